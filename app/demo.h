@@ -1,0 +1,10 @@
+#pragma once
+// A small, believable data set for a new database: employees with their structure codes, the
+// structure dimensions and their codes, salary history, user variables and the system parameters.
+#include "platform/db/session.h"
+
+namespace app {
+// Inserts the demo rows through the thread's file managers; false (with the error status set) when
+// a row cannot be written.
+bool load_demo_data(db::Session& s);
+}  // namespace app

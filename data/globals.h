@@ -1,0 +1,61 @@
+#pragma once
+// The process-wide globals: the module's and the data library's (glo) and the security
+// framework's (pux). They are shared by all procedure threads; the module lock keeps C++ free of
+// data races, but two windows on two threads can still overwrite each other's values, as the
+// procedures that use them expect.
+#include <cstdint>
+
+#include "platform/core/date.h"
+#include "platform/core/text.h"
+#include "platform/core/types.h"
+
+namespace data {
+
+struct Glo {
+  // Back end, set outside the module before the tree runs.
+  core::Text<10> FORMATFECHA = "@D12";  // date picture of SQL text
+  core::Text<10> DRIVERPEGAR = "||";    // text concatenation operator
+  // Module code under which consecutives are drawn.
+  core::Text<8> MODULO = "KOVI";
+  // Self-service restriction left by the SQL support library.
+  core::Text<10040> FILTRO_SELF;
+  // Employee display name and structure helpers.
+  core::Text<160> NMBEMP;
+  core::Text<20> INDICE;
+  core::Text<20> CIAUSR;
+};
+
+struct SelfServiceGroup {
+  core::Text<20> TABLA;  // first field: a table name, or an employee code for a row check
+  core::Text<20> C2;
+  core::Text<20> C3;
+  void clear() { *this = SelfServiceGroup{}; }
+};
+
+struct Pux {
+  SelfServiceGroup SELFSV;
+  core::Text<30> USUARIO;
+  core::Text<20> GRUPO;
+  // Session of the logged-in user, set at login and by the host.
+  core::Text<20> APLICACION;  // application code under which rights are kept
+  core::Text<20> COMPANIA;
+  core::Text<1> PASO;         // step flag handed on to the administration program
+  core::Text<1> OCULTAARBOL;  // "1": the tree hides itself after starting a procedure
+  core::Text<20> CNFOPCION;   // version shown in the caption of the rights dialog
+  // Rights name of the procedure that checked its access last (any thread).
+  core::Text<40> PROCESO;
+  // The four rights bytes left by the last access check (any thread).
+  core::Byte A_ADI = 0;
+  core::Byte A_MOD = 0;
+  core::Byte A_BOR = 0;
+  core::Byte A_VERONLY = 0;
+};
+
+Glo& glo_instance();
+Pux& pux_instance();
+
+}  // namespace data
+
+// glo.X and pux.X, as the procedures name them.
+inline data::Glo& glo = data::glo_instance();
+inline data::Pux& pux = data::pux_instance();

@@ -1,0 +1,24 @@
+#include "platform/db/error.h"
+
+namespace db {
+
+const char* error_text(int code) {
+  switch (code) {
+    case kNoError: return "";
+    case kNoRecords: return "Record Not Available";
+    case kNotFound: return "Record Not Found";
+    case kDuplicateKey: return "Creates Duplicate Key";
+    case kFileSystem: return "File System Error";
+    case kStatementTooLong: return "Statement Too Long";
+    default: return "Unknown Error";
+  }
+}
+
+void ErrorState::set(int c, std::string driver_message, std::string driver_code) {
+  code = c;
+  text = error_text(c);
+  file_error = std::move(driver_message);
+  file_error_code = std::move(driver_code);
+}
+
+}  // namespace db

@@ -1,0 +1,250 @@
+#include "platform/db/session.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/db/testing.h"
+
+namespace {
+
+#define ITM_FIELDS(F)             \
+  F(CODIGO, core::Text<6>)        \
+  F(NOMBRE, core::Text<10>)       \
+  F(FECHA, core::Date)            \
+  F(CANTIDAD, std::int32_t)       \
+  F(VALOR, double)
+KOVI_RECORD(ITM, ITM_FIELDS, KOVI_KEY(ITMLLAVE, "CODIGO", true), KOVI_KEY(ITMFECHA, "FECHA,CODIGO", false))
+
+class SessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(tdb.session().create_tables({&ITM::def()})); }
+  int add(const char* code, const char* name, std::int32_t date, int qty = 0, double value = 0) {
+    auto& f = db::access<ITM>();
+    f.clear();
+    f.buffer().CODIGO = code;
+    f.buffer().NOMBRE = name;
+    f.buffer().FECHA = date;
+    f.buffer().CANTIDAD = qty;
+    f.buffer().VALOR = value;
+    return f.insert();
+  }
+  db::testing::TestDatabase tdb;
+};
+
+TEST_F(SessionTest, InsertFetchUpdateDelete) {
+  ASSERT_EQ(add("A1", "uno", core::date_mdy(3, 5, 2024), 7, 12.5), 0);
+  auto& f = db::access<ITM>();
+  f.clear();
+  f.buffer().CODIGO = "A1";
+  ASSERT_EQ(f.fetch("ITMLLAVE"), 0);
+  EXPECT_EQ(f.buffer().NOMBRE, "uno");
+  EXPECT_EQ(f.buffer().FECHA, core::date_mdy(3, 5, 2024));
+  EXPECT_EQ(f.buffer().CANTIDAD, 7);
+  EXPECT_DOUBLE_EQ(f.buffer().VALOR, 12.5);
+
+  f.buffer().NOMBRE = "cambiado";
+  ASSERT_EQ(f.update(), 0);
+  f.clear();
+  f.buffer().CODIGO = "A1";
+  ASSERT_EQ(f.fetch("ITMLLAVE"), 0);
+  EXPECT_EQ(f.buffer().NOMBRE, "cambiado");
+
+  // The key itself may change: the row last read is the one written.
+  f.buffer().CODIGO = "B2";
+  ASSERT_EQ(f.update(), 0);
+  f.clear();
+  f.buffer().CODIGO = "A1";
+  EXPECT_EQ(f.fetch("ITMLLAVE"), db::kNotFound);
+  EXPECT_EQ(db::last_error().text, "Record Not Found");
+  f.buffer().CODIGO = "B2";
+  ASSERT_EQ(f.fetch("ITMLLAVE"), 0);
+  ASSERT_EQ(f.remove(), 0);
+  EXPECT_EQ(f.fetch("ITMLLAVE"), db::kNotFound);
+}
+
+TEST_F(SessionTest, TextsAreCutAndStoredWithoutTrailingBlanks) {
+  ASSERT_EQ(add("C1", "un nombre demasiado largo", 0), 0);
+  ASSERT_EQ(add("C2", "dos   ", 0), 0);
+  auto& f = db::access<ITM>();
+  // Columns fill the fields by position: NOMBRE lands in CODIGO, cut to its 6 characters.
+  ASSERT_EQ(f.sql("SELECT NOMBRE, NOMBRE FROM ITM ORDER BY CODIGO"), 0);
+  ASSERT_EQ(f.next(), 0);
+  EXPECT_EQ(f.buffer().CODIGO.str(), "un nom");
+  EXPECT_EQ(f.buffer().NOMBRE.str(), "un nombre");
+  ASSERT_EQ(f.next(), 0);
+  EXPECT_EQ(f.buffer().NOMBRE.str(), "dos");
+  EXPECT_EQ(f.next(), 1);
+  // A blank text is stored as the empty string, never NULL.
+  ASSERT_EQ(add("C3", "   ", 0), 0);
+  ASSERT_EQ(f.sql("SELECT CODIGO FROM ITM WHERE NOMBRE = '' AND NOMBRE IS NOT NULL"), 0);
+  ASSERT_EQ(f.next(), 0);
+  EXPECT_EQ(f.buffer().CODIGO, "C3");
+}
+
+TEST_F(SessionTest, DuplicateKeyIsRefused) {
+  ASSERT_EQ(add("D1", "uno", 0), 0);
+  EXPECT_EQ(add("D1", "otro", 0), db::kDuplicateKey);
+  EXPECT_EQ(db::last_error().text, "Creates Duplicate Key");
+  EXPECT_FALSE(db::last_error().file_error.empty());
+}
+
+TEST_F(SessionTest, UpdateWithoutACurrentRowIsRefused) {
+  auto& f = db::access<ITM>();
+  f.clear();
+  f.buffer().CODIGO = "Z";
+  EXPECT_EQ(f.update(), db::kNoRecords);
+  EXPECT_EQ(f.remove(), db::kNoRecords);
+}
+
+TEST_F(SessionTest, SequentialReadByKeyFromTheBuffer) {
+  const std::int32_t d = core::date_mdy(1, 1, 2025);
+  ASSERT_EQ(add("K3", "c", d + 2), 0);
+  ASSERT_EQ(add("K1", "a", d), 0);
+  ASSERT_EQ(add("K2", "b", d + 1), 0);
+  ASSERT_EQ(add("K0", "z", d + 1), 0);
+  auto& f = db::access<ITM>();
+  f.clear();
+  f.buffer().FECHA = d + 1;
+  ASSERT_EQ(f.set("ITMFECHA"), 0);
+  std::vector<std::string> seen;
+  while (f.next() == 0) seen.push_back(f.buffer().CODIGO.str());
+  EXPECT_EQ(seen, (std::vector<std::string>{"K0", "K2", "K3"}));
+  ASSERT_EQ(f.set("ITMLLAVE", false), 0);
+  seen.clear();
+  while (f.next() == 0) seen.push_back(f.buffer().CODIGO.str());
+  EXPECT_EQ(seen, (std::vector<std::string>{"K0", "K1", "K2", "K3"}));
+}
+
+TEST_F(SessionTest, StatementFillsTheBufferByPositionAndRowsCanBeUpdated) {
+  ASSERT_EQ(add("P1", "uno", core::date_mdy(12, 31, 1999), 1), 0);
+  auto& f = db::access<ITM>();
+  ASSERT_EQ(f.sql("SELECT * FROM ITM WHERE ITM.CODIGO = 'P1'"), 0);
+  ASSERT_EQ(f.next(), 0);
+  EXPECT_EQ(f.buffer().FECHA, core::date_mdy(12, 31, 1999));
+  f.buffer().CANTIDAD = 9;
+  ASSERT_EQ(f.update(), 0);
+  f.clear();
+  f.buffer().CODIGO = "P1";
+  ASSERT_EQ(f.fetch("ITMLLAVE"), 0);
+  EXPECT_EQ(f.buffer().CANTIDAD, 9);
+}
+
+TEST_F(SessionTest, RefusedStatementReportsTheDriverAndYieldsNoRows) {
+  auto& f = db::access<ITM>();
+  EXPECT_NE(f.sql("SELECT * FROM NO_SUCH_TABLE"), 0);
+  EXPECT_EQ(db::last_error().code, db::kFileSystem);
+  EXPECT_EQ(db::last_error().text, "File System Error");
+  EXPECT_FALSE(db::last_error().file_error.empty());
+  // Going on as if it had run: the row loop ends at once.
+  EXPECT_EQ(f.next(), 1);
+}
+
+TEST_F(SessionTest, OverlongStatementIsNotSentCut) {
+  ASSERT_EQ(add("L1", "uno", 0), 0);
+  ASSERT_EQ(add("L2", "dos", 0), 0);
+  db::SqlText st;
+  st << "SELECT * FROM ITM WHERE ITM.CODIGO <> '" << std::string(10100, 'x') << "' AND ITM.CODIGO = 'L1'";
+  EXPECT_TRUE(st.overflow());
+  auto& f = db::access<ITM>();
+  EXPECT_EQ(f.sql(st), db::kStatementTooLong);
+  EXPECT_TRUE(db::last_error().failed());
+  EXPECT_EQ(f.next(), 1);
+  // Exactly at the capacity it is sent.
+  db::SqlText fits;
+  std::string head = "SELECT * FROM ITM WHERE ITM.CODIGO = 'L2'";
+  fits << head << std::string(db::SqlText::capacity - head.size(), ' ');
+  EXPECT_FALSE(fits.overflow());
+  ASSERT_EQ(f.sql(fits), 0);
+  ASSERT_EQ(f.next(), 0);
+  EXPECT_EQ(f.buffer().CODIGO, "L2");
+}
+
+TEST_F(SessionTest, DeleteWithoutFromEmptiesTheTable) {
+  ASSERT_EQ(add("X1", "uno", 0), 0);
+  ASSERT_EQ(add("X2", "dos", 0), 0);
+  auto& f = db::access<ITM>();
+  ASSERT_EQ(f.sql(" DELETE ITM"), 0);
+  EXPECT_EQ(f.next(), 1);
+  ASSERT_EQ(f.sql("SELECT COUNT(*) FROM ITM"), 0);
+  ASSERT_EQ(f.next(), 0);
+  EXPECT_EQ(f.buffer().CODIGO, "0");
+}
+
+TEST(NormalizeStatement, Rewrites) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {" DELETE NAX", " DELETE FROM NAX"},
+      {"delete nax where x = 1", "delete FROM nax where x = 1"},
+      {"DELETE FROM NAX", "DELETE FROM NAX"},
+      {"SELECT DELETE_FLAG FROM T", "SELECT DELETE_FLAG FROM T"},
+      {"DELETED", "DELETED"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(db::normalize_statement(c.in), c.out) << c.in;
+}
+
+TEST_F(SessionTest, TransactionRollbackLeavesNothing) {
+  db::Session& s = tdb.session();
+  ASSERT_TRUE(s.begin());
+  ASSERT_EQ(add("T1", "uno", 0), 0);
+  ASSERT_TRUE(s.rollback());
+  auto& f = db::access<ITM>();
+  f.clear();
+  f.buffer().CODIGO = "T1";
+  EXPECT_EQ(f.fetch("ITMLLAVE"), db::kNotFound);
+  ASSERT_TRUE(s.begin());
+  ASSERT_EQ(add("T2", "dos", 0), 0);
+  ASSERT_TRUE(s.commit());
+  f.buffer().CODIGO = "T2";
+  EXPECT_EQ(f.fetch("ITMLLAVE"), 0);
+}
+
+TEST_F(SessionTest, EachThreadHasItsOwnConnectionAndBuffers) {
+  ASSERT_EQ(add("M1", "main", 0), 0);
+  db::access<ITM>().buffer().NOMBRE = "buffer del hilo principal";
+  std::string seen, other_buffer;
+  std::thread t([&] {
+    db::Session s(tdb.spec());
+    db::Session::Use use(s);
+    other_buffer = db::buf<ITM>().NOMBRE.str();
+    auto& f = db::access<ITM>();
+    f.clear();
+    f.buffer().CODIGO = "M1";
+    if (f.fetch("ITMLLAVE") == 0) seen = f.buffer().NOMBRE.str();
+    f.clear();
+    f.buffer().CODIGO = "M2";
+    f.buffer().NOMBRE = "hilo";
+    f.insert();
+  });
+  t.join();
+  EXPECT_EQ(seen, "main");
+  EXPECT_EQ(other_buffer, "");
+  EXPECT_EQ(db::buf<ITM>().NOMBRE, "buffer del");
+  auto& f = db::access<ITM>();
+  f.clear();
+  f.buffer().CODIGO = "M2";
+  EXPECT_EQ(f.fetch("ITMLLAVE"), 0);
+}
+
+TEST(ConnectionSpec, Parse) {
+  auto pg = db::ConnectionSpec::parse("postgresql://kovi:secreto@db.local:5433/nomina?schema=s1");
+  EXPECT_EQ(pg.backend, db::Backend::Postgres);
+  EXPECT_EQ(pg.user, "kovi");
+  EXPECT_EQ(pg.password, "secreto");
+  EXPECT_EQ(pg.host, "db.local");
+  EXPECT_EQ(pg.port, 5433);
+  EXPECT_EQ(pg.dbname, "nomina");
+  EXPECT_EQ(pg.schema, "s1");
+  EXPECT_EQ(pg.describe().find("secreto"), std::string::npos);
+  auto sock = db::ConnectionSpec::parse("postgresql://postgres@/kovi_test?host=/tmp/pg%20sock");
+  EXPECT_EQ(sock.host, "/tmp/pg sock");
+  EXPECT_EQ(sock.dbname, "kovi_test");
+  auto lite = db::ConnectionSpec::parse("/home/u/kovi.db");
+  EXPECT_EQ(lite.backend, db::Backend::Sqlite);
+  EXPECT_EQ(lite.path, "/home/u/kovi.db");
+  EXPECT_EQ(db::ConnectionSpec::parse("sqlite:/x/y.db").path, "/x/y.db");
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#include "platform/db/testing.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+
+namespace db::testing {
+
+namespace {
+std::atomic<int> g_seq{0};
+std::string unique_tag() {
+  std::random_device rd;
+  return std::to_string(::getpid()) + "_" + std::to_string(++g_seq) + "_" + std::to_string(rd() % 100000);
+}
+}  // namespace
+
+std::string TestDatabase::backend_name() {
+  const char* b = std::getenv("KOVI_TEST_BACKEND");
+  return (b && *b) ? b : "sqlite";
+}
+
+TestDatabase::TestDatabase() {
+  const std::string b = backend_name();
+  if (b == "postgresql") {
+    const char* pg = std::getenv("KOVI_TEST_PG");
+    if (!pg || !*pg) throw std::runtime_error("KOVI_TEST_BACKEND=postgresql needs KOVI_TEST_PG");
+    spec_ = ConnectionSpec::parse(pg);
+    spec_.schema = "t_" + unique_tag();
+  } else if (b == "sqlite") {
+    folder_ = (std::filesystem::temp_directory_path() / ("kovi_test_" + unique_tag())).string();
+    std::filesystem::create_directories(folder_);
+    spec_ = ConnectionSpec::parse(folder_ + "/test.db");
+  } else {
+    throw std::runtime_error("unknown KOVI_TEST_BACKEND " + b);
+  }
+  session_ = std::make_unique<Session>(spec_);
+  use_ = std::make_unique<Session::Use>(*session_);
+}
+
+TestDatabase::~TestDatabase() {
+  if (spec_.backend == Backend::Postgres) session_->exec("DROP SCHEMA IF EXISTS " + spec_.schema + " CASCADE");
+  use_.reset();
+  session_.reset();
+  if (!folder_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+}
+
+}  // namespace db::testing
