@@ -18,17 +18,17 @@ int main(int argc, char** argv) {
     }
   }
   if (target.empty()) target = app::default_database_path();
-  db::ConnectionSpec spec = db::ConnectionSpec::parse(target);
+  db::ConnectionSpec conn = db::ConnectionSpec::parse(target);
   try {
-    db::Session s(spec);
+    db::Session s(conn);
     std::string error;
     const bool created = app::prepare_database(s, error);
     if (!error.empty()) {
-      std::fprintf(stderr, "kovi: no se pudo preparar la base de datos %s: %s\n", spec.describe().c_str(), error.c_str());
+      std::fprintf(stderr, "kovi: no se pudo preparar la base de datos %s: %s\n", conn.describe().c_str(), error.c_str());
       return 1;
     }
     std::printf("%s %s\n", created ? "Base de datos creada con datos de demostración:" : "Base de datos:",
-                spec.describe().c_str());
+                conn.describe().c_str());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kovi: %s\n", e.what());
     return 1;

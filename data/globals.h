@@ -23,6 +23,9 @@ struct Glo {
   core::Text<160> NMBEMP;
   core::Text<20> INDICE;
   core::Text<20> CIAUSR;
+  // Output file name of the reports, and the administration program's command line.
+  core::Text<80> ARCHIVORPT;
+  core::Text<300> COMANDOQEBIT;
 };
 
 struct SelfServiceGroup {

@@ -87,36 +87,36 @@ std::string normalize_statement(std::string_view sql) {
 // ---------------------------------------------------------------------------------------------
 // Session
 
-Session::Session(const ConnectionSpec& spec) : spec_(spec), profile_(Profile::for_backend(spec.backend)) {
+Session::Session(const ConnectionSpec& conn) : conn_(conn), profile_(Profile::for_backend(conn.backend)) {
   name_ = QString("kovi-%1").arg(++g_counter);
-  if (spec.backend == Backend::Sqlite) {
+  if (conn.backend == Backend::Sqlite) {
     db_ = QSqlDatabase::addDatabase("QSQLITE", name_);
-    db_.setDatabaseName(QString::fromStdString(spec.path));
+    db_.setDatabaseName(QString::fromStdString(conn.path));
     db_.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
   } else {
     db_ = QSqlDatabase::addDatabase("QPSQL", name_);
-    db_.setDatabaseName(QString::fromStdString(spec.dbname));
-    if (!spec.host.empty()) db_.setHostName(QString::fromStdString(spec.host));
-    if (spec.port) db_.setPort(spec.port);
-    if (!spec.user.empty()) db_.setUserName(QString::fromStdString(spec.user));
-    if (!spec.password.empty()) db_.setPassword(QString::fromStdString(spec.password));
+    db_.setDatabaseName(QString::fromStdString(conn.dbname));
+    if (!conn.host.empty()) db_.setHostName(QString::fromStdString(conn.host));
+    if (conn.port) db_.setPort(conn.port);
+    if (!conn.user.empty()) db_.setUserName(QString::fromStdString(conn.user));
+    if (!conn.password.empty()) db_.setPassword(QString::fromStdString(conn.password));
   }
   if (!db_.open()) {
     std::string msg = qs(db_.lastError().text());
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(name_);
-    throw std::runtime_error("cannot open " + spec.describe() + ": " + msg);
+    throw std::runtime_error("cannot open " + conn.describe() + ": " + msg);
   }
-  if (spec.backend == Backend::Sqlite) {
+  if (conn.backend == Backend::Sqlite) {
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=NORMAL");
   } else {
     exec("SET client_encoding TO 'UTF8'");
     exec("SET standard_conforming_strings TO on");
     exec("SET client_min_messages TO warning");
-    if (!spec.schema.empty()) {
-      exec("CREATE SCHEMA IF NOT EXISTS " + spec.schema);
-      exec("SET search_path TO " + spec.schema);
+    if (!conn.schema.empty()) {
+      exec("CREATE SCHEMA IF NOT EXISTS " + conn.schema);
+      exec("SET search_path TO " + conn.schema);
     }
   }
   error_.clear();
@@ -183,7 +183,7 @@ bool Session::exec(const std::string& sql) {
 }
 
 std::string Session::column_type(const FieldDef& f) const {
-  const bool pg = spec_.backend == Backend::Postgres;
+  const bool pg = conn_.backend == Backend::Postgres;
   switch (f.kind) {
     case Kind::Text:
       return (pg ? "VARCHAR(" + std::to_string(f.capacity) + ") COLLATE \"C\"" : "VARCHAR(" + std::to_string(f.capacity) + ")") +

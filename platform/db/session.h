@@ -130,7 +130,7 @@ class FileManager {
 class Session {
  public:
   // Opens a connection of its own; throws std::runtime_error when the database cannot be opened.
-  explicit Session(const ConnectionSpec& spec);
+  explicit Session(const ConnectionSpec& conn);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -151,9 +151,13 @@ class Session {
   };
 
   QSqlDatabase& qdb() { return db_; }
-  const ConnectionSpec& spec() const { return spec_; }
+  const ConnectionSpec& connection() const { return conn_; }
   const Profile& profile() const { return profile_; }
   ErrorState& error() { return error_; }
+  // The error manager this thread's file managers report through (set by the module's start on
+  // the thread that starts it; other threads keep the data library's own, none).
+  void* error_manager() const { return error_manager_; }
+  void set_error_manager(void* em) { error_manager_ = em; }
 
   template <class R>
   R& buffer() {
@@ -190,11 +194,12 @@ class Session {
     FileManager<R> fm;
   };
 
-  ConnectionSpec spec_;
+  ConnectionSpec conn_;
   Profile profile_;
   QSqlDatabase db_;
   QString name_;
   ErrorState error_;
+  void* error_manager_ = nullptr;
   bool in_tx_ = false;
   std::map<std::type_index, std::unique_ptr<HolderBase>> tables_;
 };

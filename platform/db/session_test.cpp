@@ -206,7 +206,7 @@ TEST_F(SessionTest, EachThreadHasItsOwnConnectionAndBuffers) {
   db::access<ITM>().buffer().NOMBRE = "buffer del hilo principal";
   std::string seen, other_buffer;
   std::thread t([&] {
-    db::Session s(tdb.spec());
+    db::Session s(tdb.connection());
     db::Session::Use use(s);
     other_buffer = db::buf<ITM>().NOMBRE.str();
     auto& f = db::access<ITM>();

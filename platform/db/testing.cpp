@@ -28,21 +28,21 @@ TestDatabase::TestDatabase() {
   if (b == "postgresql") {
     const char* pg = std::getenv("KOVI_TEST_PG");
     if (!pg || !*pg) throw std::runtime_error("KOVI_TEST_BACKEND=postgresql needs KOVI_TEST_PG");
-    spec_ = ConnectionSpec::parse(pg);
-    spec_.schema = "t_" + unique_tag();
+    conn_ = ConnectionSpec::parse(pg);
+    conn_.schema = "t_" + unique_tag();
   } else if (b == "sqlite") {
     folder_ = (std::filesystem::temp_directory_path() / ("kovi_test_" + unique_tag())).string();
     std::filesystem::create_directories(folder_);
-    spec_ = ConnectionSpec::parse(folder_ + "/test.db");
+    conn_ = ConnectionSpec::parse(folder_ + "/test.db");
   } else {
     throw std::runtime_error("unknown KOVI_TEST_BACKEND " + b);
   }
-  session_ = std::make_unique<Session>(spec_);
+  session_ = std::make_unique<Session>(conn_);
   use_ = std::make_unique<Session::Use>(*session_);
 }
 
 TestDatabase::~TestDatabase() {
-  if (spec_.backend == Backend::Postgres) session_->exec("DROP SCHEMA IF EXISTS " + spec_.schema + " CASCADE");
+  if (conn_.backend == Backend::Postgres) session_->exec("DROP SCHEMA IF EXISTS " + conn_.schema + " CASCADE");
   use_.reset();
   session_.reset();
   if (!folder_.empty()) {

@@ -16,14 +16,14 @@ class TestDatabase {
   TestDatabase();
   ~TestDatabase();
   // The connection other threads use to open sessions of their own.
-  const ConnectionSpec& spec() const { return spec_; }
+  const ConnectionSpec& connection() const { return conn_; }
   // The test thread's session, current while this object lives.
   Session& session() { return *session_; }
-  bool postgres() const { return spec_.backend == Backend::Postgres; }
+  bool postgres() const { return conn_.backend == Backend::Postgres; }
   static std::string backend_name();
 
  private:
-  ConnectionSpec spec_;
+  ConnectionSpec conn_;
   std::string folder_;
   std::unique_ptr<Session> session_;
   std::unique_ptr<Session::Use> use_;

@@ -10,13 +10,20 @@
 #include "platform/core/decimal.h"
 #include "platform/core/picture.h"
 #include "platform/db/session.h"
+#include "platform/siblings/libraries.h"
 
 namespace davu {
 namespace {
 std::atomic<bool> g_init{false};
 }
-void INIT(void*, void*) { g_init = true; }
-void KILL() { g_init = false; }
+void INIT(void* em, void* sm) {
+  ::siblings::note_call("DAVU:INIT", em, sm);
+  g_init = true;
+}
+void KILL() {
+  ::siblings::note_call("DAVU:KILL");
+  g_init = false;
+}
 bool initialized() { return g_init; }
 }  // namespace davu
 

@@ -157,7 +157,7 @@ TEST_F(DavuTest, ConcurrentDrawsNeverShareANumber) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([&, t] {
-      db::Session s(tdb.spec());
+      db::Session s(tdb.connection());
       db::Session::Use use(s);
       for (int i = 0; i < per_thread; ++i)
         if (OGENCNS() == 0) got[t].push_back(db::buf<data::CNS>().CONSECUTIVO);

@@ -1,0 +1,187 @@
+#include "platform/runtime/services.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLibrary>
+#include <QProcess>
+#include <QUrl>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace runtime {
+
+namespace {
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+std::mutex& clip_mutex() {
+  static std::mutex m;
+  return m;
+}
+ClipboardBackend* g_clip_backend = nullptr;
+std::string& clip_buffer() {
+  static std::string s;
+  return s;
+}
+}  // namespace
+
+void set_clipboard_backend(ClipboardBackend* backend) {
+  std::lock_guard lk(clip_mutex());
+  g_clip_backend = backend;
+}
+
+void set_clipboard(std::string_view text) {
+  ClipboardBackend* b;
+  {
+    std::lock_guard lk(clip_mutex());
+    b = g_clip_backend;
+    if (!b) {
+      clip_buffer() = std::string(text);
+      return;
+    }
+  }
+  b->set_text(std::string(text));
+}
+
+std::string clipboard() {
+  ClipboardBackend* b;
+  {
+    std::lock_guard lk(clip_mutex());
+    b = g_clip_backend;
+    if (!b) return clip_buffer();
+  }
+  return b->text();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+RunResult run_program(const std::string& program, const std::vector<std::string>& args, const std::string& working_dir) {
+  QStringList list;
+  for (const auto& a : args) list << q(a);
+  QProcess p;
+  p.setProgram(q(program));
+  p.setArguments(list);
+  if (!working_dir.empty()) p.setWorkingDirectory(q(working_dir));
+  RunResult r;
+  r.ok = p.startDetached();
+  if (!r.ok) r.error = "No se pudo ejecutar " + program + ": " + p.errorString().toStdString();
+  return r;
+}
+
+RunResult run_command_line(const std::string& command_line) {
+  QStringList parts = QProcess::splitCommand(q(command_line));
+  if (parts.isEmpty()) return {false, "No se indicó el programa a ejecutar"};
+  const std::string program = parts.takeFirst().toStdString();
+  std::vector<std::string> args;
+  for (const auto& a : parts) args.push_back(a.toStdString());
+  return run_program(program, args);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+std::mutex& lib_mutex() {
+  static std::mutex m;
+  return m;
+}
+// Libraries stay loaded: a procedure of theirs may have left callbacks or data behind.
+std::map<std::string, std::unique_ptr<QLibrary>>& libraries() {
+  static auto* m = new std::map<std::string, std::unique_ptr<QLibrary>>;
+  return *m;
+}
+
+QLibrary* load(const std::string& path, std::string& error) {
+  std::lock_guard lk(lib_mutex());
+  auto& lib = libraries()[path];
+  if (!lib) lib = std::make_unique<QLibrary>(q(path));
+  if (!lib->isLoaded() && !lib->load()) {
+    error = "No se encontró la librería " + path + ": " + lib->errorString().toStdString();
+    return nullptr;
+  }
+  return lib.get();
+}
+}  // namespace
+
+CallResult call_library(const std::string& path, const std::string& name) {
+  CallResult r;
+  QLibrary* lib = load(path, r.error);
+  if (!lib) return r;
+  using Proc = void (*)();
+  auto fn = reinterpret_cast<Proc>(lib->resolve(name.c_str()));
+  if (!fn) {
+    r.error = "No se encontró el procedimiento " + name + " en la librería " + path;
+    return r;
+  }
+  fn();
+  r.ok = true;
+  return r;
+}
+
+bool library_has(const std::string& path, const std::string& name) {
+  std::string error;
+  QLibrary* lib = load(path, error);
+  return lib && lib->resolve(name.c_str()) != nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+std::mutex& opener_mutex() {
+  static std::mutex m;
+  return m;
+}
+DocumentOpener& opener() {
+  static DocumentOpener o;
+  return o;
+}
+
+int default_open(const std::string& path) {
+  const QFileInfo fi(q(path));
+  if (!fi.exists()) return QFileInfo(fi.absolutePath()).isDir() ? 2 : 3;
+  const QString abs = fi.absoluteFilePath();
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(abs)) ? kOpenSucceeded : 31;
+  return QProcess::startDetached("xdg-open", {abs}) ? kOpenSucceeded : 31;
+}
+}  // namespace
+
+void set_document_opener(DocumentOpener o) {
+  std::lock_guard lk(opener_mutex());
+  opener() = std::move(o);
+}
+
+int open_document(const std::string& path) {
+  DocumentOpener o;
+  {
+    std::lock_guard lk(opener_mutex());
+    o = opener();
+  }
+  return o ? o(path) : default_open(path);
+}
+
+const char* open_error_text(int code) {
+  switch (code) {
+    case 0: return "Out of memory or file is corrupt when running program";
+    case 2: return "File not found";
+    case 3: return "Path not found";
+    case 5: return "Sharing violation";
+    case 6: return "Data segment error";
+    case 8: return "Not enough memory to run program";
+    case 10: return "Incorrect Windows version";
+    case 11: return "Invalid program file.  Non Windows or corrupt .exe file";
+    case 12: return "Not a Windows program";
+    case 13: return "MS-DOS 4.0 program";
+    case 14: return "Unknown program type";
+    case 15: return "Can not run a real mode program";
+    case 16: return "This program is already running and can only have one instance running";
+    case 19: return "This is a compressed program file";
+    case 20: return "One or more run time libraries are missing or corrupt";
+    case 21: return "This program requires 32bit extension for Windows";
+    case 31: return "No program associated with this file";
+    default: return nullptr;
+  }
+}
+
+}  // namespace runtime

@@ -1,0 +1,65 @@
+#pragma once
+// Services of the runtime that reach outside the module: the clipboard, running a program,
+// calling a procedure of a library by name, and opening a file with its associated program.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace runtime {
+
+// ---- Clipboard ---------------------------------------------------------------------------------
+// The desktop front end provides the real clipboard (it must be touched on the GUI thread, so the
+// backend marshals the call there itself; it is called from procedure threads holding the module
+// lock and must not take that lock). Without a backend the text stays in a process-local buffer.
+struct ClipboardBackend {
+  virtual ~ClipboardBackend() = default;
+  virtual void set_text(const std::string& text) = 0;
+  virtual std::string text() = 0;
+};
+void set_clipboard_backend(ClipboardBackend* backend);  // nullptr: the process-local buffer
+void set_clipboard(std::string_view text);
+std::string clipboard();
+
+// ---- Running a program without waiting -----------------------------------------------------------
+struct RunResult {
+  bool ok = false;
+  std::string error;  // why the program could not be started
+};
+// Starts program with exactly these arguments (each reaches the program as one argument; no shell
+// is involved, so blanks, quotes, ";", "|", "$" and the like are plain characters) and returns at
+// once. working_dir empty: the current folder.
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& working_dir = {});
+// The same from a command line ("QEBIT.exe user,pass,..."): split into the program and its
+// arguments at blanks, double quotes grouping (QProcess::splitCommand); still no shell.
+RunResult run_command_line(const std::string& command_line);
+
+// ---- Calling a procedure of a library by name ----------------------------------------------------
+struct CallResult {
+  bool ok = false;
+  std::string error;  // the library or the procedure could not be found
+};
+// Loads the shared library at path (a name without folder is searched the platform's way; the
+// suffix may be left off) and calls its exported `extern "C" void NAME()`. The library stays
+// loaded for later calls. Runs the procedure on the calling thread.
+CallResult call_library(const std::string& path, const std::string& name);
+// Whether the library exports the name (loading it when needed).
+bool library_has(const std::string& path, const std::string& name);
+
+// ---- Opening a file with its associated program -------------------------------------------------
+// The result follows the platform's convention: above 32 is success; 32 or less is a failure code:
+//   0 out of memory or corrupt file, 2 file not found, 3 path not found, 5 sharing violation,
+//   8 not enough memory, 11 invalid program, 31 no program associated with the file, ...
+constexpr int kOpenSucceeded = 42;
+using DocumentOpener = std::function<int(const std::string& path)>;
+// Replaces the opener (tests); an empty function restores the default: a missing file gives 2, a
+// missing folder 3, otherwise the desktop's handler is asked (QDesktopServices when a GUI
+// application runs, else xdg-open started detached) and a refusal gives 31.
+void set_document_opener(DocumentOpener opener);
+int open_document(const std::string& path);
+// The English text for a failure code, or nullptr for a code that shows nothing (success and the
+// codes without a text).
+const char* open_error_text(int code);
+
+}  // namespace runtime

@@ -1,0 +1,308 @@
+#include "platform/siblings/security/qebit/qebit.h"
+
+#include <sodium.h>
+
+#include <istream>
+#include <optional>
+#include <ostream>
+
+#include "data/globals.h"
+#include "platform/db/session.h"
+#include "platform/siblings/security/pux28.h"
+#include "platform/siblings/security/qebit/command_line.h"
+#include "platform/siblings/security/tables.h"
+
+namespace qebit {
+
+namespace {
+
+const char* kUsageText =
+    "uso: qebit \"usuario,contraseña,paso,grupo,compañía\" --db BASE [--app APLICACION] ORDEN [ARGUMENTOS]\n"
+    "  BASE: archivo SQLite o postgresql://usuario@servidor/base\n"
+    "órdenes:\n"
+    "  list-users\n"
+    "  add-user CODIGO NOMBRE GRUPO [COMPAÑIA]     (contraseña por la entrada estándar)\n"
+    "  set-password CODIGO                         (contraseña por la entrada estándar)\n"
+    "  enable-user CODIGO | disable-user CODIGO\n"
+    "  list-groups\n"
+    "  add-group CODIGO NOMBRE [--admin]\n"
+    "  list-rights [SUJETO]\n"
+    "  grant SUJETO DERECHO run,add,change,delete,view | none\n"
+    "  revoke SUJETO DERECHO\n"
+    "  SUJETO: CODIGO, user:CODIGO o group:CODIGO\n";
+
+struct Context {
+  std::istream& in;
+  std::ostream& out;
+  std::ostream& err;
+  std::string application;
+  std::string caller;
+};
+
+bool user_exists(const std::string& code) {
+  for (const auto& u : pux28::list_users())
+    if (u.code == code) return true;
+  return false;
+}
+bool group_exists(const std::string& code) {
+  for (const auto& g : pux28::list_groups())
+    if (g.code == code) return true;
+  return false;
+}
+
+// SUBJECT: user:CODE, group:CODE, or a bare code that names exactly one user or group.
+std::optional<std::pair<pux28::Subject, std::string>> resolve_subject(const std::string& text, Context& c) {
+  auto check = [&](pux28::Subject k, const std::string& code) -> std::optional<std::pair<pux28::Subject, std::string>> {
+    const bool ok = k == pux28::Subject::User ? user_exists(code) : group_exists(code);
+    if (!ok) {
+      c.err << "qebit: " << (k == pux28::Subject::User ? "el usuario " : "el grupo ") << code << " no existe\n";
+      return std::nullopt;
+    }
+    return std::make_pair(k, code);
+  };
+  if (text.rfind("user:", 0) == 0) return check(pux28::Subject::User, text.substr(5));
+  if (text.rfind("group:", 0) == 0) return check(pux28::Subject::Group, text.substr(6));
+  const bool u = user_exists(text), g = group_exists(text);
+  if (u && g) {
+    c.err << "qebit: " << text << " es a la vez usuario y grupo; escriba user:" << text << " o group:" << text << "\n";
+    return std::nullopt;
+  }
+  if (!u && !g) {
+    c.err << "qebit: no existe usuario ni grupo " << text << "\n";
+    return std::nullopt;
+  }
+  return std::make_pair(u ? pux28::Subject::User : pux28::Subject::Group, text);
+}
+
+bool parse_rights(const std::string& list, pux28::Rights& r, std::string& error) {
+  r = pux28::Rights{};
+  if (list == "none") return true;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    std::size_t comma = list.find(',', start);
+    const std::string word = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (word == "run") r.run = true;
+    else if (word == "add") r.add = true;
+    else if (word == "change") r.change = true;
+    else if (word == "delete") r.remove = true;
+    else if (word == "view") r.view_only = true;
+    else {
+      error = "derecho desconocido '" + word + "' (run, add, change, delete, view o none)";
+      return false;
+    }
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return true;
+}
+
+bool read_new_password(Context& c, std::string& password) {
+  if (!std::getline(c.in, password)) password.clear();
+  if (!password.empty() && password.back() == '\r') password.pop_back();
+  if (password.empty()) {
+    c.err << "qebit: no se recibió la contraseña nueva por la entrada estándar\n";
+    return false;
+  }
+  return true;
+}
+
+std::string rights_text(const pux28::Rights& r) {
+  std::string s;
+  auto add = [&](bool on, const char* w) {
+    if (!on) return;
+    if (!s.empty()) s += ",";
+    s += w;
+  };
+  add(r.run, "run");
+  add(r.add, "add");
+  add(r.change, "change");
+  add(r.remove, "delete");
+  add(r.view_only, "view");
+  return s.empty() ? "none" : s;
+}
+
+int command(const std::string& name, const std::vector<std::string>& a, Context& c) {
+  auto need = [&](std::size_t lo, std::size_t hi) {
+    if (a.size() < lo || a.size() > hi) {
+      c.err << "qebit: número de argumentos no válido para " << name << "\n" << kUsageText;
+      return false;
+    }
+    return true;
+  };
+  std::string error;
+  if (name == "list-users") {
+    if (!need(0, 0)) return kUsage;
+    for (const auto& u : pux28::list_users())
+      c.out << u.code << '\t' << u.name << '\t' << u.group << '\t' << u.company << '\t'
+            << (u.active ? "activo" : "inactivo") << '\n';
+    return kOk;
+  }
+  if (name == "add-user") {
+    if (!need(3, 4)) return kUsage;
+    if (!group_exists(a[2])) {
+      c.err << "qebit: el grupo " << a[2] << " no existe\n";
+      return kFailed;
+    }
+    std::string password;
+    if (!read_new_password(c, password)) return kFailed;
+    const bool ok = pux28::create_user(a[0], a[1], password, a[2], a.size() > 3 ? a[3] : std::string(), &error);
+    sodium_memzero(password.data(), password.size());
+    if (!ok) {
+      c.err << "qebit: " << error << "\n";
+      return kFailed;
+    }
+    c.out << "usuario " << a[0] << " creado\n";
+    return kOk;
+  }
+  if (name == "set-password") {
+    if (!need(1, 1)) return kUsage;
+    std::string password;
+    if (!read_new_password(c, password)) return kFailed;
+    const bool ok = pux28::set_password(a[0], password, &error);
+    sodium_memzero(password.data(), password.size());
+    if (!ok) {
+      c.err << "qebit: " << error << "\n";
+      return kFailed;
+    }
+    c.out << "contraseña de " << a[0] << " cambiada\n";
+    return kOk;
+  }
+  if (name == "enable-user" || name == "disable-user") {
+    if (!need(1, 1)) return kUsage;
+    const bool enable = name == "enable-user";
+    if (!enable && a[0] == c.caller) {
+      c.err << "qebit: no puede desactivar su propio usuario\n";
+      return kFailed;
+    }
+    if (!pux28::set_active(a[0], enable, &error)) {
+      c.err << "qebit: " << error << "\n";
+      return kFailed;
+    }
+    c.out << "usuario " << a[0] << (enable ? " activado\n" : " desactivado\n");
+    return kOk;
+  }
+  if (name == "list-groups") {
+    if (!need(0, 0)) return kUsage;
+    for (const auto& g : pux28::list_groups())
+      c.out << g.code << '\t' << g.name << '\t' << (g.administrator ? "administrador" : "") << '\n';
+    return kOk;
+  }
+  if (name == "add-group") {
+    if (!need(2, 3)) return kUsage;
+    if (a.size() == 3 && a[2] != "--admin") {
+      c.err << "qebit: opción desconocida " << a[2] << "\n";
+      return kUsage;
+    }
+    if (!pux28::create_group(a[0], a[1], a.size() == 3, &error)) {
+      c.err << "qebit: " << error << "\n";
+      return kFailed;
+    }
+    c.out << "grupo " << a[0] << " guardado\n";
+    return kOk;
+  }
+  if (name == "list-rights") {
+    if (!need(0, 1)) return kUsage;
+    std::string code;
+    if (!a.empty()) {
+      auto s = resolve_subject(a[0], c);
+      if (!s) return kFailed;
+      code = s->second;
+    }
+    for (const auto& r : pux28::list_rights(code))
+      c.out << r.application << '\t' << (r.kind == pux28::Subject::User ? "user:" : "group:") << r.code << '\t'
+            << r.rights_name << '\t' << rights_text(r.rights) << '\n';
+    return kOk;
+  }
+  if (name == "grant") {
+    if (!need(3, 3)) return kUsage;
+    auto s = resolve_subject(a[0], c);
+    if (!s) return kFailed;
+    pux28::Rights r;
+    if (!parse_rights(a[2], r, error)) {
+      c.err << "qebit: " << error << "\n";
+      return kUsage;
+    }
+    if (!pux28::grant(s->first, s->second, c.application, a[1], r, &error)) {
+      c.err << "qebit: " << error << "\n";
+      return kFailed;
+    }
+    c.out << "derecho " << a[1] << " de " << s->second << ": " << rights_text(r) << "\n";
+    return kOk;
+  }
+  if (name == "revoke") {
+    if (!need(2, 2)) return kUsage;
+    auto s = resolve_subject(a[0], c);
+    if (!s) return kFailed;
+    if (!pux28::revoke(s->first, s->second, c.application, a[1])) {
+      c.err << "qebit: " << s->second << " no tiene el derecho " << a[1] << "\n";
+      return kFailed;
+    }
+    c.out << "derecho " << a[1] << " de " << s->second << " retirado\n";
+    return kOk;
+  }
+  c.err << "qebit: orden desconocida " << name << "\n" << kUsageText;
+  return kUsage;
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+    (args.empty() ? err : out) << kUsageText;
+    return args.empty() ? kUsage : kOk;
+  }
+  Parameters p;
+  std::string error;
+  if (!parse_parameters(args[0], p, error)) {
+    err << "qebit: " << error << "\n";
+    return kUsage;
+  }
+  Context c{in, out, err, kDefaultApplication, p.user};
+  std::string database, cmd;
+  std::vector<std::string> rest;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (cmd.empty() && (args[i] == "--db" || args[i] == "--app")) {
+      if (i + 1 >= args.size()) {
+        err << "qebit: falta el valor de " << args[i] << "\n";
+        return kUsage;
+      }
+      (args[i] == "--db" ? database : c.application) = args[i + 1];
+      ++i;
+    } else if (cmd.empty()) {
+      cmd = args[i];
+    } else {
+      rest.push_back(args[i]);
+    }
+  }
+  if (database.empty() || cmd.empty()) {
+    err << "qebit: " << (database.empty() ? "falta --db" : "falta la orden") << "\n" << kUsageText;
+    return kUsage;
+  }
+  const db::ConnectionSpec conn = db::ConnectionSpec::parse(database);
+  try {
+    db::Session session(conn);
+    db::Session::Use use(session);
+    if (!session.create_tables(pux28::tables())) {
+      err << "qebit: no se pudieron crear las tablas de seguridad en " << conn.describe() << "\n";
+      return kFailed;
+    }
+    const bool logged_in = pux28::login(p.user, p.password, error);
+    sodium_memzero(p.password.data(), p.password.size());
+    if (!logged_in) {
+      err << "qebit: acceso denegado: " << error << "\n";
+      return kRefused;
+    }
+    if (!pux28::is_administrator(p.user)) {
+      err << "qebit: acceso denegado: el usuario " << p.user << " no es administrador\n";
+      return kRefused;
+    }
+    pux.PASO = p.step;
+    pux.APLICACION = c.application;
+    return command(cmd, rest, c);
+  } catch (const std::exception& e) {
+    err << "qebit: " << e.what() << "\n";
+    return kFailed;
+  }
+}
+
+}  // namespace qebit
