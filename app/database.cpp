@@ -6,6 +6,7 @@
 
 #include "app/demo.h"
 #include "data/tables.h"
+#include "platform/siblings/security/tables.h"
 
 namespace app {
 
@@ -27,7 +28,9 @@ bool has_module_tables(db::Session& s) {
 
 bool prepare_database(db::Session& s, std::string& error) {
   const bool fresh = !has_module_tables(s);
-  if (!s.create_tables(data::all_tables())) {
+  std::vector<const db::TableDef*> tables = data::all_tables();
+  for (const db::TableDef* t : pux28::tables()) tables.push_back(t);
+  if (!s.create_tables(tables)) {
     error = s.error().file_error;
     return false;
   }

@@ -25,6 +25,7 @@ TEST(PrepareDatabase, ANewDatabaseGetsTablesAndDemoDataOnce) {
   EXPECT_EQ(count("HSL"), employees);
   EXPECT_EQ(count("VSY"), 1);
   EXPECT_EQ(count("NAX"), 0);
+  EXPECT_EQ(count("PUXUSR"), 0);  // security tables exist; the first administrator is made at first login
   // Opening it again neither reloads nor fails.
   EXPECT_FALSE(app::prepare_database(tdb.session(), error));
   EXPECT_TRUE(error.empty()) << error;
