@@ -7,6 +7,7 @@
 #include "app/demo.h"
 #include "data/tables.h"
 #include "platform/siblings/security/tables.h"
+#include "platform/siblings/sqlsupport/selfservice.h"
 
 namespace app {
 
@@ -30,6 +31,7 @@ bool prepare_database(db::Session& s, std::string& error) {
   const bool fresh = !has_module_tables(s);
   std::vector<const db::TableDef*> tables = data::all_tables();
   for (const db::TableDef* t : pux28::tables()) tables.push_back(t);
+  for (const db::TableDef* t : davu::tables()) tables.push_back(t);
   if (!s.create_tables(tables)) {
     error = s.error().file_error;
     return false;

@@ -1,7 +1,12 @@
 #include "app/demo.h"
 
+#include <string>
+
+#include "data/catalogs.h"
 #include "data/emp.h"
+#include "data/payroll.h"
 #include "data/support.h"
+#include "data/vacation.h"
 #include "platform/core/date.h"
 
 namespace app {
@@ -49,6 +54,279 @@ const DemoVar kVars[] = {
     {"Davu:HorasDia", "Horas por dia", "Numerica", "8"},
     {"Davu:DiasPeriodo", "Dias por periodo", "Numerica", "30"},
 };
+
+// ---- Catalogs of the novelties, payroll calendar and vacation periods ----------------------------
+
+struct DemoClass {
+  const char *tipo, *clase, *desc;
+};
+// Classes of every type; for I, A, H, P, E and U the class is a code of the type's master table.
+const DemoClass kClasses[] = {
+    {"I", "01", "Enfermedad general"},   {"I", "02", "Accidente de trabajo"}, {"I", "03", "Licencia maternidad"},
+    {"I", "04", "Licencia paternidad"},  {"I", "05", "Enfermedad laboral"},   {"A", "01", "Permiso remunerado"},
+    {"A", "02", "Permiso sin sueldo"},   {"A", "03", "Calamidad doméstica"},  {"A", "04", "Suspensión"},
+    {"A", "05", "Licencia no remun."},   {"V", "DISF", "Disfrute en tiempo"}, {"V", "DINE", "Pago en dinero"},
+    {"H", "HED", "Hora extra diurna"},   {"H", "HEN", "Hora extra nocturna"}, {"H", "RN", "Recargo nocturno"},
+    {"H", "HEDF", "Extra diurna festiva"}, {"P", "LIB", "Libre inversión"},   {"P", "VIV", "Vivienda"},
+    {"P", "CAL", "Calamidad"},           {"P", "EDU", "Educación"},           {"E", "ALIM", "Cuota alimentaria"},
+    {"E", "JUDI", "Embargo judicial"},   {"E", "COOP", "Cooperativa"},        {"U", "TRANSP", "Auxilio transporte"},
+    {"U", "ALIMEN", "Auxilio alimentación"}, {"U", "EDUCAC", "Auxilio educativo"}, {"U", "OPTICO", "Auxilio óptico"},
+    {"C", "TRASLADO", "Traslado de área"}, {"C", "ASCENSO", "Ascenso"},       {"S", "AUMENTO", "Aumento salarial"},
+    {"S", "AJUSTE", "Ajuste por ley"},   {"N", "VIVIENDA", "Anticipo vivienda"}, {"N", "EDUCACION", "Anticipo educación"},
+};
+
+struct DemoCodeDesc {
+  const char *code, *desc;
+};
+const DemoCodeDesc kIncapacityTypes[] = {
+    {"01", "Enfermedad general"},    {"02", "Accidente de trabajo"}, {"03", "Licencia de maternidad"},
+    {"04", "Licencia de paternidad"}, {"05", "Enfermedad laboral"},
+};
+const DemoCodeDesc kConcepts[] = {
+    {"SAL", "Salario básico"},        {"VAC", "Vacaciones disfrutadas"}, {"VACD", "Vacaciones en dinero"},
+    {"HED", "Hora extra diurna"},     {"HEN", "Hora extra nocturna"},    {"RN", "Recargo nocturno"},
+    {"HEDF", "Hora extra diurna festiva"},
+};
+const DemoCodeDesc kGarnishments[] = {
+    {"ALIM", "Cuota alimentaria"}, {"JUDI", "Embargo judicial"}, {"COOP", "Descuento cooperativa"}};
+
+struct DemoAbsence {
+  const char *code, *desc, *descuenta_vac;
+};
+const DemoAbsence kAbsenceTypes[] = {
+    {"01", "Permiso remunerado", "N"}, {"02", "Permiso no remunerado", "S"}, {"03", "Calamidad doméstica", "N"},
+    {"04", "Suspensión disciplinaria", "S"}, {"05", "Licencia no remunerada", "S"},
+};
+
+struct DemoLoanClass {
+  const char *code, *desc, *interes;
+  double tasa, descuento;
+};
+const DemoLoanClass kLoanClasses[] = {
+    {"LIB", "Préstamo de libre inversión", "S", 1.2, 0},
+    {"VIV", "Préstamo de vivienda", "S", 0.9, 500000},
+    {"CAL", "Préstamo por calamidad", "", 0, 0},
+    {"EDU", "Préstamo educativo", "S", 0.5, 0},
+};
+
+struct DemoAllowance {
+  const char *code, *desc, *ind_cuota;
+  double cuota;
+};
+const DemoAllowance kAllowances[] = {
+    {"TRANSP", "Auxilio de transporte", "1", 162000},
+    {"ALIMEN", "Auxilio de alimentación", "1", 120000},
+    {"EDUCAC", "Auxilio educativo", "", 0},
+    {"OPTICO", "Auxilio óptico", "", 0},
+};
+
+const DemoCodeDesc kDiseaseGroups[] = {
+    {"INF", "Enfermedades infecciosas y parasitarias"},  {"RES", "Enfermedades del sistema respiratorio"},
+    {"DIG", "Enfermedades del sistema digestivo"},       {"OST", "Enfermedades del sistema osteomuscular"},
+    {"TRA", "Traumatismos y lesiones"},                  {"MEN", "Trastornos mentales y del comportamiento"},
+};
+struct DemoDisease {
+  const char *code, *desc, *group;
+};
+const DemoDisease kDiseases[] = {
+    {"A09", "Diarrea y gastroenteritis de presunto origen infeccioso", "INF"},
+    {"B34", "Infección viral de sitio no especificado", "INF"},
+    {"J06", "Infecciones agudas de las vías respiratorias superiores", "RES"},
+    {"J20", "Bronquitis aguda", "RES"},
+    {"J45", "Asma", "RES"},
+    {"K29", "Gastritis y duodenitis", "DIG"},
+    {"M54", "Dorsalgia", "OST"},
+    {"M75", "Lesiones del hombro", "OST"},
+    {"S62", "Fractura a nivel de la muñeca y de la mano", "TRA"},
+    {"S93", "Luxación, esguince y torcedura de tobillo y pie", "TRA"},
+    {"F32", "Episodio depresivo", "MEN"},
+    {"F41", "Otros trastornos de ansiedad", "MEN"},
+};
+
+const char* const kMonths[] = {"enero", "febrero", "marzo",     "abril",   "mayo",      "junio",
+                               "julio", "agosto",  "septiembre", "octubre", "noviembre", "diciembre"};
+
+std::string two_digits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+template <class R>
+bool insert_row(db::Session& s, const R& row) {
+  auto& f = s.file<R>();
+  f.buffer() = row;
+  return f.insert() == 0;
+}
+
+bool load_novelty_catalogs(db::Session& s) {
+  for (const auto& c : kClasses) {
+    data::CLX r;
+    r.TIPO = c.tipo;
+    r.CLASE = c.clase;
+    r.DESCRIPCION = c.desc;
+    if (!insert_row(s, r)) return false;
+  }
+  for (const auto& c : kIncapacityTypes) {
+    data::INC r;
+    r.INCAPC = c.code;
+    r.DESCRIPCION = c.desc;
+    if (!insert_row(s, r)) return false;
+  }
+  for (const auto& c : kAbsenceTypes) {
+    data::APT r;
+    r.AUSENCIA = c.code;
+    r.DESCRIPCION = c.desc;
+    r.DESCUENTA_VAC = c.descuenta_vac;
+    if (!insert_row(s, r)) return false;
+  }
+  for (const auto& c : kConcepts) {
+    data::CPT r;
+    r.CONCEPTO = c.code;
+    r.DESCRIPCION = c.desc;
+    if (!insert_row(s, r)) return false;
+  }
+  for (const auto& c : kLoanClasses) {
+    data::CMP r;
+    r.CLASE = c.code;
+    r.DESCRIPCION = c.desc;
+    r.INTERES = c.interes;
+    r.TASA = c.tasa;
+    r.DESCUENTO = c.descuento;
+    if (!insert_row(s, r)) return false;
+  }
+  for (const auto& c : kGarnishments) {
+    data::EMB r;
+    r.CLASE = c.code;
+    r.DESCRIPCION = c.desc;
+    if (!insert_row(s, r)) return false;
+  }
+  for (const auto& c : kAllowances) {
+    data::AXT r;
+    r.TIPO_AUXILIO = c.code;
+    r.DESCRIPCION = c.desc;
+    r.IND_CUOTA = c.ind_cuota;
+    r.CUOTA = c.cuota;
+    if (!insert_row(s, r)) return false;
+  }
+  for (const auto& g : kDiseaseGroups) {
+    data::GRE r;
+    r.GRUPO_ENF = g.code;
+    r.DESCRIPCION = g.desc;
+    if (!insert_row(s, r)) return false;
+  }
+  for (const auto& e : kDiseases) {
+    data::ENF r;
+    r.COD_ENF = e.code;
+    r.DESCRIPCION = e.desc;
+    r.GRUPO_ENF = e.group;
+    if (!insert_row(s, r)) return false;
+  }
+  return true;
+}
+
+// Payroll types, the three payrolls of the demo employees, and their calendars of 2026 and 2027:
+// monthly (MEN) and semi-monthly (QUI) periods, closed up to March 2026 and open from April on.
+bool load_payroll_calendar(db::Session& s) {
+  const struct { const char *tipo, *desc; double horas, dias; } types[] = {
+      {"MEN", "Nómina mensual", 8, 30}, {"QUI", "Nómina quincenal", 8, 15}};
+  for (const auto& t : types) {
+    data::TNM r;
+    r.TIPO_NOM = t.tipo;
+    r.DESCRIPCION = t.desc;
+    r.HRS_DIA = t.horas;
+    r.DIAS_PERIODO = t.dias;
+    if (!insert_row(s, r)) return false;
+  }
+  const struct { const char *tipo, *clase, *desc; } payrolls[] = {
+      {"MEN", "ADM", "Mensual administrativa"}, {"QUI", "OPE", "Quincenal operativa"}, {"MEN", "COM", "Mensual comercial"}};
+  for (const auto& p : payrolls) {
+    data::NOM r;
+    r.TIPO_NOM = p.tipo;
+    r.CLASE_NOM = p.clase;
+    r.DESCRIPCION = p.desc;
+    if (!insert_row(s, r)) return false;
+  }
+  for (const auto& p : payrolls) {
+    const bool semi_monthly = std::string(p.tipo) == "QUI";
+    for (int year = 2026; year <= 2027; ++year) {
+      for (int month = 1; month <= 12; ++month) {
+        const int last = core::days_in_month(year, month);
+        const int halves = semi_monthly ? 2 : 1;
+        for (int h = 1; h <= halves; ++h) {
+          data::CPR r;
+          r.TIPO_NOM = p.tipo;
+          r.CLASE_NOM = p.clase;
+          r.ANO = std::to_string(year);
+          r.MES = two_digits(month);
+          r.PERIODO = two_digits(h);
+          r.F_INI = core::date_mdy(month, h == 1 ? 1 : 16, year);
+          r.F_FIN = core::date_mdy(month, semi_monthly && h == 1 ? 15 : last, year);
+          r.ESTADO = (year == 2026 && month <= 3) ? "C" : "";
+          r.COD_PERIODO = two_digits(h);
+          r.DESCRIPCION = semi_monthly ? std::string(h == 1 ? "Primera" : "Segunda") + " quincena de " +
+                                             kMonths[month - 1] + " " + std::to_string(year)
+                                       : std::string("Mes de ") + kMonths[month - 1] + " " + std::to_string(year);
+          if (!insert_row(s, r)) return false;
+        }
+      }
+    }
+  }
+  // The vacation concept's per-concept settings of the payroll-period calculation.
+  const struct { const char *id, *value; } vcp[] = {{"Kovi:NroPrd", "0"}, {"Debug", "0"}};
+  for (const auto& v : vcp) {
+    data::VCP r;
+    r.CONCEPTO = "VAC";
+    r.IDVARIABLE = v.id;
+    r.VALOR = v.value;
+    if (!insert_row(s, r)) return false;
+  }
+  return true;
+}
+
+// Vacation periods of the active employees: the 2025 period (taken by the longest-serving ones)
+// and the open 2026 period.
+bool load_vacation_periods(db::Session& s) {
+  int cnsvac = 0;
+  for (const auto& e : kEmployees) {
+    if (*e.estado) continue;
+    for (int year = 2025; year <= 2026; ++year) {
+      if (year < e.y + 1) continue;  // a year of service is due first
+      data::VAC r;
+      r.CNSVAC = ++cnsvac;
+      r.EMPLEADO = e.code;
+      r.ANO = year;
+      r.CNS = 1;
+      r.DPTO = e.dpto;
+      r.APELLIDO = std::string(e.surname) + " " + e.names;
+      r.DIAS_P = 15;
+      r.TIPO_NOM = e.tipo_nom;
+      r.CLASE_NOM = e.clase_nom;
+      r.REL_LABORAL = e.rel;
+      r.AREA = e.area;
+      r.OFICIO = e.oficio;
+      r.CCOSTO = e.ccosto;
+      r.CDGCIA = "CIA01";
+      r.TP_CONTR = std::string(e.rel).substr(0, 4);
+      r.HRS_DIA = 8;
+      r.USUARIO = "admin";
+      if (year == 2025 && e.y <= 2015) {
+        // Taken in days in December 2025, paid in the first December period.
+        r.F_SAL_P = core::date_mdy(12, 15, 2025);
+        r.F_REG_P = core::date_mdy(1, 6, 2026);
+        r.F_SAL_R = r.F_SAL_P;
+        r.F_REG_R = r.F_REG_P;
+        r.IND_VAC = "1";
+        r.DIAS_VAC = 15;
+        r.DIAS_T = 15;
+        r.ESTADO = "1";
+        r.ANO_PAGA = "2025";
+        r.MES_PAGA = "12";
+        r.PRD_PAGA = "01";
+        r.FCH_MDF_DATE = core::date_mdy(12, 10, 2025);
+        r.FCH_MDF_TIME = core::time_hms(10, 15, 0);
+      }
+      if (!insert_row(s, r)) return false;
+    }
+  }
+  return true;
+}
 }  // namespace
 
 bool load_demo_data(db::Session& s) {
@@ -136,7 +414,8 @@ bool load_demo_data(db::Session& s) {
   cnsf.clear();
   cnsf.buffer().MODULO = "KOVI";
   cnsf.buffer().CONSECUTIVO = 0;
-  return cnsf.insert() == 0;
+  if (cnsf.insert() != 0) return false;
+  return load_novelty_catalogs(s) && load_payroll_calendar(s) && load_vacation_periods(s);
 }
 
 }  // namespace app

@@ -26,6 +26,21 @@ struct Glo {
   // Output file name of the reports, and the administration program's command line.
   core::Text<80> ARCHIVORPT;
   core::Text<300> COMANDOQEBIT;
+  // User and company named in the heading of the message file, set outside the module.
+  core::Text<30> USUARIO;
+  core::Text<100> EMPRESA;
+  // Full path of the message file last handed to its associated program.
+  core::Text<255> ARCHIVOLOG;
+  // Payroll period found by KOVI:CALCPRD when it answers in globals: year, month, period.
+  core::Text<4> ANONAX;
+  core::Text<2> MESNAX;
+  core::Text<2> PRDNAX;
+  // Set by the host before the tree runs: the option string (character 1 "S": the suite's own
+  // caption; character 90 "S": no administration branch), and the administration parameters.
+  core::Text<100> BOTON;
+  core::Text<64> PASSWORD;
+  core::Text<20> GRUPO;
+  core::Text<20> COMPANIA;
 };
 
 struct SelfServiceGroup {

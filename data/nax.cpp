@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 
 #include "platform/core/clock.h"
 #include "platform/core/date.h"
@@ -21,7 +22,13 @@ std::set<std::string> g_issued;  // numbers handed out by this process
 
 bool stored(const std::string& number) {
   db::Session* s = db::Session::current();
-  if (!s) return false;
+  if (!s) {
+    try {
+      s = &db::session();
+    } catch (const std::logic_error&) {
+      return false;
+    }
+  }
   QSqlQuery q(s->qdb());
   q.prepare("SELECT 1 FROM NAX WHERE NUMERO = ?");
   q.bindValue(0, QString::fromStdString(number));

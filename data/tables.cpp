@@ -1,8 +1,11 @@
 #include "data/tables.h"
 
+#include "data/catalogs.h"
 #include "data/emp.h"
 #include "data/nax.h"
+#include "data/payroll.h"
 #include "data/support.h"
+#include "data/vacation.h"
 
 namespace data {
 
@@ -10,6 +13,8 @@ std::vector<const db::TableDef*> all_tables() {
   return {
       &NAX::def(), &EMP::def(), &DTR::def(), &DTS::def(), &DTX::def(), &TRC::def(), &VSV::def(),
       &VCP::def(), &VSY::def(), &CNS::def(), &HSL::def(), &WDUM::def(), &WQBS::def(),
+      &CLX::def(), &INC::def(), &APT::def(), &CPT::def(), &CMP::def(), &EMB::def(), &AXT::def(),
+      &GRE::def(), &ENF::def(), &TNM::def(), &NOM::def(), &CPR::def(), &INE::def(), &VAC::def(),
   };
 }
 

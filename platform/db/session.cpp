@@ -136,8 +136,19 @@ Session* Session::current() { return t_current; }
 Session::Use::Use(Session& s) : prev_(t_current) { t_current = &s; }
 Session::Use::~Use() { t_current = prev_; }
 
+namespace {
+std::atomic<SessionProvider> g_provider{nullptr};
+}
+
+void set_session_provider(SessionProvider p) { g_provider = p; }
+
 Session& session() {
-  if (!t_current) throw std::logic_error("no database session on this thread");
+  if (!t_current) {
+    if (SessionProvider p = g_provider.load()) {
+      if (Session* s = p()) return *s;
+    }
+    throw std::logic_error("no database session on this thread");
+  }
   return *t_current;
 }
 

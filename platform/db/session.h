@@ -204,8 +204,12 @@ class Session {
   std::map<std::type_index, std::unique_ptr<HolderBase>> tables_;
 };
 
-// Shortcuts on the current thread's session; they throw std::logic_error when the thread has none.
+// Shortcuts on the current thread's session. A thread without one asks the session provider (the
+// procedure runtime opens the thread's own connection on first use); with no provider they throw
+// std::logic_error.
 Session& session();
+using SessionProvider = Session* (*)();
+void set_session_provider(SessionProvider p);
 template <class R>
 R& buf() {
   return session().buffer<R>();

@@ -42,6 +42,7 @@ std::optional<Event> EventQueue::take(const Match& match, std::optional<Clock::t
     if (it != q_.end()) {
       Event e = std::move(*it);
       q_.erase(it);
+      polled_ = false;
       if (waiting_) {
         waiting_ = false;
         idle_cv_.notify_all();
@@ -69,9 +70,15 @@ std::optional<Event> EventQueue::take(const Match& match, std::optional<Clock::t
 std::optional<Event> EventQueue::try_take(const Match& match) {
   std::lock_guard lk(m_);
   auto it = std::find_if(q_.begin(), q_.end(), match);
-  if (it == q_.end()) return std::nullopt;
+  if (it == q_.end()) {
+    seen_ = pushed_;
+    polled_ = true;
+    idle_cv_.notify_all();
+    return std::nullopt;
+  }
   Event e = std::move(*it);
   q_.erase(it);
+  polled_ = false;
   return e;
 }
 
@@ -101,12 +108,12 @@ bool EventQueue::closed() const {
 bool EventQueue::wait_idle(Clock::time_point deadline) const {
   std::unique_lock lk(m_);
   const std::uint64_t target = pushed_;
-  return idle_cv_.wait_until(lk, deadline, [&] { return closed_ || (waiting_ && seen_ >= target); });
+  return idle_cv_.wait_until(lk, deadline, [&] { return closed_ || ((waiting_ || polled_) && seen_ >= target); });
 }
 
 bool EventQueue::idle() const {
   std::lock_guard lk(m_);
-  return closed_ || (waiting_ && seen_ >= pushed_);
+  return closed_ || ((waiting_ || polled_) && seen_ >= pushed_);
 }
 
 }  // namespace runtime

@@ -77,8 +77,9 @@ class EventQueue {
   void close();
   bool closed() const;
 
-  // Idle tracking for drivers: true once the owner is blocked in take() having looked at every
-  // event pushed before this call (or the queue is closed). Waits until the deadline.
+  // Idle tracking for drivers: true once the owner has looked at every event pushed before this
+  // call and is blocked in take() or found nothing at its last try_take() (a yield point of a long
+  // process), or the queue is closed. Waits until the deadline.
   bool wait_idle(Clock::time_point deadline) const;
   // The same test without waiting.
   bool idle() const;
@@ -90,7 +91,8 @@ class EventQueue {
   std::deque<Event> q_;
   std::uint64_t pushed_ = 0;  // seq of the last event pushed
   std::uint64_t seen_ = 0;    // pushed_ as the owner last saw it before blocking
-  bool waiting_ = false;
+  bool waiting_ = false;  // blocked in take()
+  bool polled_ = false;   // the last try_take() found nothing
   bool closed_ = false;
 };
 

@@ -77,14 +77,15 @@ TEST(RunProgram, MissingProgramIsReported) {
 }
 
 TEST(CallLibrary, CallsTheNamedProcedureAndReportsWhatIsMissing) {
+  QLibrary lib(KOVI_TEST_PLUGIN);
+  auto calls = reinterpret_cast<int (*)()>(lib.resolve("kovi_test_calls"));
+  ASSERT_NE(calls, nullptr) << lib.errorString().toStdString();
+  const int before = calls();
   runtime::CallResult r = runtime::call_library(KOVI_TEST_PLUGIN, "KOVI_TEST_PROC");
   ASSERT_TRUE(r.ok) << r.error;
   r = runtime::call_library(KOVI_TEST_PLUGIN, "KOVI_TEST_PROC");
   ASSERT_TRUE(r.ok) << r.error;
-  QLibrary lib(KOVI_TEST_PLUGIN);
-  auto calls = reinterpret_cast<int (*)()>(lib.resolve("kovi_test_calls"));
-  ASSERT_NE(calls, nullptr);
-  EXPECT_EQ(calls(), 2);
+  EXPECT_EQ(calls(), before + 2);
   EXPECT_TRUE(runtime::library_has(KOVI_TEST_PLUGIN, "KOVI_TEST_PROC"));
 
   r = runtime::call_library(KOVI_TEST_PLUGIN, "U_VEK");
@@ -95,7 +96,7 @@ TEST(CallLibrary, CallsTheNamedProcedureAndReportsWhatIsMissing) {
   r = runtime::call_library("/nonexistent/libU_VEK.so", "U_VEK");
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("libU_VEK"), std::string::npos);
-  EXPECT_EQ(calls(), 2);
+  EXPECT_EQ(calls(), before + 2);
 }
 
 TEST(OpenDocument, DefaultOpenerReportsMissingFileAndFolder) {

@@ -29,7 +29,7 @@ struct Registry {
   std::condition_variable ended;
   std::map<int, std::shared_ptr<Thread>> threads;
   std::atomic<int> next{1};
-  std::optional<db::ConnectionSpec> spec;
+  std::optional<db::ConnectionSpec> conn;
 };
 
 // Never destroyed: threads may still ask for it while the process ends.
@@ -95,10 +95,10 @@ std::shared_ptr<Thread> Thread::find(int number) {
 db::Session& Thread::session() {
   if (session_) return *session_->session;
   if (db::Session* s = db::Session::current()) return *s;
-  std::optional<db::ConnectionSpec> spec = database();
-  if (!spec) throw std::logic_error("runtime: no database connection was set for the procedure threads");
+  std::optional<db::ConnectionSpec> conn = database();
+  if (!conn) throw std::logic_error("runtime: no database connection was set for the procedure threads");
   auto h = std::make_unique<SessionHolder>();
-  h->session = std::make_unique<db::Session>(*spec);
+  h->session = std::make_unique<db::Session>(*conn);
   h->use = std::make_unique<db::Session::Use>(*h->session);
   session_ = std::move(h);
   return *session_->session;
@@ -144,16 +144,17 @@ int start(std::function<void()> proc, int stack_size) {
   return number;
 }
 
-void set_database(const db::ConnectionSpec& spec) {
+void set_database(const db::ConnectionSpec& conn) {
+  db::set_session_provider([]() -> db::Session* { return &Thread::current().session(); });
   Registry& r = registry();
   std::lock_guard lk(r.m);
-  r.spec = spec;
+  r.conn = conn;
 }
 
 std::optional<db::ConnectionSpec> database() {
   Registry& r = registry();
   std::lock_guard lk(r.m);
-  return r.spec;
+  return r.conn;
 }
 
 bool post_event(int thread_number, Event e) {

@@ -107,7 +107,7 @@ inline int& GlobalResponse() { return Thread::current().response; }
 int start(std::function<void()> proc, int stack_size = 25000);
 
 // The connection every thread's session is opened from. Set by the host before the first start.
-void set_database(const db::ConnectionSpec& spec);
+void set_database(const db::ConnectionSpec& conn);
 std::optional<db::ConnectionSpec> database();
 
 // Sends a notification to a thread: it receives an Event of kind Notify with the code, the
@@ -130,8 +130,9 @@ std::vector<int> started_threads();
 bool wait_finished(int thread_number, std::chrono::milliseconds timeout);
 // Waits until every thread made by start() has ended.
 bool wait_all_finished(std::chrono::milliseconds timeout);
-// Waits until every thread made by start() is either ended or blocked waiting for an event,
-// having seen everything posted to it: the point where a driver may read what they published.
+// Waits until every thread made by start() has ended or has seen everything posted to it and is
+// waiting for an event (or at a yield point of a long process that found nothing waiting): the
+// point where a driver may read what they published.
 // Threads started meanwhile are waited for too. False on timeout.
 bool wait_all_idle(std::chrono::milliseconds timeout);
 

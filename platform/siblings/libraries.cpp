@@ -1,5 +1,6 @@
 #include "platform/siblings/libraries.h"
 
+#include "platform/siblings/help/biw.h"
 #include "platform/siblings/security/pux28.h"
 #include "platform/siblings/sqlsupport/davu.h"
 
@@ -17,9 +18,7 @@ KOVI_DEFINE_SIBLING(wud, "WUD")
 KOVI_DEFINE_SIBLING(velp, "VELP")
 KOVI_DEFINE_SIBLING(hosu0, "HOSU0")
 KOVI_DEFINE_SIBLING(jakus, "JAKUS")
-KOVI_DEFINE_SIBLING(nibor, "NIBOR")
 KOVI_DEFINE_SIBLING(tozu, "TOZU")
-KOVI_DEFINE_SIBLING(biw, "BIW")
 KOVI_DEFINE_SIBLING(hosu2, "HOSU2")
 
 namespace siblings {

@@ -75,11 +75,7 @@ std::string VARCPTGEN(std::string_view payroll_concept, std::string_view, std::s
   return {};
 }
 
-std::uint8_t O_VERSELFSV(std::uint8_t, std::uint8_t) {
-  // No self-service rules are kept for this installation: no user is restricted.
-  glo.FILTRO_SELF.clear();
-  return 1;
-}
+// O_VERSELFSV and the rule table: selfservice.cpp.
 
 std::string VERDTR(std::string_view name, std::uint8_t) {
   auto& fm = db::access<data::DTR>();

@@ -29,9 +29,13 @@ std::string LEERVSV(std::string_view id, std::uint8_t flag, std::string_view des
 std::string VARCPTGEN(std::string_view payroll_concept, std::string_view, std::string_view, std::string_view variable,
                       std::uint8_t = 0);
 
-// Self-service check. Reads the first field of PUX:SELFSV (a table name, or an employee code for a
-// row check); returns 0 when the user is restricted and leaves the SQL condition in
-// GLO:FILTRO_SELF (blank when there is none).
+// Self-service check for the current user (PUX:USUARIO), over the rules of selfservice.h. Reads
+// the first field of PUX:SELFSV.
+// - Modes (0, 1) and (0, 0): the field holds an employee code; returns 0 when the user may not see
+//   that employee. GLO:FILTRO_SELF is not touched.
+// - Any other modes ((0, 9) for a browse view, (9, 9) for a statement): the field holds a table
+//   name; returns 0 when the user is restricted on that table and leaves the rule's SQL condition
+//   in GLO:FILTRO_SELF (blank when the user is not restricted, or restricted by a blank rule).
 std::uint8_t O_VERSELFSV(std::uint8_t mode1, std::uint8_t mode2);
 
 // Blank when `name` is no structure dimension; else the dimension name, with its DTR row left in

@@ -1,0 +1,16 @@
+// Stands in for the administration program in tests: writes the arguments it received, one a
+// line, to the file named by KOVI_ADMIN_OUT.
+#include <cstdlib>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+int main(int argc, char** argv) {
+  const char* out = std::getenv("KOVI_ADMIN_OUT");
+  if (!out) return 2;
+  std::ofstream f(out + std::string(".tmp"));
+  for (int i = 1; i < argc; ++i) f << argv[i] << "\n";
+  f.close();
+  std::rename((out + std::string(".tmp")).c_str(), out);
+  return 0;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The self-service rules kept by the SQL support library, and the checks its callers share.
+//
+// A self-service user may see only part of the novelties and employees. Each rule names a user
+// (PUX:USUARIO), a table ("NAX", "INE", "EMP", ...) and the SQL condition, written over that
+// table's columns, that the rows the user may see satisfy:
+//
+//   user "ssadm", table "NAX": "NAX.EMPLEADO IN (SELECT EMP.EMPLEADO FROM EMP WHERE EMP.AREA = 'ADM')"
+//   user "ssadm", table "EMP": "EMP.AREA = 'ADM'"
+//
+// A user without a rule for a table is not restricted on it. A rule with a blank condition
+// restricts the user without narrowing the rows (the callers still set the blank filter). The
+// row check of one employee uses the user's rule for "EMP": the employee is visible when the
+// employee row satisfies it; a user without an "EMP" rule sees every employee.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/record.h"
+
+namespace davu {
+
+// The rule table. TABLA holds the upper-case table name; CONDICION the condition as written.
+#define SSR_FIELDS(F)             \
+  F(USUARIO, core::Text<30>)      \
+  F(TABLA, core::Text<20>)        \
+  F(CONDICION, core::Text<4000>)
+KOVI_RECORD(SSR, SSR_FIELDS, KOVI_KEY(SSRLLAVE, "USUARIO,TABLA", true))
+
+// Every table of the SQL support library, in the order the schema is created.
+std::vector<const db::TableDef*> tables();
+
+// Records (or replaces) the rule of `user` on `table`. False when the database refused it.
+bool set_self_service_rule(std::string_view user, std::string_view table, std::string_view condition);
+// Removes the rule of `user` on `table` (nothing when there is none).
+bool remove_self_service_rule(std::string_view user, std::string_view table);
+
+// Whether a condition can stand inside " AND (" ... ")" without reaching past its parentheses:
+// quotes closed, parentheses balanced and never closed before they open, and no statement
+// separator or comment outside quotes (a comment could hide a parenthesis from this count while
+// the database still skips it). A blank condition is sound.
+bool sound_condition(std::string_view condition);
+
+// The condition that no row satisfies, for a restriction that cannot be applied as written.
+std::string no_rows_condition();
+
+}  // namespace davu

@@ -1,0 +1,248 @@
+#include "platform/ui/control.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "platform/core/picture.h"
+#include "platform/ui/window.h"
+
+namespace ui {
+
+const char* kind_name(ControlKind k) {
+  switch (k) {
+    case ControlKind::Prompt: return "prompt";
+    case ControlKind::Entry: return "entry";
+    case ControlKind::Text: return "text";
+    case ControlKind::Button: return "button";
+    case ControlKind::Check: return "check";
+    case ControlKind::Option: return "option";
+    case ControlKind::Radio: return "radio";
+    case ControlKind::DropList: return "droplist";
+    case ControlKind::Spin: return "spin";
+    case ControlKind::Progress: return "progress";
+    case ControlKind::Sheet: return "sheet";
+    case ControlKind::Tab: return "tab";
+    case ControlKind::Group: return "group";
+    case ControlKind::List: return "list";
+    case ControlKind::Tree: return "tree";
+    case ControlKind::Image: return "image";
+    case ControlKind::StatusBar: return "statusbar";
+    case ControlKind::Toolbar: return "toolbar";
+  }
+  return "?";
+}
+
+namespace {
+std::string trim(std::string s) {
+  std::size_t b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  std::size_t e = s.find_last_not_of(' ');
+  return s.substr(b, e - b + 1);
+}
+}  // namespace
+
+std::string Control::shown(const std::string& value, const std::string& picture) {
+  if (picture.empty()) return value;
+  return trim(core::format_text(value, picture));
+}
+
+std::string Control::stored(const std::string& typed, const std::string& picture) {
+  if (picture.empty()) return typed;
+  return core::deformat(typed, picture);
+}
+
+Control::Control(Window* w, ControlKind kind, std::string name, std::string text) : w_(w) {
+  s_.kind = kind;
+  s_.name = std::move(name);
+  s_.text = std::move(text);
+  if (kind == ControlKind::Check) s_.value = s_.false_value;
+  if (kind == ControlKind::Progress || kind == ControlKind::Spin) s_.value = "0";
+}
+
+Control& Control::touch() {
+  dirty_ = true;
+  if (w_) w_->any_dirty_ = true;
+  return *this;
+}
+
+std::string Control::display() const {
+  switch (s_.kind) {
+    case ControlKind::Entry:
+    case ControlKind::Text:
+    case ControlKind::Spin:
+      return shown(s_.value, s_.picture);
+    case ControlKind::DropList:
+      if (s_.selection >= 1 && s_.selection <= static_cast<int>(s_.items.size())) return s_.items[s_.selection - 1].text;
+      return {};
+    default:
+      return s_.text;
+  }
+}
+
+Control& Control::set_text(std::string t) {
+  s_.text = std::move(t);
+  return touch();
+}
+
+Control& Control::set_value(std::string v) {
+  s_.value = std::move(v);
+  if (s_.kind == ControlKind::DropList) {
+    s_.selection = 0;
+    for (std::size_t i = 0; i < s_.items.size(); ++i)
+      if (s_.items[i].value == s_.value) {
+        s_.selection = static_cast<int>(i) + 1;
+        break;
+      }
+  } else if (s_.kind == ControlKind::Sheet) {
+    s_.selection = std::atoi(s_.value.c_str());
+  }
+  return touch();
+}
+
+Control& Control::set_picture(std::string p) {
+  s_.picture = std::move(p);
+  return touch();
+}
+Control& Control::enable(bool on) {
+  s_.enabled = on;
+  return touch();
+}
+Control& Control::hide(bool on) {
+  s_.hidden = on;
+  return touch();
+}
+Control& Control::set_read_only(bool on) {
+  s_.read_only = on;
+  return touch();
+}
+Control& Control::set_required(bool on) {
+  s_.required = on;
+  return touch();
+}
+Control& Control::set_tip(std::string t) {
+  s_.tip = std::move(t);
+  return touch();
+}
+Control& Control::set_colors(int fg, int bg) {
+  s_.fg = fg;
+  s_.bg = bg;
+  return touch();
+}
+Control& Control::set_icon(std::string file) {
+  s_.icon = std::move(file);
+  return touch();
+}
+Control& Control::set_cursor(std::string file) {
+  s_.cursor = std::move(file);
+  return touch();
+}
+Control& Control::in(std::string parent) {
+  if (w_ && !w_->has(parent)) throw std::invalid_argument("no container " + parent + " for " + s_.name);
+  s_.parent = std::move(parent);
+  return touch();
+}
+
+Control& Control::set_check_values(std::string t, std::string f) {
+  const bool was = checked();
+  s_.true_value = std::move(t);
+  s_.false_value = std::move(f);
+  s_.value = was ? s_.true_value : s_.false_value;
+  return touch();
+}
+
+Control& Control::set_items(std::vector<Item> items) {
+  s_.items = std::move(items);
+  return set_value(s_.value);
+}
+
+Control& Control::add_item(std::string text, std::string value) {
+  s_.items.push_back({std::move(text), std::move(value)});
+  return set_value(s_.value);
+}
+
+Control& Control::choose(int position) {
+  if (position < 1 || position > static_cast<int>(s_.items.size())) {
+    s_.selection = 0;
+    s_.value.clear();
+    return touch();
+  }
+  return set_value(s_.items[position - 1].value);
+}
+
+Control& Control::set_range(int low, int high, int step) {
+  s_.low = low;
+  s_.high = high;
+  s_.step = step;
+  return touch();
+}
+
+Control& Control::set_columns(std::vector<Column> columns) {
+  s_.columns = std::move(columns);
+  return touch();
+}
+
+Control& Control::set_rows(std::vector<Row> rows) {
+  s_.rows = std::move(rows);
+  if (s_.selection > static_cast<int>(s_.rows.size())) s_.selection = static_cast<int>(s_.rows.size());
+  return touch();
+}
+
+Control& Control::add_row(Row row) {
+  s_.rows.push_back(std::move(row));
+  return touch();
+}
+
+Control& Control::add_row_values(const std::vector<std::string>& values, int level) {
+  Row r;
+  r.level = level;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    Cell c;
+    c.value = values[i];
+    c.text = i < s_.columns.size() ? shown(values[i], s_.columns[i].picture) : values[i];
+    r.cells.push_back(std::move(c));
+  }
+  return add_row(std::move(r));
+}
+
+Control& Control::set_cell(int row, int column, std::string value) {
+  if (row < 1 || row > static_cast<int>(s_.rows.size()) || column < 1)
+    throw std::out_of_range("no cell " + std::to_string(row) + "," + std::to_string(column) + " in " + s_.name);
+  auto& cells = s_.rows[row - 1].cells;
+  if (static_cast<int>(cells.size()) < column) cells.resize(column);
+  Cell& c = cells[column - 1];
+  c.text = column <= static_cast<int>(s_.columns.size()) ? shown(value, s_.columns[column - 1].picture) : value;
+  c.value = std::move(value);
+  return touch();
+}
+
+Control& Control::clear_rows() {
+  s_.rows.clear();
+  s_.selection = 0;
+  return touch();
+}
+
+Control& Control::edit_rows(const std::function<void(std::vector<Row>&)>& fn) {
+  fn(s_.rows);
+  if (s_.selection > static_cast<int>(s_.rows.size())) s_.selection = static_cast<int>(s_.rows.size());
+  return touch();
+}
+
+Control& Control::select_row(int row) {
+  s_.selection = row;
+  if (s_.kind == ControlKind::Sheet) s_.value = std::to_string(row);
+  return touch();
+}
+
+Control& Control::set_zones(std::vector<std::string> zones) {
+  s_.zones = std::move(zones);
+  return touch();
+}
+
+Control& Control::set_zone(int zone, std::string text) {
+  if (zone < 1) throw std::out_of_range("status bar zones count from 1");
+  if (static_cast<int>(s_.zones.size()) < zone) s_.zones.resize(zone);
+  s_.zones[zone - 1] = std::move(text);
+  return touch();
+}
+
+}  // namespace ui

@@ -1,0 +1,189 @@
+#pragma once
+// Controls of the window model.
+//
+// A control is named by its equate text ("?NAX:F1", "?Button4:3", "?OK"); names are compared
+// without regard to letter case, as the rights tables spell them either way. Every control has a
+// kind and a set of properties (ControlState); a procedure changes them through the setters of
+// Control, each of which marks the control changed, so that the next publish sends the driver
+// what changed.
+//
+// Values: the "use variable" of a control is held as text in `value`:
+//   entry, text box, spin box  the value itself, in its stored form (a date picture's day number,
+//                              a number's digits); the user's typing is read back through the
+//                              picture (DEFORMAT) and `display` shows the value through it (FORMAT)
+//   check box                  true_value when checked, false_value when not ("1"/"0")
+//   option group               the value of the chosen radio (each radio holds its own in `value`)
+//   drop list                  the stored value of the chosen item; `selection` is its position
+//   sheet                      number of the selected tab (1 = first), also in `selection`
+//   progress bar               the position, between low and high
+// Lists and trees hold rows (cells with a stored value and the text shown) and a selection (the
+// highlighted row, 1-based, 0 = none).
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ui {
+
+enum class ControlKind {
+  Prompt,     // a label
+  Entry,      // one-line entry with a picture
+  Text,       // multi-line text box
+  Button,
+  Check,      // check box
+  Option,     // option group; its radios are the Radio controls inside it
+  Radio,
+  DropList,   // drop list of items with stored values
+  Spin,       // spin box (low, high, step)
+  Progress,   // progress bar (low, high, value)
+  Sheet,      // sheet; its tabs are the Tab controls inside it
+  Tab,
+  Group,      // group box
+  List,       // list box with columns
+  Tree,       // tree list: rows with a level (negative = collapsed) and an icon
+  Image,      // picture from a file
+  StatusBar,  // zones of text
+  Toolbar,    // holds buttons
+};
+const char* kind_name(ControlKind k);
+
+struct Item {
+  std::string text;   // shown
+  std::string value;  // stored
+};
+
+struct Column {
+  Column(std::string header_ = {}, std::string picture_ = {}, int width_ = 0, std::string group_ = {})
+      : header(std::move(header_)), picture(std::move(picture_)), width(width_), group(std::move(group_)) {}
+  std::string header;
+  std::string picture;   // applied to the cells' values
+  int width = 0;         // in characters, 0 = the driver's choice
+  std::string group;     // header group above this column ("Novedades"); equal neighbours share one
+  bool hidden = false;
+};
+
+struct Cell {
+  std::string value;  // stored
+  std::string text;   // shown (the value through the column's picture)
+  int fg = -1, bg = -1;                    // colours 0xRRGGBB; -1 = the list's default
+  int selected_fg = -1, selected_bg = -1;  // colours when the row is selected
+  std::string icon;   // icon file shown in the cell, empty = none
+};
+
+struct Row {
+  std::vector<Cell> cells;
+  int level = 0;  // trees: depth; negative = shown collapsed, its absolute value is the depth
+};
+
+struct ControlState {
+  std::string name;
+  ControlKind kind = ControlKind::Prompt;
+  std::string parent;  // the sheet of a tab, the option of a radio, the tab/group/toolbar holding it
+
+  std::string text;     // caption: prompt, button, check box, radio, group, tab, option texts
+  std::string value;    // see above
+  std::string display;  // what the user sees: the value through the picture (entries, spins, text
+                        // boxes), the chosen item's text (drop lists), else the text. Set by the
+                        // model when it publishes.
+  std::string picture;
+
+  bool enabled = true;
+  bool hidden = false;
+  bool read_only = false;
+  bool required = false;
+  bool is_default = false;  // the window's default button
+  std::string tip;
+  int fg = -1, bg = -1;     // colours 0xRRGGBB, -1 = default
+  std::string icon;         // icon file of a button or image file of an image
+  std::string cursor;       // cursor file shown over the control
+
+  std::string true_value = "1", false_value = "0";  // check box
+  std::vector<Item> items;                          // drop list
+  std::vector<Column> columns;                      // list
+  std::vector<Row> rows;                            // list, tree
+  int selection = 0;                                // list, tree, drop list, sheet (1-based)
+  int low = 0, high = 100, step = 1;                // spin, progress
+  std::vector<std::string> zones;                   // status bar texts
+};
+
+class Window;
+
+class Control {
+ public:
+  const std::string& name() const { return s_.name; }
+  ControlKind kind() const { return s_.kind; }
+  const ControlState& state() const { return s_; }
+
+  const std::string& text() const { return s_.text; }
+  const std::string& value() const { return s_.value; }
+  const std::string& picture() const { return s_.picture; }
+  bool enabled() const { return s_.enabled; }
+  bool hidden() const { return s_.hidden; }
+  bool read_only() const { return s_.read_only; }
+  bool required() const { return s_.required; }
+  bool checked() const { return s_.value == s_.true_value; }
+  int selection() const { return s_.selection; }
+  const std::vector<Row>& rows() const { return s_.rows; }
+  const std::vector<Item>& items() const { return s_.items; }
+  // The text shown for the current value (FORMAT through the picture, the chosen item).
+  std::string display() const;
+
+  Control& set_text(std::string t);
+  Control& set_value(std::string v);
+  Control& set_value(long long v) { return set_value(std::to_string(v)); }
+  Control& set_picture(std::string p);
+  Control& enable(bool on = true);
+  Control& disable() { return enable(false); }
+  Control& hide(bool on = true);
+  Control& unhide() { return hide(false); }
+  Control& set_read_only(bool on = true);
+  Control& set_required(bool on = true);
+  Control& set_tip(std::string t);
+  Control& set_colors(int fg, int bg);
+  Control& set_icon(std::string file);
+  Control& set_cursor(std::string file);
+  // Places the control inside a tab, group, toolbar or option (by name).
+  Control& in(std::string parent);
+
+  // Check box.
+  Control& set_check_values(std::string true_value, std::string false_value);
+  Control& set_checked(bool on) { return set_value(on ? s_.true_value : s_.false_value); }
+  // Drop list: items, and choosing by position (1-based) or by stored value.
+  Control& set_items(std::vector<Item> items);
+  Control& add_item(std::string text, std::string value);
+  Control& choose(int position);
+  // Spin box and progress bar.
+  Control& set_range(int low, int high, int step = 1);
+  // Lists and trees.
+  Control& set_columns(std::vector<Column> columns);
+  Control& set_rows(std::vector<Row> rows);
+  Control& add_row(Row row);
+  // A row from stored values, one a column; the texts shown come from the columns' pictures.
+  Control& add_row_values(const std::vector<std::string>& values, int level = 0);
+  Control& set_cell(int row, int column, std::string value);  // 1-based
+  Control& clear_rows();
+  // Any other change of the rows (levels, colours, icons): fn edits them, the control is marked.
+  Control& edit_rows(const std::function<void(std::vector<Row>&)>& fn);
+  Control& select_row(int row);  // the highlighted row (also the chosen tab of a sheet)
+  // Status bar.
+  Control& set_zones(std::vector<std::string> zones);
+  Control& set_zone(int zone, std::string text);  // 1-based; the bar grows as needed
+
+  // The shown text of a stored value through a picture (blanks of the picture's width trimmed).
+  static std::string shown(const std::string& value, const std::string& picture);
+  // The stored value of a typed text through a picture.
+  static std::string stored(const std::string& typed, const std::string& picture);
+
+ private:
+  friend class Window;
+  Control(Window* w, ControlKind kind, std::string name, std::string text);
+  Control& touch();
+
+  Window* w_;
+  ControlState s_;
+  bool dirty_ = true;
+  std::shared_ptr<const ControlState> published_;
+};
+
+}  // namespace ui

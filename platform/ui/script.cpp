@@ -1,0 +1,304 @@
+#include "platform/ui/script.h"
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/runtime/managers.h"
+#include "platform/runtime/thread.h"
+#include "platform/ui/window.h"
+
+namespace ui {
+
+namespace {
+
+struct Token {
+  std::string text;
+  std::size_t start = 0;  // offset in the line
+  bool quoted = false;
+};
+
+std::vector<Token> tokens(const std::string& line) {
+  std::vector<Token> out;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    if (i >= line.size()) break;
+    Token t;
+    t.start = i;
+    if (line[i] == '"') {
+      t.quoted = true;
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        char c = line[i++];
+        if (c == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) t.text += line[i++];
+        else if (c == '"') {
+          closed = true;
+          break;
+        } else t.text += c;
+      }
+      if (!closed) throw ScriptError("unterminated quote");
+    } else {
+      while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) t.text += line[i++];
+    }
+    out.push_back(std::move(t));
+  }
+  return out;
+}
+
+std::string rtrim(std::string s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
+  return s;
+}
+
+int number(const std::string& s, const char* what) {
+  try {
+    std::size_t used = 0;
+    int n = std::stoi(s, &used);
+    if (used != s.size()) throw std::invalid_argument(s);
+    return n;
+  } catch (const std::exception&) {
+    throw ScriptError(std::string("expected a number for ") + what + ", got '" + s + "'");
+  }
+}
+
+void need(const std::vector<Token>& t, std::size_t n, const char* usage) {
+  if (t.size() < n) throw ScriptError(std::string("usage: ") + usage);
+}
+
+std::string buttons_text(int set) {
+  std::string out;
+  for (int b = 1; b <= button::Help; b <<= 1)
+    if (set & b) out += (out.empty() ? "" : ",") + std::string(runtime::button_name(b));
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> ScriptRunner::split(const std::string& line) {
+  std::vector<std::string> out;
+  for (auto& t : tokens(line)) out.push_back(t.text);
+  return out;
+}
+
+ScriptRunner::ScriptRunner(ScriptedDriver& driver, std::ostream& out) : d_(driver), out_(out) {}
+
+void ScriptRunner::add_procedure(const std::string& name, std::function<void()> proc) { procs_[name] = std::move(proc); }
+
+ScriptedWindow& ScriptRunner::current() {
+  if (!window_) throw ScriptError("no current window: use wait first");
+  if (!window_->is_open()) throw ScriptError("the current window is closed");
+  return *window_;
+}
+
+void ScriptRunner::print(const ControlState& c) {
+  out_ << c.name << " [" << kind_name(c.kind) << "]";
+  if (c.hidden) out_ << " hidden";
+  if (!c.enabled) out_ << " disabled";
+  if (c.kind == ControlKind::List || c.kind == ControlKind::Tree) {
+    out_ << " rows=" << c.rows.size() << " selected=" << c.selection << "\n";
+    if (!c.columns.empty()) {
+      for (std::size_t i = 0; i < c.columns.size(); ++i) out_ << (i ? "\t" : "  ") << c.columns[i].header;
+      out_ << "\n";
+    }
+    for (const auto& r : c.rows) {
+      out_ << "  ";
+      if (c.kind == ControlKind::Tree) out_ << std::string(2 * std::abs(r.level), ' ') << (r.level < 0 ? "+ " : "");
+      for (std::size_t i = 0; i < r.cells.size(); ++i) out_ << (i ? "\t" : "") << r.cells[i].text;
+      out_ << "\n";
+    }
+    return;
+  }
+  out_ << " \"" << c.display << "\"";
+  if (c.value != c.display && !c.value.empty()) out_ << " value=\"" << c.value << "\"";
+  out_ << "\n";
+}
+
+void ScriptRunner::execute(const std::string& raw) {
+  const std::string line = rtrim(raw);
+  std::vector<Token> t = tokens(line);
+  if (t.empty() || t[0].text[0] == '#') return;
+  const std::string& cmd = t[0].text;
+
+  if (cmd == "start") {
+    need(t, 2, "start NAME");
+    auto it = procs_.find(t[1].text);
+    if (it == procs_.end()) throw ScriptError("no procedure " + t[1].text + " to start");
+    runtime::start(it->second);
+  } else if (cmd == "wait") {
+    need(t, 2, "wait \"Título\" [SECONDS]");
+    if (t.size() > 2) window_ = d_.wait(t[1].text, std::chrono::seconds(number(t[2].text, "seconds")));
+    else window_ = d_.wait(t[1].text);
+  } else if (cmd == "type") {
+    need(t, 3, "type ?CTRL TEXT");
+    const std::string value = t[2].quoted && t.size() == 3 ? t[2].text : line.substr(t[2].start);
+    current().type(t[1].text, value);
+  } else if (cmd == "press") {
+    need(t, 2, "press ?CTRL");
+    current().press(t[1].text);
+  } else if (cmd == "check") {
+    need(t, 3, "check ?CTRL on|off");
+    if (t[2].text != "on" && t[2].text != "off") throw ScriptError("check takes on or off");
+    current().check(t[1].text, t[2].text == "on");
+  } else if (cmd == "choose") {
+    need(t, 3, "choose ?CTRL \"item\"");
+    current().choose(t[1].text, t[2].text);
+  } else if (cmd == "pick" || cmd == "activate") {
+    need(t, 3, "pick|activate ?LIST ROW");
+    if (cmd == "pick") current().pick(t[1].text, number(t[2].text, "row"));
+    else current().activate(t[1].text, number(t[2].text, "row"));
+  } else if (cmd == "mouse") {
+    need(t, 3, "mouse ?CTRL left|right|double [ROW [COLUMN]]");
+    EventKind k = t[2].text == "left" ? EventKind::MouseLeft
+                  : t[2].text == "right" ? EventKind::MouseRight
+                  : t[2].text == "double" ? EventKind::MouseDouble
+                                          : throw ScriptError("mouse takes left, right or double");
+    current().mouse(t[1].text, k, t.size() > 3 ? number(t[3].text, "row") : 0,
+                    t.size() > 4 ? number(t[4].text, "column") : 0);
+  } else if (cmd == "expand" || cmd == "contract") {
+    need(t, 3, "expand|contract ?TREE ROW");
+    current().expand(t[1].text, number(t[2].text, "row"), cmd == "expand");
+  } else if (cmd == "focus") {
+    need(t, 2, "focus ?CTRL");
+    current().focus(t[1].text);
+  } else if (cmd == "key") {
+    need(t, 2, "key Alt+F12");
+    if (!current().key(t[1].text)) throw ScriptError("the window does not alert " + t[1].text);
+  } else if (cmd == "user") {
+    need(t, 2, "user NUMBER");
+    current().post_user(number(t[1].text, "event"));
+  } else if (cmd == "close") {
+    current().close();
+  } else if (cmd == "closed") {
+    need(t, 2, "closed \"Título\"");
+    while (auto w = d_.find(t[1].text)) d_.wait_closed(*w);
+  } else if (cmd == "answer") {
+    need(t, 2, "answer BUTTON|end|go-on|day N|file PATH|item N|none");
+    const std::string& a = t[1].text;
+    if (a == "end") d_.answer_stop(true);
+    else if (a == "go-on") d_.answer_stop(false);
+    else if (a == "day") {
+      need(t, 3, "answer day N");
+      d_.answer_day(number(t[2].text, "day"));
+    } else if (a == "file") {
+      need(t, 3, "answer file PATH");
+      d_.answer_file(t[2].text);
+    } else if (a == "item") {
+      need(t, 3, "answer item N");
+      d_.answer_item(number(t[2].text, "item"));
+    } else if (a == "none") {
+      d_.answer(DialogAnswer{});
+    } else if (int b = runtime::button_from_name(a)) {
+      d_.answer(b);
+    } else {
+      throw ScriptError("no answer " + a);
+    }
+  } else if (cmd == "expect") {
+    need(t, 3, "expect ?CTRL ...");
+    ControlState c = current().control(t[1].text);
+    const std::string& what = t[2].text;
+    auto fail = [&](const std::string& wanted, const std::string& got) {
+      throw ScriptError(c.name + ": expected " + wanted + ", got " + got);
+    };
+    if (t[2].quoted && t.size() == 3) {
+      if (c.display != what) fail("\"" + what + "\"", "\"" + c.display + "\"");
+    } else if (what == "value") {
+      need(t, 4, "expect ?CTRL value \"v\"");
+      if (c.value != t[3].text) fail("value \"" + t[3].text + "\"", "\"" + c.value + "\"");
+    } else if (what == "enabled" || what == "disabled") {
+      if (c.enabled != (what == "enabled")) fail(what, c.enabled ? "enabled" : "disabled");
+    } else if (what == "hidden" || what == "visible") {
+      if (c.hidden != (what == "hidden")) fail(what, c.hidden ? "hidden" : "visible");
+    } else if (what == "required") {
+      if (!c.required) fail("required", "not required");
+    } else if (what == "checked" || what == "unchecked") {
+      if ((c.value == c.true_value) != (what == "checked")) fail(what, "value \"" + c.value + "\"");
+    } else if (what == "rows") {
+      need(t, 4, "expect ?LIST rows N");
+      const int n = number(t[3].text, "rows");
+      if (static_cast<int>(c.rows.size()) != n) fail(std::to_string(n) + " rows", std::to_string(c.rows.size()));
+    } else if (what == "selected") {
+      need(t, 4, "expect ?LIST selected N");
+      const int n = number(t[3].text, "row");
+      if (c.selection != n) fail("row " + std::to_string(n) + " selected", std::to_string(c.selection));
+    } else if (what == "cell") {
+      need(t, 6, "expect ?LIST cell ROW COLUMN \"text\"");
+      std::vector<std::string> cells = current().row_texts(c.name, number(t[3].text, "row"));
+      const int col = number(t[4].text, "column");
+      if (col < 1 || col > static_cast<int>(cells.size())) throw ScriptError(c.name + " has no column " + t[4].text);
+      if (cells[col - 1] != t[5].text) fail("\"" + t[5].text + "\"", "\"" + cells[col - 1] + "\"");
+    } else {
+      throw ScriptError("expect: unknown property " + what);
+    }
+  } else if (cmd == "expect-message") {
+    need(t, 2, "expect-message \"text\" [caption \"c\"] [icon NAME] [buttons B1,B2]");
+    std::vector<MessageRecord> all = d_.messages();
+    if (expected_messages_ >= all.size()) throw ScriptError("expected the message \"" + t[1].text + "\", none came");
+    const MessageRecord& m = all[expected_messages_++];
+    if (m.text != t[1].text) throw ScriptError("expected the message \"" + t[1].text + "\", got \"" + m.text + "\"");
+    for (std::size_t i = 2; i + 1 < t.size(); i += 2) {
+      const std::string& k = t[i].text;
+      const std::string& v = t[i + 1].text;
+      if (k == "caption" && m.caption != v) throw ScriptError("expected caption \"" + v + "\", got \"" + m.caption + "\"");
+      if (k == "icon" && v != runtime::icon_name(m.icon))
+        throw ScriptError("expected icon " + v + ", got " + runtime::icon_name(m.icon));
+      if (k == "buttons" && v != buttons_text(m.buttons))
+        throw ScriptError("expected buttons " + v + ", got " + buttons_text(m.buttons));
+    }
+  } else if (cmd == "expect-no-message") {
+    std::vector<MessageRecord> all = d_.messages();
+    if (all.size() > expected_messages_)
+      throw ScriptError("unexpected message \"" + all[expected_messages_].text + "\"");
+  } else if (cmd == "expect-open" || cmd == "expect-closed") {
+    need(t, 2, "expect-open|expect-closed \"Título\"");
+    d_.settle();
+    if (d_.is_open(t[1].text) != (cmd == "expect-open"))
+      throw ScriptError("window '" + t[1].text + "' is " + (cmd == "expect-open" ? "not open" : "open"));
+  } else if (cmd == "print") {
+    if (t.size() > 1) {
+      print(current().control(t[1].text));
+    } else {
+      SnapshotPtr s = current().snapshot();
+      out_ << "window \"" << s->title << "\"\n";
+      for (const auto& c : s->controls) print(*c);
+    }
+  } else if (cmd == "messages") {
+    for (const auto& m : d_.messages())
+      out_ << "message \"" << m.text << "\" caption \"" << m.caption << "\" icon " << runtime::icon_name(m.icon)
+           << " buttons " << buttons_text(m.buttons) << " answer " << runtime::button_name(m.answer) << "\n";
+  } else if (cmd == "timeout") {
+    need(t, 2, "timeout SECONDS");
+    d_.set_timeout(std::chrono::seconds(number(t[1].text, "seconds")));
+  } else {
+    throw ScriptError("unknown command " + cmd);
+  }
+}
+
+ScriptRunner::Result ScriptRunner::run(std::istream& script) {
+  Result r;
+  std::string line;
+  int n = 0;
+  while (std::getline(script, line)) {
+    ++n;
+    try {
+      execute(line);
+    } catch (const std::exception& e) {
+      r.ok = false;
+      r.line = n;
+      r.error = e.what();
+      out_ << "line " << n << ": " << e.what() << "\n";
+      return r;
+    }
+  }
+  return r;
+}
+
+ScriptRunner::Result ScriptRunner::run_file(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) return Result{false, 0, "cannot read " + path};
+  return run(in);
+}
+
+}  // namespace ui
