@@ -6,6 +6,7 @@
 
 #include "app/demo.h"
 #include "data/tables.h"
+#include "platform/siblings/help/biw.h"
 #include "platform/siblings/security/tables.h"
 #include "platform/siblings/sqlsupport/selfservice.h"
 
@@ -32,6 +33,7 @@ bool prepare_database(db::Session& s, std::string& error) {
   std::vector<const db::TableDef*> tables = data::all_tables();
   for (const db::TableDef* t : pux28::tables()) tables.push_back(t);
   for (const db::TableDef* t : davu::tables()) tables.push_back(t);
+  for (const db::TableDef* t : biw::tables()) tables.push_back(t);
   if (!s.create_tables(tables)) {
     error = s.error().file_error;
     return false;

@@ -7,7 +7,10 @@
 #include "data/payroll.h"
 #include "data/support.h"
 #include "data/vacation.h"
+#include "frame/rights_catalogue.h"
 #include "platform/core/date.h"
+#include "platform/siblings/help/biw.h"
+#include "platform/siblings/security/pux28.h"
 
 namespace app {
 
@@ -329,6 +332,48 @@ bool load_vacation_periods(db::Session& s) {
 }
 }  // namespace
 
+namespace {
+// The payroll clerks' group, allowed every procedure of the module; its users are made by the
+// administrator (no built-in password). Help topics for the tree's leaves.
+bool load_security_demo(db::Session& s) {
+  std::string error;
+  if (!pux28::create_group("NOMINA", "Analistas de Nómina", false, &error)) return false;
+  const pux28::Rights all{true, true, true, true, false};
+  if (!pux28::grant(pux28::Subject::Group, "NOMINA", "KOVI", "Kovim:TreeApp", all, &error)) return false;
+  for (const auto& e : frame::rights_catalogue())
+    if (!pux28::grant(pux28::Subject::Group, "NOMINA", "KOVI", e.rights_name, all, &error)) return false;
+  // The tree's own rows checked by name when the filter is on.
+  for (const char* p : {"RENU:BRWNAX", "RENU:BRWNAXEST", "RENU:WINMNUAUT", "RENU:WINGENMAEST", "RENU:MENUNAX",
+                        "RENU:IMPNAX", "KOIV:WINEXPNAX", "RENU:WINPROGVAC", "RENU:WINCONNAX", "RENU:WINCONVAC",
+                        "RENU:WINCLAINF", "RENU:WININFNAX", "RENU:WINMEMO", "RENU:BRWCLX", "AYUDASDELSISTEMA",
+                        "BIW:BRWTHY", "BIW:TREEAYUDA", "BIW:GENAYUDA"})
+    if (!pux28::grant(pux28::Subject::Group, "NOMINA", "KOVI", p, all, &error)) return false;
+  const struct {
+    const char *procedure, *title, *text;
+  } topics[] = {
+      {"RENU:BRWNAX", "Novedades de Nomina",
+       "Registro de ausencias, incapacidades, vacaciones, horas extras, préstamos, embargos y auxilios. "
+       "Cada novedad queda pendiente hasta que se aprueba o se niega."},
+      {"RENU:BRWNAXEST", "Cambio Salario - Estructura",
+       "Novedades de cambio de salario, de estructura administrativa y anticipos de cesantías."},
+      {"RENU:WINMNUAUT", "Autorización por Lotes", "Aprobación de las novedades marcadas de un periodo de nómina."},
+      {"RENU:WINGENMAEST", "Generación de Novedades a Maestros",
+       "Genera las novedades aprobadas en las tablas maestras de la nómina con un número de control."},
+      {"RENU:MENUNAX", "Menu de Operaciones", "Consulta, informe y reversión de generaciones."},
+      {"RENU:BRWCLX", "Clase de Novedades", "Catálogo de clases de novedad por tipo."},
+  };
+  auto& help = s.file<biw::BIWTHY>();
+  for (const auto& t : topics) {
+    help.clear();
+    help.buffer().PROCEDIMIENTO = t.procedure;
+    help.buffer().TITULO = t.title;
+    help.buffer().TEXTO = t.text;
+    if (help.insert() != 0) return false;
+  }
+  return true;
+}
+}  // namespace
+
 bool load_demo_data(db::Session& s) {
   db::Session::Use use(s);
   auto& emp = s.file<data::EMP>();
@@ -415,7 +460,7 @@ bool load_demo_data(db::Session& s) {
   cnsf.buffer().MODULO = "KOVI";
   cnsf.buffer().CONSECUTIVO = 0;
   if (cnsf.insert() != 0) return false;
-  return load_novelty_catalogs(s) && load_payroll_calendar(s) && load_vacation_periods(s);
+  return load_novelty_catalogs(s) && load_payroll_calendar(s) && load_vacation_periods(s) && load_security_demo(s);
 }
 
 }  // namespace app

@@ -80,7 +80,7 @@ class TreeMenu {
     w_.entry("?LOC:FIND", "@s255").set_tip("Buscar").in("?TAB1");
     w_.list("?LIST2", {ui::Column("", "@s100")}).in("?TAB1");
     w_.button("?BUTTON7", "&Expandir Todo").set_icon("expandir.ico");
-    w_.button("?BUTTON3", "").set_icon("subir1.ico").set_tip("Ocultar");
+    w_.button("?BUTTON3", "Ocultar").set_icon("subir1.ico").set_tip("Ocultar el menú");
     w_.button("?BUTTON8", "Contraer Todo").set_icon("contraer.ico");
     w_.button("?BUTTON4", "&Definidos Por Usuario");
   }

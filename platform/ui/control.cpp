@@ -1,5 +1,7 @@
 #include "platform/ui/control.h"
 
+#include "platform/core/utf8.h"
+
 #include <cstdlib>
 #include <stdexcept>
 
@@ -68,6 +70,8 @@ Control& Control::touch() {
 std::string Control::display() const {
   switch (s_.kind) {
     case ControlKind::Entry:
+      if (s_.password) return std::string(core::char_count(s_.value), '*');
+      return shown(s_.value, s_.picture);
     case ControlKind::Text:
     case ControlKind::Spin:
       return shown(s_.value, s_.picture);
@@ -117,6 +121,10 @@ Control& Control::set_read_only(bool on) {
 }
 Control& Control::set_required(bool on) {
   s_.required = on;
+  return touch();
+}
+Control& Control::set_password(bool on) {
+  s_.password = on;
   return touch();
 }
 Control& Control::set_tip(std::string t) {

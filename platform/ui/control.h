@@ -92,6 +92,7 @@ struct ControlState {
   bool hidden = false;
   bool read_only = false;
   bool required = false;
+  bool password = false;    // an entry whose characters are not shown (display is masked)
   bool is_default = false;  // the window's default button
   std::string tip;
   int fg = -1, bg = -1;     // colours 0xRRGGBB, -1 = default
@@ -139,6 +140,8 @@ class Control {
   Control& unhide() { return hide(false); }
   Control& set_read_only(bool on = true);
   Control& set_required(bool on = true);
+  // An entry for a secret: the driver shows no characters and the published display is masked.
+  Control& set_password(bool on = true);
   Control& set_tip(std::string t);
   Control& set_colors(int fg, int bg);
   Control& set_icon(std::string file);

@@ -1,5 +1,6 @@
 #include "platform/siblings/security/qebit/qebit.h"
 
+#include <cstdlib>
 #include <sodium.h>
 
 #include <istream>
@@ -274,6 +275,11 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
       rest.push_back(args[i]);
     }
   }
+  // Started from the module's menu, the database is the one the host opened.
+  if (database.empty())
+    if (const char* env = std::getenv("KOVI_DB")) database = env;
+  // With only the caller's parameters, list the users.
+  if (cmd.empty() && !database.empty()) cmd = "list-users";
   if (database.empty() || cmd.empty()) {
     err << "qebit: " << (database.empty() ? "falta --db" : "falta la orden") << "\n" << kUsageText;
     return kUsage;

@@ -1,0 +1,40 @@
+#pragma once
+// The host of the module: what the suite does around it. On a procedure thread of its own it makes
+// the first administrator when the database has no user, logs the user in, sets the globals the
+// suite sets outside the module, calls KOVI:INIT and runs the tree menu on that thread. The host's
+// first thread (the one that runs the front end) receives the tree's notifications, can show the
+// tree again, and calls KOVI:KILL when every procedure has ended.
+#include <string>
+
+#include "platform/db/connection.h"
+
+namespace runtime {
+class SettingsManager;
+}
+
+namespace app {
+
+struct HostSettings {
+  std::string boton;          // [Kovi] Boton
+  std::string hide_tree;      // [Kovi] OcultaArbol ("1": the tree hides after starting)
+  std::string step;           // [Kovi] Paso, the step flag for the administration program
+  std::string admin_program;  // [Programas] QEBIT
+  std::string documents;      // [Seguridad] Documentos
+};
+HostSettings read_settings(runtime::SettingsManager& s);
+
+// The first administrator of a database without users: from KOVI_ADMIN_USER and
+// KOVI_ADMIN_PASSWORD, else from [Instalacion] Usuario and Clave of the settings file (the clave is
+// removed from the file once used), else asked in a window. False when none was made.
+bool ensure_first_administrator(runtime::SettingsManager& s);
+
+// The login window; fills the user's globals. False when the user gave up.
+bool login();
+
+// Sets the globals the suite sets before the tree runs, for a logged-in user.
+void set_session_globals(const db::Profile& profile, const HostSettings& hs);
+
+// The host's procedure: first administrator, login, globals, KOVI:INIT, the tree.
+void host_procedure(const db::Profile& profile, runtime::SettingsManager* settings);
+
+}  // namespace app

@@ -1,0 +1,102 @@
+#include "app/host.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/database.h"
+#include "data/globals.h"
+#include "frame/lifecycle.h"
+#include "platform/db/testing.h"
+#include "platform/runtime/managers.h"
+#include "platform/runtime/thread.h"
+#include "platform/siblings/libraries.h"
+#include "platform/siblings/security/pux28.h"
+#include "platform/ui/scripted_driver.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class HostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    app::prepare_database(tdb.session(), error);
+    ASSERT_TRUE(error.empty()) << error;
+    runtime::set_database(tdb.connection());
+    pux28::set_hash_cost(pux28::HashCost::Minimal);
+    ::unsetenv("KOVI_ADMIN_USER");
+    ::unsetenv("KOVI_ADMIN_PASSWORD");
+    ini = std::make_unique<runtime::IniSettings>(
+        (std::filesystem::temp_directory_path() / ("kovi_host_" + std::to_string(::getpid()) + ".ini")).string());
+    frame::reset_for_tests();
+    siblings::clear_calls();
+  }
+  void TearDown() override {
+    runtime::wait_all_finished(10s);
+    std::filesystem::remove(ini->file());
+    frame::reset_for_tests();
+  }
+  db::testing::TestDatabase tdb;
+  std::unique_ptr<runtime::IniSettings> ini;
+};
+
+TEST_F(HostTest, FirstAdministratorLoginAndTree) {
+  ui::ScriptedDriver user;
+  const db::Profile profile = tdb.session().profile();
+  runtime::SettingsManager* s = ini.get();
+  runtime::start([profile, s] { app::host_procedure(profile, s); });
+
+  auto first = user.wait("Primer Administrador");
+  first.type("?LOC:USUARIO", "admin");
+  first.type("?LOC:CLAVE", "corta");
+  user.answer(runtime::button::OK);
+  first.press("?OK");
+  EXPECT_EQ(user.messages().back().text, "La clave debe tener al menos 8 caracteres");
+  EXPECT_EQ(first.text("?LOC:CLAVE"), "*****");  // the password is never shown
+  first.type("?LOC:CLAVE", "una clave larga");
+  first.type("?LOC:CONFIRMAR", "una clave larga");
+  first.press("?OK");
+  user.wait_closed(first);
+
+  auto login = user.wait("Ingreso al Sistema de Autorizaciones");
+  login.type("?LOC:USUARIO", "admin");
+  login.type("?LOC:CLAVE", "equivocada");
+  user.answer(runtime::button::OK);
+  login.press("?OK");
+  EXPECT_EQ(user.messages().back().text, "Usuario o clave no válidos");
+  EXPECT_EQ(login.value("?LOC:CLAVE"), "");
+  login.type("?LOC:CLAVE", "una clave larga");
+  login.press("?OK");
+  user.wait_closed(login);
+
+  auto tree = user.wait("");
+  EXPECT_EQ(pux.USUARIO, "admin");
+  EXPECT_EQ(pux.APLICACION, "KOVI");
+  EXPECT_EQ(glo.FORMATFECHA, "@D12");
+  EXPECT_EQ(glo.DRIVERPEGAR, "||");
+  EXPECT_TRUE(frame::initialized());
+  EXPECT_FALSE(siblings::calls().empty());
+  // An administrator sees the administration branch.
+  EXPECT_EQ(tree.row_texts("?LIST1", 1)[0], "Administracion");
+  tree.close();
+  user.wait_closed(tree);
+}
+
+TEST_F(HostTest, UnattendedFirstAdministratorFromTheSettingsLeavesNoPasswordThere) {
+  ini->update("Instalacion", "Usuario", "instalador");
+  ini->update("Instalacion", "Clave", "clave de instalacion");
+  ini->flush();
+  ASSERT_TRUE(app::ensure_first_administrator(*ini));
+  EXPECT_FALSE(ini->try_fetch("Instalacion", "Clave").has_value());
+  EXPECT_EQ(ini->fetch("Instalacion", "Usuario"), "instalador");
+  std::string error;
+  EXPECT_TRUE(pux28::login("instalador", "clave de instalacion", error)) << error;
+  EXPECT_TRUE(pux28::is_administrator("instalador"));
+  // A database that has users asks for nothing.
+  EXPECT_TRUE(app::ensure_first_administrator(*ini));
+}
+
+}  // namespace

@@ -1,0 +1,320 @@
+#pragma once
+// The browse engine: a list over one table, read a page at a time.
+//
+//   ui::Window w("Grupos de Enfermedades");
+//   w.list("?Browse:1", {ui::Column("Grupo", "@s4"), ui::Column("Descripción :", "@s60")});
+//   w.prompt("?Prompt1", "Grupo de Enfermedades :");
+//   w.entry("?GRE:GRUPO_ENF", "@s4");
+//   w.button("?Select:2", "&Seleccionar"); w.button("?Insert", "&Insertar"); ...
+//   frame::WindowFrame f(w, "RENU:BRWGRE");
+//   if (!f.init()) return;
+//   ui::Browse<data::GRE> b(w, &f, "?Browse:1");
+//   b.add_order({"GRELLAVE", "?GRE:GRUPO_ENF"});
+//   b.set_row_values([] { auto& g = db::buf<data::GRE>(); return std::vector<std::string>{g.GRUPO_ENF.str(), g.DESCRIPCION.str()}; });
+//   b.set_update_form([] { renu::FRMGRE(); });
+//   b.run();                                   // leaves the response in GlobalResponse
+//
+// Reading: every page is one statement over the table (and the tables joined for computed
+// columns) ordered by the current sort order's key, completed by the columns of the table's first
+// unique key so that the order is total, and bounded by the page size:
+//   SELECT T.*, J.* FROM T LEFT JOIN J ON ... WHERE (filter) AND (T.k1, T.k2) > (?, ?)
+//   ORDER BY T.k1, T.k2 LIMIT n
+// The comparison starts from the first or last row shown (keyset paging), so a page costs the same
+// over ten rows as over a million, and the engine counts the rows it reads (rows_fetched()).
+// A row that the row test rejects is read but not shown; the page reads on until it is full or
+// the table ends.
+//
+// The SQL filter is a condition over the table's (and joined tables') columns written as T.FIELD;
+// values enter it only through FNSQLFMT. The key values of paging and locators are bound as
+// parameters. A statement that the database refuses lists no rows: the filter never widens.
+//
+// Requests (the window's own, from the frame or GlobalRequest): 4 select (the select button is
+// shown; choosing a row answers 1 and leaves it in the thread's record buffer of the table; Close
+// answers 2), 6 view (the insert, change and delete buttons are not assigned), any other: browse
+// and update. The update dispatch calls the update form on the same thread with GlobalRequest set
+// to 1, 2, 3 (or 6, through the frame's view-only override) and the highlighted row in the record
+// buffer (read again by its key, so that the form's change and delete act on it), then reloads the
+// list from where it was.
+//
+// Keys: Page Up / Page Down page, Ctrl+Home / Ctrl+End go to the first / last page; Insert and
+// Delete insert and delete where those are offered. A toolbar may carry the same actions.
+#include <QVariant>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "frame/window_frame.h"
+#include "platform/core/text.h"
+#include "platform/db/session.h"
+#include "platform/runtime/thread.h"
+#include "platform/ui/window.h"
+
+namespace ui {
+
+// ---- Fields by name -------------------------------------------------------------------------
+// The stored form of a field as a control holds it: texts as kept, dates as day numbers, times as
+// their number, whole numbers in digits, reals in their shortest exact writing.
+std::string real_text(double v);
+double real_from_text(std::string_view s);
+long long integer_from_text(std::string_view s);
+
+template <class R>
+std::optional<std::string> field_value(const R& r, std::string_view name) {
+  std::optional<std::string> out;
+  r.visit([&](const char* n, const auto& f) {
+    if (out || name != n) return;
+    using F = std::decay_t<decltype(f)>;
+    if constexpr (std::is_same_v<F, double>)
+      out = real_text(f);
+    else if constexpr (std::is_same_v<F, core::Date> || std::is_same_v<F, core::Time>)
+      out = std::to_string(static_cast<std::int32_t>(f));
+    else if constexpr (std::is_integral_v<F>)
+      out = std::to_string(static_cast<long long>(f));
+    else
+      out = f.str();
+  });
+  return out;
+}
+
+template <class R>
+bool set_field_value(R& r, std::string_view name, std::string_view value) {
+  bool done = false;
+  r.visit([&](const char* n, auto& f) {
+    if (done || name != n) return;
+    done = true;
+    using F = std::decay_t<decltype(f)>;
+    if constexpr (std::is_same_v<F, double>)
+      f = real_from_text(value);
+    else if constexpr (std::is_same_v<F, core::Date> || std::is_same_v<F, core::Time>)
+      f = F(static_cast<std::int32_t>(integer_from_text(value)));
+    else if constexpr (std::is_integral_v<F>)
+      f = static_cast<F>(integer_from_text(value));
+    else
+      f = value;
+  });
+  return done;
+}
+
+// ---- Browse ---------------------------------------------------------------------------------
+
+namespace browse_key {
+constexpr int PageUp = 0x21, PageDown = 0x22, End = 0x23, Home = 0x24;
+constexpr int Top = key::Ctrl | Home, Bottom = key::Ctrl | End;
+}  // namespace browse_key
+
+// What a button, a key, a toolbar button or a pop-up menu item does.
+enum class BrowseAction { None = 0, Insert = 1, Change = 2, Delete = 3, Select = 4, View = 6, Close = 7,
+                          Top = 10, PageUp = 11, PageDown = 12, Bottom = 13 };
+
+// A sort order: a key of the table and the entry locator that positions the list on it.
+struct BrowseOrder {
+  std::string key;      // key name of the table ("ENFLLAVE1")
+  std::string locator;  // entry control of the locator ("?ENF:GRUPO_ENF"); empty: none
+  std::string field;    // field the locator types; empty: the key's first component
+};
+
+// The controls the engine drives. Empty update buttons take the frame's names for the procedure.
+struct BrowseControls {
+  std::string select = "?Select:2";
+  std::string insert, change, remove;
+  std::string close = "?Close";
+};
+
+class BrowseBase {
+ public:
+  virtual ~BrowseBase();
+  BrowseBase(const BrowseBase&) = delete;
+  BrowseBase& operator=(const BrowseBase&) = delete;
+
+  // ---- Set-up (before run) -----------------------------------------------------------------
+  void set_controls(BrowseControls c);
+  // Sort orders in the order added; the first added is order 1 and is current at first.
+  void add_order(BrowseOrder o);
+  // The sheet whose tabs choose the order: order_of_tab[i] is the order (1-based) of tab i + 1.
+  // The convention of two tabs: the second tab chooses order 1, any other tab order 2 ({2, 1}).
+  void set_tabs(std::string sheet, std::vector<int> order_of_tab);
+  // The SQL filter (a condition over T.FIELD columns); takes effect at the next reload.
+  void set_filter(std::string condition);
+  const std::string& filter() const { return filter_; }
+  // The row test: true shows the row in the buffers.
+  void set_row_test(std::function<bool()> test);
+  // The row values: one stored value per list column (the mark column left out), computed from the
+  // buffers of the row (its table and the joined tables) and globals.
+  void set_row_values(std::function<std::vector<std::string>()> values);
+  // The update form, called on this thread with GlobalRequest set.
+  void set_update_form(std::function<void()> form);
+  // The self-service view filter applied at the end of the opening (frame::ApplySelfServiceFilter).
+  // `require_condition`: the browse that takes a restriction only when its condition is not blank.
+  void set_self_service(std::string table, bool stop_dialog = true, bool require_condition = false);
+  // Marks: a column (1-based, of the list) that shows each row's mark; accepting a row toggles it.
+  void enable_marks(int column);
+  // A toolbar's buttons and what each does.
+  void set_toolbar(std::vector<std::pair<std::string, BrowseAction>> buttons);
+  // Rows per page (at least 1).
+  void set_page_size(int n);
+  int page_size() const { return page_size_; }
+
+  // ---- Running -----------------------------------------------------------------------------
+  // Opens the window (and runs the frame's after_open), reads the first page and runs the accept
+  // loop until the window closes. `handler` sees every event first and returns true when it took
+  // it. Returns the response, also left in GlobalResponse.
+  int run(const std::function<bool(const Event&)>& handler = {});
+  // Ends the loop with a response.
+  void finish(int response);
+
+  int request() const { return request_; }
+  bool selecting() const { return request_ == runtime::kSelectRecord; }
+  int response() const { return response_; }
+  int current_order() const { return order_; }  // 1-based
+  // What the browse still offers (the frame's button rights; all for other browses).
+  frame::WindowFrame::BrowseOffers offers() const { return offers_; }
+  bool offered(BrowseAction a) const;
+
+  // ---- The list ----------------------------------------------------------------------------
+  int row_count() const { return static_cast<int>(rows_.size()); }
+  int highlighted() const { return highlight_; }  // 1-based, 0 = none
+  void highlight(int row);
+  // Puts a row of the list into the record buffers (as it was read).
+  bool load_row(int row);
+  // Puts the highlighted row into the buffers and reads it again by its key; false when the list
+  // is empty or the row is gone.
+  bool load_highlighted();
+  int mark(int row) const;
+  void set_mark(int row, int value);
+  void clear_marks();
+  void invert_marks();
+
+  // ---- Navigation --------------------------------------------------------------------------
+  void top();
+  void bottom();
+  void page_down();
+  void page_up();
+  // Positions the list on the first row whose locator field is >= the value (a control's stored
+  // form) under the current order; the last page when there is none.
+  void locate(const std::string& value);
+  // Reads the page again from its first row, keeping the highlighted row when it is still there.
+  void reload();
+  // Chooses another sort order (1-based) and positions on the highlighted row under it.
+  void set_order(int order);
+  // Runs the update dispatch (1, 2, 3 or 6); returns the form's response (2 when nothing ran).
+  int dispatch(BrowseAction action);
+  // A button that calls a window: the highlighted row into the buffers, fn, reload.
+  void call(const std::function<void()>& fn);
+
+  // ---- Counters ----------------------------------------------------------------------------
+  // Rows read from the database since the browse was made, and by the last page read.
+  long long rows_fetched() const { return fetched_.load(); }
+  long long last_read() const { return last_read_.load(); }
+  int statements() const { return statements_.load(); }
+  // The last page statement failed (the list then shows no rows).
+  bool failed() const { return failed_; }
+  const std::string& last_statement() const { return last_sql_; }
+
+ protected:
+  BrowseBase(Window& w, frame::WindowFrame* f, std::string list, std::unique_ptr<db::RecordIO> primary,
+             db::TableAccess& access);
+  void add_join(std::unique_ptr<db::RecordIO> io, std::vector<std::pair<std::string, std::string>> on);
+  // A typed value in a field's stored form, as the database value of that field.
+  virtual QVariant db_value(int field, const std::string& stored) const = 0;
+
+ private:
+  using Values = std::vector<QVariant>;
+  struct Line {
+    std::vector<Values> images;  // primary, then each join
+    std::vector<std::string> values;
+    int mark = 0;
+  };
+  struct Join {
+    std::unique_ptr<db::RecordIO> io;
+    std::vector<std::pair<int, int>> on;  // (field of the joined table, field of the primary)
+  };
+  enum class Dir { Forward, Backward };
+
+  std::vector<int> order_columns() const;  // field indexes of the current order, completed
+  Values key_of(const Values& image) const;
+  // Reads up to a page from a key (none: the start or the end); `out_end` is set when the table
+  // ended before the page filled.
+  std::vector<Line> read(Dir dir, const std::optional<Values>& from, bool inclusive, bool* out_end);
+  bool query(Dir dir, const std::optional<Values>& from, bool inclusive, int limit,
+             std::vector<std::vector<Values>>& out);
+  void show(std::vector<Line> lines, int highlight);
+  void restore(const Line& l);
+  void position_on(const Values& key, bool highlight_exact);
+  void reload_at(const std::optional<Values>& target);
+  void apply_self_service();
+  void init_controls();
+  void popup();
+  void handle_key(int code);
+  bool take(const Event& e);
+  void do_select();
+  std::string button_of(BrowseAction a) const;
+
+  Window& w_;
+  frame::WindowFrame* frame_;
+  std::string list_;
+  std::unique_ptr<db::RecordIO> io_;
+  db::TableAccess& access_;
+  std::vector<Join> joins_;
+  BrowseControls controls_;
+  std::vector<BrowseOrder> orders_;
+  std::string sheet_;
+  std::vector<int> order_of_tab_;
+  std::string filter_;
+  std::string ss_table_;
+  bool ss_stop_ = true, ss_require_ = false;
+  std::string ss_filter_;
+  bool ss_on_ = false;
+  std::function<bool()> row_test_;
+  std::function<std::vector<std::string>()> row_values_;
+  std::function<void()> form_;
+  std::vector<std::pair<std::string, BrowseAction>> toolbar_;
+  int mark_column_ = 0;
+  int page_size_ = 20;
+
+  int request_ = 0;
+  int response_ = runtime::kRequestCancelled;
+  int order_ = 1;
+  frame::WindowFrame::BrowseOffers offers_;
+  std::optional<Values> start_key_;
+  std::vector<Line> rows_;
+  int highlight_ = 0;
+  bool at_end_ = false;
+  bool failed_ = false;
+  std::string last_sql_;
+  std::atomic<long long> fetched_{0};
+  std::atomic<long long> last_read_{0};
+  std::atomic<int> statements_{0};
+};
+
+// A browse over the table of record R, on the calling thread's buffers.
+template <class R>
+class Browse : public BrowseBase {
+ public:
+  // `frame`: the window's frame after its init() (nullptr for a browse outside the rights
+  // catalogue: the request is then taken from GlobalRequest, which is cleared with the response).
+  Browse(Window& w, frame::WindowFrame* frame, std::string list)
+      : BrowseBase(w, frame, std::move(list), std::make_unique<db::RecordIOImpl<R>>(db::buf<R>()),
+                   db::access<R>().access()) {}
+  // A table joined for computed columns and filters: each pair names a field of J and the field
+  // of R it equals. The row's J buffer holds the joined row, or is cleared when there is none.
+  template <class J>
+  void join(std::vector<std::pair<std::string, std::string>> on) {
+    add_join(std::make_unique<db::RecordIOImpl<J>>(db::buf<J>()), std::move(on));
+  }
+
+ protected:
+  QVariant db_value(int field, const std::string& stored) const override {
+    R tmp{};
+    set_field_value(tmp, R::def().fields.at(field).name, stored);
+    return db::RecordIOImpl<R>(tmp).get(field);
+  }
+};
+
+}  // namespace ui

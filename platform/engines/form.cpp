@@ -1,0 +1,214 @@
+#include "platform/engines/form.h"
+
+#include "platform/runtime/thread.h"
+#include "platform/ui/dialogs.h"
+
+namespace ui {
+
+const char* const kDuplicateKeyMessage = "Ya existe un registro con la misma llave";
+const char* const kRecordChangedMessage = "El registro ya no existe: otro usuario lo borró o cambió su llave";
+const char* const kDeleteQuestion = "¿Desea borrar este registro?";
+const char* const kFormCaption = "Revise";
+
+std::string required_field_message(std::string_view prompt) {
+  std::string p(core::clip(prompt));
+  while (!p.empty() && (p.back() == ':' || p.back() == ' ')) p.pop_back();
+  if (p.empty()) return "Falta un dato requerido";
+  return "Debe llenar el campo " + p;
+}
+
+FormBase::FormBase(Window& w, frame::WindowFrame& f) : w_(w), f_(f) {}
+FormBase::~FormBase() = default;
+
+void FormBase::bind(std::string control, std::string field, std::string prompt) {
+  bindings_.push_back({std::move(control), std::move(field), std::move(prompt)});
+}
+
+void FormBase::set_buttons(std::string ok, std::string cancel) {
+  ok_ = std::move(ok);
+  cancel_ = std::move(cancel);
+}
+
+void FormBase::set_status(std::string status_bar, FormTexts texts, int zone) {
+  status_bar_ = std::move(status_bar);
+  texts_ = std::move(texts);
+  zone_ = zone;
+  status_set_ = true;
+}
+
+void FormBase::add_rule(std::function<std::string()> rule) { rules_.push_back(std::move(rule)); }
+void FormBase::set_history(std::vector<std::string> controls) { history_ = std::move(controls); }
+
+void FormBase::set_field_rights(std::string table, std::vector<frame::FieldRightsPass> passes) {
+  rights_table_ = std::move(table);
+  passes_ = std::move(passes);
+}
+
+void FormBase::set_audit(std::string table) { audit_table_ = std::move(table); }
+
+const FormBinding* FormBase::binding(std::string_view control) const {
+  for (const FormBinding& b : bindings_)
+    if (Window::is(b.control, control)) return &b;
+  return nullptr;
+}
+
+void FormBase::update_controls() {
+  for (const FormBinding& b : bindings_)
+    if (Control* c = w_.find(b.control)) c->set_value(get(b.field));
+}
+
+void FormBase::update_record() {
+  for (const FormBinding& b : bindings_)
+    if (Control* c = w_.find(b.control)) set(b.field, c->value());
+}
+
+void FormBase::focus(const std::string& control) {
+  if (w_.has(control)) w_.select(control);
+}
+
+void FormBase::show_status() {
+  if (!status_set_ || !w_.has(status_bar_)) return;
+  const std::string* text = nullptr;
+  if (request_ == runtime::kViewRecord) text = &texts_.view;
+  else if (request_ == runtime::kInsertRecord) text = &texts_.insert;
+  else if (request_ == runtime::kChangeRecord) text = &texts_.change;
+  if (text && !text->empty()) w_[status_bar_].set_zone(zone_, *text);
+}
+
+void FormBase::make_read_only() {
+  for (const FormBinding& b : bindings_)
+    if (Control* c = w_.find(b.control)) c->set_read_only();
+}
+
+bool FormBase::check_required() {
+  for (const FormBinding& b : bindings_) {
+    Control* c = w_.find(b.control);
+    if (!c || !c->required() || c->hidden()) continue;
+    if (!blank(b.field)) continue;
+    std::string prompt;
+    if (Control* p = b.prompt.empty() ? nullptr : w_.find(b.prompt)) prompt = p->text();
+    focus(b.control);
+    Dialogs::message(required_field_message(prompt), kFormCaption, Icon::Exclamation);
+    return false;
+  }
+  return true;
+}
+
+void FormBase::fail_store(int code) {
+  std::string text;
+  if (code == db::kDuplicateKey) {
+    text = kDuplicateKeyMessage;
+  } else if (code == db::kNoRecords || code == db::kNotFound) {
+    text = kRecordChangedMessage;
+  } else {
+    const db::ErrorState& e = db::last_error();
+    text = "No se pudo grabar el registro: " + e.text;
+    if (!e.file_error.empty()) text += " (" + e.file_error + ")";
+  }
+  Dialogs::message(text, kFormCaption, Icon::Exclamation);
+  // The focus goes to the first entry of the record's key.
+  if (code == db::kDuplicateKey)
+    for (const std::string& k : key_fields())
+      for (const FormBinding& b : bindings_)
+        if (b.field == k) return focus(b.control);
+}
+
+bool FormBase::complete() {
+  if (request_ == runtime::kViewRecord) {
+    cancel();
+    return false;
+  }
+  update_record();
+  if (request_ == runtime::kDeleteRecord) {
+    if (Dialogs::message(kDeleteQuestion, "Confirmar", Icon::Question, button::YesNo, button::No) != button::Yes)
+      return false;
+  } else {
+    if (!check_required()) return false;
+    for (const auto& rule : rules_) {
+      const std::string fault = rule();
+      if (!fault.empty()) {
+        focus(fault);
+        return false;
+      }
+    }
+  }
+  const int rc = store(request_);
+  if (rc != 0) {
+    fail_store(rc);
+    return false;
+  }
+  if (request_ == runtime::kInsertRecord || request_ == runtime::kChangeRecord) save_history();
+  response_ = runtime::kRequestCompleted;
+  w_.close();
+  return true;
+}
+
+void FormBase::cancel() {
+  response_ = runtime::kRequestCancelled;
+  w_.close();
+}
+
+void FormBase::take_history(const std::string& control) {
+  if (!has_history()) return;
+  for (const std::string& h : history_)
+    if (Window::is(h, control))
+      if (const FormBinding* b = binding(control)) {
+        set(b->field, history_value(b->field));
+        if (Control* c = w_.find(b->control)) c->set_value(get(b->field));
+      }
+}
+
+int FormBase::run(const std::function<bool(const Event&)>& handler) {
+  request_ = f_.request();
+  response_ = runtime::kRequestCancelled;
+  // Before the window opens: the before image, then the record for the request.
+  if (request_ == runtime::kInsertRecord) {
+    clear_record();
+    prime_record();
+  }
+  if (!audit_table_.empty())
+    audit_.open(audit_table_, request_ == runtime::kInsertRecord ? frame::blank_image() : image());
+  update_controls();
+  if (request_ == runtime::kViewRecord || request_ == runtime::kDeleteRecord) make_read_only();
+  show_status();
+  w_.open();
+  bool closed_table = false;
+  if (!rights_table_.empty()) closed_table = !frame::ApplyFieldRights(w_, f_, rights_table_, passes_);
+  if (closed_table) {
+    // The table is closed to the user: the form ends before it can be used.
+    w_.close();
+  } else {
+    f_.after_open();
+    if (!history_.empty()) w_.alert(key::CtrlApostrophe);
+  }
+  while (auto ev = w_.next_event()) {
+    if (closed_table) continue;
+    if (f_.take_event(*ev)) continue;
+    if (handler && handler(*ev)) continue;
+    switch (ev->kind) {
+      case EventKind::Accepted:
+        if (Window::is(ev->control, ok_)) {
+          complete();
+        } else if (Window::is(ev->control, cancel_)) {
+          cancel();
+        } else if (const FormBinding* b = binding(ev->control)) {
+          if (Control* c = w_.find(b->control)) set(b->field, c->value());
+        }
+        break;
+      case EventKind::AlertKey:
+        if (ev->number == key::CtrlApostrophe) take_history(ev->control.empty() ? w_.focus() : ev->control);
+        break;
+      case EventKind::CloseWindow:
+        response_ = runtime::kRequestCancelled;
+        break;
+      default:
+        break;
+    }
+  }
+  if (!audit_table_.empty()) audit_.write(request_, response_, image());
+  f_.kill();
+  runtime::GlobalResponse() = response_;
+  return response_;
+}
+
+}  // namespace ui

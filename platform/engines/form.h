@@ -1,0 +1,200 @@
+#pragma once
+// The form engine: an update form over one table's record buffer, run with the request its caller
+// put in GlobalRequest (taken by the window frame): 1 insert, 2 change, 3 delete, 6 view.
+//
+//   ui::Window w("Registro Grupos de Enfermedades");
+//   w.prompt("?Prompt1", "Grupo :");         w.entry("?GRE:GRUPO_ENF", "@s4").set_required();
+//   w.prompt("?Prompt2", "Descripción :");   w.entry("?GRE:DESCRIPCION", "@s60");
+//   w.button("?OK", "Aceptar"); w.button("?Cancel", "Cancelar"); w.button("?Help", "Ayuda");
+//   w.status_bar("?StatusBar", {"", ""});
+//   frame::WindowFrame f(w, "RENU:FRMGRE");
+//   if (!f.init()) return;
+//   ui::Form<data::GRE> form(w, f);
+//   form.bind("?GRE:GRUPO_ENF", "GRUPO_ENF", "?Prompt1");
+//   form.bind("?GRE:DESCRIPCION", "DESCRIPCION", "?Prompt2");
+//   form.set_status("?StatusBar", {"View Record", "Record Will Be Added", "Record Will Be Changed"});
+//   form.set_field_rights("GRE", {{{{"?GRE:GRUPO_ENF", {"?GRE:GRUPO_ENF", "?Prompt1"}}, ...}}});
+//   form.set_audit("GRE");
+//   form.run();                        // leaves 1 completed or 2 cancelled in GlobalResponse
+//
+// Insert: the buffer is cleared, the form's own initial values are set (prime), and the window
+// opens. Change, delete and view: the buffer holds the row the browse left there (read by its key).
+// Bound controls show their field's value and write it back when accepted. "Aceptar" (the OK
+// button): in view mode it only closes the window (response 2); on delete it asks before deleting;
+// otherwise the required bound controls must hold a value (the focus goes to the first that does
+// not, with a message, and nothing is saved), the form's rules run, and the record is inserted or
+// changed. A failed store (a duplicate key, a row changed meanwhile) shows its message and leaves
+// the form open. In view and delete mode every bound entry is read-only.
+//
+// History: with history fields, Ctrl+' in one of their entries brings back that field's value from
+// the record this form saved last on this thread.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/field_rights.h"
+#include "frame/window_frame.h"
+#include "platform/db/session.h"
+#include "platform/runtime/thread.h"
+#include "platform/engines/browse.h"
+#include "platform/ui/window.h"
+
+namespace ui {
+
+// The status texts by request; an empty text writes nothing.
+struct FormTexts {
+  std::string view = "View Record";
+  std::string insert = "Record Will Be Added";
+  std::string change = "Record Will Be Changed";
+};
+
+struct FormBinding {
+  std::string control;
+  std::string field;
+  std::string prompt;  // the prompt control, named in the required-field message
+};
+
+// Texts of the form's own messages.
+std::string required_field_message(std::string_view prompt);
+extern const char* const kDuplicateKeyMessage;
+extern const char* const kRecordChangedMessage;
+extern const char* const kDeleteQuestion;
+extern const char* const kFormCaption;
+
+class FormBase {
+ public:
+  virtual ~FormBase();
+  FormBase(const FormBase&) = delete;
+  FormBase& operator=(const FormBase&) = delete;
+
+  // ---- Set-up (before run) -----------------------------------------------------------------
+  void bind(std::string control, std::string field, std::string prompt = {});
+  void set_buttons(std::string ok, std::string cancel);
+  // The status bar and the zone (1-based, the second by default) that shows the request's text.
+  void set_status(std::string status_bar, FormTexts texts, int zone = 2);
+  // A rule checked on "Aceptar" after the required fields: it returns the control at fault (and
+  // shows its own message), or an empty text when the record may be saved.
+  void add_rule(std::function<std::string()> rule);
+  // Entries whose Ctrl+' brings back the field's value of the record saved last.
+  void set_history(std::vector<std::string> controls);
+  // Field rights of the table, applied after the window opens and before the control rights.
+  void set_field_rights(std::string table, std::vector<frame::FieldRightsPass> passes);
+  // The audit log of the table, written at the form's end.
+  void set_audit(std::string table);
+
+  // ---- Running -----------------------------------------------------------------------------
+  // Prepares the record for the request, opens the window and runs the accept loop. `handler`
+  // sees every event first and returns true when it took it. Returns the response, also left in
+  // GlobalResponse.
+  int run(const std::function<bool(const Event&)>& handler = {});
+  // "Aceptar": checks and saves; true when the form completed.
+  bool complete();
+  void cancel();
+
+  int request() const { return request_; }
+  bool viewing() const { return request_ == runtime::kViewRecord; }
+  int response() const { return response_; }
+  // The bound controls from the buffer (a reset of the window), and the buffer from the controls.
+  void update_controls();
+  void update_record();
+  // The binding of a control, or nullptr.
+  const FormBinding* binding(std::string_view control) const;
+  const frame::AuditLog& audit() const { return audit_; }
+
+ protected:
+  FormBase(Window& w, frame::WindowFrame& f);
+  virtual std::string get(const std::string& field) const = 0;
+  virtual void set(const std::string& field, const std::string& value) = 0;
+  virtual bool blank(const std::string& field) const = 0;
+  virtual void clear_record() = 0;
+  virtual std::string image() const = 0;
+  virtual int store(int request) = 0;  // 0 = done, else the error code
+  virtual std::vector<std::string> key_fields() const = 0;
+  virtual void save_history() = 0;
+  virtual bool has_history() const = 0;
+  virtual std::string history_value(const std::string& field) const = 0;
+  virtual void prime_record() = 0;
+
+ private:
+  bool check_required();
+  void show_status();
+  void make_read_only();
+  void take_history(const std::string& control);
+  void fail_store(int code);
+  void focus(const std::string& control);
+
+  Window& w_;
+  frame::WindowFrame& f_;
+  std::vector<FormBinding> bindings_;
+  std::string ok_ = "?OK", cancel_ = "?Cancel";
+  std::string status_bar_;
+  FormTexts texts_;
+  int zone_ = 2;
+  bool status_set_ = false;
+  std::vector<std::function<std::string()>> rules_;
+  std::vector<std::string> history_;
+  std::string rights_table_;
+  std::vector<frame::FieldRightsPass> passes_;
+  std::string audit_table_;
+  frame::AuditLog audit_;
+  int request_ = 0;
+  int response_ = runtime::kRequestCancelled;
+};
+
+template <class R>
+class Form : public FormBase {
+ public:
+  // `frame`: the form's frame after its init().
+  Form(Window& w, frame::WindowFrame& f) : FormBase(w, f), fm_(db::access<R>()) {}
+  R& record() { return fm_.buffer(); }
+  // The form's own initial values of a new record.
+  void set_prime(std::function<void(R&)> prime) { prime_ = std::move(prime); }
+
+ protected:
+  std::string get(const std::string& field) const override {
+    return field_value(fm_.buffer(), field).value_or(std::string());
+  }
+  void set(const std::string& field, const std::string& value) override { set_field_value(fm_.buffer(), field, value); }
+  bool blank(const std::string& field) const override {
+    const std::string v = get(field);
+    const int i = R::def().field_index(field);
+    if (i >= 0 && R::def().fields[i].kind != db::Kind::Text) return real_from_text(v) == 0;
+    return core::clip(v).empty();
+  }
+  void clear_record() override { fm_.clear(); }
+  std::string image() const override { return frame::record_image(fm_.buffer()); }
+  int store(int request) override {
+    if (request == runtime::kInsertRecord) return fm_.insert();
+    if (request == runtime::kChangeRecord) return fm_.update();
+    if (request == runtime::kDeleteRecord) return fm_.remove();
+    return 0;
+  }
+  std::vector<std::string> key_fields() const override {
+    const db::KeyDef* pk = R::def().primary();
+    return pk ? pk->fields : std::vector<std::string>{};
+  }
+  void save_history() override { history()[R::def().name] = fm_.buffer(); }
+  bool has_history() const override { return history().count(R::def().name) != 0; }
+  std::string history_value(const std::string& field) const override {
+    auto it = history().find(R::def().name);
+    return it == history().end() ? std::string() : field_value(it->second, field).value_or(std::string());
+  }
+  void prime_record() override {
+    if (prime_) prime_(fm_.buffer());
+  }
+
+ private:
+  // The record saved last, per table, on this thread: it outlives the form, which the browse opens
+  // anew for every record.
+  static std::map<std::string, R>& history() {
+    thread_local std::map<std::string, R> h;
+    return h;
+  }
+  db::FileManager<R>& fm_;
+  std::function<void(R&)> prime_;
+};
+
+}  // namespace ui

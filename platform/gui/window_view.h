@@ -1,0 +1,107 @@
+#pragma once
+// One window of the model as Qt widgets (GUI thread only; used by QtDriver).
+//
+// Built from the first snapshot: a QMainWindow whose central widget lays the controls out in their
+// declared order (see layout notes in window_view.cpp). Later snapshots are applied control by
+// control: a control whose published state is the same object as before is left alone; one that
+// changed gets only the differing properties set. The widgets are rebuilt only when the set of
+// controls itself changed.
+//
+// While a snapshot is applied, the widgets' signals send nothing: only the user's own actions
+// become events, handed to the Sender.
+#include <QPointer>
+#include <QPoint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ui/driver.h"
+
+class QWidget;
+class QMainWindow;
+class QKeyEvent;
+class QMouseEvent;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QLabel;
+class QButtonGroup;
+class QTabWidget;
+
+namespace gui {
+
+class GroupHeader;
+class TopWindow;
+
+class WindowView {
+ public:
+  using Sender = std::function<void(ui::Event)>;
+  // owner: the top widget of the window this one is modal to (nullptr = none).
+  WindowView(ui::SnapshotPtr snapshot, QWidget* owner, Sender send);
+  ~WindowView();
+  WindowView(const WindowView&) = delete;
+  WindowView& operator=(const WindowView&) = delete;
+
+  void apply(ui::SnapshotPtr snapshot);
+  QMainWindow* top() const;
+  const ui::WindowSnapshot& snapshot() const { return *snap_; }
+  int id() const { return snap_->id; }
+  QWidget* control(std::string_view name) const;
+
+  // Input routed here by the driver's application-wide filter. Each returns true when it used
+  // the event (the event then goes no further).
+  bool key(QKeyEvent* e, bool shortcut_override);
+  void mouse(QWidget* target, QMouseEvent* e);
+  void focus_in(QWidget* now);
+  // Sends the mouse events held until the widget had handled the press.
+  void flush_input();
+  // The user closes the window (its close button, or the driver's close_all()).
+  void user_close();
+
+ private:
+  struct View;
+  void build();
+  void clear();
+  int lay_out(QWidget* host, const std::string& parent);  // returns the number of stretching rows
+  QWidget* make(std::size_t i);
+  void attach(std::size_t i, QWidget* w);
+  void apply_control(std::size_t i, const ui::ControlState* before);
+  void apply_common(View& v, QWidget* w, const ui::ControlState& now, const ui::ControlState* before);
+  void apply_rows(View& v, const ui::ControlState& now, const ui::ControlState* before);
+  void apply_columns(View& v, const ui::ControlState& now);
+  void apply_window(const ui::WindowSnapshot* before);
+  void set_tab_order();
+  bool same_structure(const ui::WindowSnapshot& s) const;
+
+  std::size_t find_index(std::string_view name) const;  // npos when none
+  std::size_t index_of(QWidget* w) const;               // the control a widget belongs to
+  void send(ui::Event e);
+  void send_control(ui::EventKind kind, std::size_t i);
+  void commit(std::size_t i);          // the user's typing in an entry, text or spin box
+  void commit_focused();
+  void press(std::size_t i);           // a button
+  void activate_row(std::size_t i);    // Enter on a list
+  bool usable(std::size_t i) const;
+  int row_of(const View& v, QTreeWidgetItem* item) const;
+
+  ui::SnapshotPtr snap_;
+  QPointer<QWidget> owner_;
+  Sender send_;
+  TopWindow* top_ = nullptr;
+  QPointer<QMainWindow> guard_;
+  std::vector<std::unique_ptr<View>> views_;
+  std::map<std::string, std::size_t> by_name_;  // upper-case name -> index
+  std::unordered_map<const QWidget*, std::size_t> by_widget_;
+  bool applying_ = false;
+  bool armed_ = false;                 // resizes are the user's once the window is up
+  std::deque<std::string> focus_echo_; // Selected events sent whose publish has not come back yet
+  unsigned long last_mouse_ = 0;       // timestamp of the mouse event last handled
+  int last_mouse_type_ = 0;
+  std::vector<ui::Event> pending_;     // mouse events waiting for flush_input()
+};
+
+}  // namespace gui
