@@ -2,6 +2,8 @@
 // the Qt driver, driven with real keys and mouse clicks, with screenshots for a person to look at.
 #include <gtest/gtest.h>
 
+#include "platform/gui/testing.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -23,23 +25,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "desktop_test";
-    static char* argv[] = {name, nullptr};
-    app_ = new QApplication(argc, argv);
-  }
-  void TearDown() override { delete app_; }
+using gui::testing::until;
 
- private:
-  QApplication* app_ = nullptr;
-};
-[[maybe_unused]] const auto* const g_env = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-bool until(const std::function<bool()>& cond, int ms = 15000) { return QTest::qWaitFor(cond, ms); }
 
 std::string screenshots() {
   QDir().mkpath(KOVI_SCREENSHOTS);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gui/testing.h"
+
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -45,21 +47,7 @@ namespace {
 
 using ui::EventKind;
 
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "gui_test";
-    static char* argv[] = {name, nullptr};
-    app_ = new QApplication(argc, argv);
-  }
-  void TearDown() override { delete app_; }
-
- private:
-  QApplication* app_ = nullptr;
-};
-[[maybe_unused]] const auto* const g_env = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+using gui::testing::until;
 
 // What the procedures saw, one line an event, kept under a lock of its own so that the test
 // never needs the module lock.
@@ -113,8 +101,6 @@ std::string describe(ui::Window& w, const ui::Event& e) {
   return s;
 }
 
-// Waits, handling the GUI's events meanwhile, until the condition holds.
-bool until(const std::function<bool()>& cond, int ms = 15000) { return QTest::qWaitFor(cond, ms); }
 
 // Waits until the journal holds the lines wanted, in this order, after line `from` (Selected
 // lines are left out); on timeout returns what it holds, for the failure message.
