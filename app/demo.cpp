@@ -225,7 +225,8 @@ bool load_novelty_catalogs(db::Session& s) {
 }
 
 // Payroll types, the three payrolls of the demo employees, and their calendars of 2026 and 2027:
-// monthly (MEN) and semi-monthly (QUI) periods, closed up to March 2026 and open from April on.
+// monthly (MEN) and semi-monthly (QUI) periods, closed up to March 2026 and open from April on;
+// the overtime batches of the open periods.
 bool load_payroll_calendar(db::Session& s) {
   const struct { const char *tipo, *desc; double horas, dias; } types[] = {
       {"MEN", "Nómina mensual", 8, 30}, {"QUI", "Nómina quincenal", 8, 15}};
@@ -270,6 +271,18 @@ bool load_payroll_calendar(db::Session& s) {
         }
       }
     }
+  }
+  // Batches of overtime lines, one a fortnight of the first months of 2026.
+  const struct { const char *envio, *desc; } batches[] = {
+      {"01", "Horas extras primera quincena de abril 2026"}, {"02", "Horas extras segunda quincena de abril 2026"},
+      {"03", "Horas extras primera quincena de mayo 2026"},  {"04", "Horas extras segunda quincena de mayo 2026"},
+      {"05", "Horas extras primera quincena de junio 2026"},
+  };
+  for (const auto& b : batches) {
+    data::ENV r;
+    r.ENVIO = b.envio;
+    r.DESCRIPCION = b.desc;
+    if (!insert_row(s, r)) return false;
   }
   // The vacation concept's per-concept settings of the payroll-period calculation.
   const struct { const char *id, *value; } vcp[] = {{"Kovi:NroPrd", "0"}, {"Debug", "0"}};
@@ -327,6 +340,45 @@ bool load_vacation_periods(db::Session& s) {
       }
       if (!insert_row(s, r)) return false;
     }
+  }
+  return true;
+}
+
+// Incapacity periods already in the payroll (INE) of some active employees, so that a sick-leave
+// extension has earlier incapacities to name: 1002's February leave was extended once.
+bool load_earlier_incapacities(db::Session& s) {
+  const struct {
+    const char *employee, *number, *type, *disease, *group, *kind;
+    int m1, d1, m2, d2;  // 2026
+    int earlier_m, earlier_d;
+  } periods[] = {
+      {"1006", "IT-2026-0007", "01", "J20", "RES", "N", 1, 19, 1, 23, 0, 0},
+      {"1002", "IT-2026-0012", "01", "J06", "RES", "N", 2, 9, 2, 13, 0, 0},
+      {"1002", "IT-2026-0015", "01", "J06", "RES", "P", 2, 14, 2, 20, 2, 9},
+      {"1004", "IT-2026-0021", "02", "S93", "TRA", "H", 3, 16, 3, 20, 0, 0},
+      {"1004", "IT-2026-0030", "01", "M54", "OST", "N", 4, 20, 4, 22, 0, 0},
+      {"1003", "IT-2026-0034", "01", "K29", "DIG", "N", 5, 4, 5, 6, 0, 0},
+  };
+  int cnsine = 0;
+  for (const auto& p : periods) {
+    data::INE r;
+    r.CNSINE = ++cnsine;
+    r.EMPLEADO = p.employee;
+    r.N_INCAPC = p.number;
+    r.F_INI = core::date_mdy(p.m1, p.d1, 2026);
+    r.F_FIN = core::date_mdy(p.m2, p.d2, 2026);
+    r.INCAPC = p.type;
+    r.COD_ENF = p.disease;
+    r.GRUPO_ENF = p.group;
+    r.TIPO_I = p.kind;
+    if (p.earlier_m) r.FECHA_ANT = core::date_mdy(p.earlier_m, p.earlier_d, 2026);
+    r.DIAS = r.F_FIN - r.F_INI + 1;
+    for (const auto& e : kEmployees)
+      if (std::string(e.code) == p.employee) {
+        r.AREA = e.area;
+        r.DPTO = e.dpto;
+      }
+    if (!insert_row(s, r)) return false;
   }
   return true;
 }
@@ -460,7 +512,8 @@ bool load_demo_data(db::Session& s) {
   cnsf.buffer().MODULO = "KOVI";
   cnsf.buffer().CONSECUTIVO = 0;
   if (cnsf.insert() != 0) return false;
-  return load_novelty_catalogs(s) && load_payroll_calendar(s) && load_vacation_periods(s) && load_security_demo(s);
+  return load_novelty_catalogs(s) && load_payroll_calendar(s) && load_vacation_periods(s) && load_security_demo(s) &&
+         load_earlier_incapacities(s);
 }
 
 }  // namespace app

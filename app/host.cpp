@@ -5,6 +5,7 @@
 #include "data/globals.h"
 #include "frame/lifecycle.h"
 #include "frame/tree_menu.h"
+#include "novelties/register.h"
 #include "platform/runtime/managers.h"
 #include "platform/runtime/thread.h"
 #include "platform/siblings/security/pux28.h"
@@ -174,6 +175,7 @@ void host_procedure(const db::Profile& profile, runtime::SettingsManager* settin
   if (!login()) return;
   set_session_globals(profile, hs);
   kovi::INIT(nullptr, settings);
+  novelties::register_procedures();
   kovim::TREEAPP();
 }
 

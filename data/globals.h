@@ -41,6 +41,11 @@ struct Glo {
   core::Text<64> PASSWORD;
   core::Text<20> GRUPO;
   core::Text<20> COMPANIA;
+  // Employee and date range handed to a called window (the earlier-incapacities lookup, the
+  // interchange windows, the operations menu).
+  core::Text<20> EMPLEADO;
+  core::Date F_D;
+  core::Date F_H;
 };
 
 struct SelfServiceGroup {

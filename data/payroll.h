@@ -1,7 +1,7 @@
 #pragma once
 // Payroll tables the module reads: TNM (payroll types), NOM (payrolls: a type and a class), CPR
-// (the payroll calendar: one row per period of a payroll), and INE (incapacity periods written by
-// the generation of sick leave).
+// (the payroll calendar: one row per period of a payroll), ENV (the batches under which overtime
+// lines reach the payroll), and INE (incapacity periods written by the generation of sick leave).
 #include <cstdint>
 
 #include "platform/db/record.h"
@@ -37,6 +37,13 @@ KOVI_RECORD(NOM, NOM_FIELDS, KOVI_KEY(NOMLLAVE, "TIPO_NOM,CLASE_NOM", true))
   F(COD_PERIODO, core::Text<2>)    \
   F(DESCRIPCION, core::Text<60>)
 KOVI_RECORD(CPR, CPR_FIELDS, KOVI_KEY(CPRLLAVE, "TIPO_NOM,CLASE_NOM,ANO,MES,PERIODO", true))
+
+// Payroll batches ("Envio o Lote"): the two-character code that the overtime lines generated into
+// the payroll carry.
+#define ENV_FIELDS(F)              \
+  F(ENVIO, core::Text<2>)          \
+  F(DESCRIPCION, core::Text<60>)
+KOVI_RECORD(ENV, ENV_FIELDS, KOVI_KEY(ENVLLAVE, "ENVIO", true))
 
 // Incapacity periods. TIPO_I "P" marks an extension of the incapacity that started on FECHA_ANT.
 // CNSINE numbers the rows; INELLAVE lists an employee's periods in start-date order.

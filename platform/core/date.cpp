@@ -4,7 +4,7 @@ namespace core {
 
 namespace {
 // Days from 1 March of year 0 (proleptic Gregorian) to the given date.
-long long days_from_civil(long long y, unsigned m, unsigned d) {
+constexpr long long days_from_civil(long long y, unsigned m, unsigned d) {
   y -= m <= 2;
   const long long era = (y >= 0 ? y : y - 399) / 400;
   const unsigned yoe = static_cast<unsigned>(y - era * 400);
@@ -23,7 +23,8 @@ Ymd civil_from_days(long long z) {
   const unsigned m = mp < 10 ? mp + 3 : mp - 9;
   return Ymd{static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
 }
-const long long kEpoch = days_from_civil(1800, 12, 28);
+// A compile-time constant, so dates built in other files' static initialisers are right too.
+constexpr long long kEpoch = days_from_civil(1800, 12, 28);
 }  // namespace
 
 bool leap_year(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }

@@ -1,0 +1,13 @@
+#include "novelties/register.h"
+
+#include "frame/procedures.h"
+#include "novelties/classes.h"
+
+namespace novelties {
+
+// One line per window procedure that a tree leaf starts by name.
+void register_procedures() {
+  frame::register_procedure("RENU:BRWCLX", renu::BRWCLX);  // Clase de Novedades
+}
+
+}  // namespace novelties
