@@ -5,7 +5,7 @@
 #include <QStandardPaths>
 
 #include "app/demo.h"
-#include "data/tables.h"
+#include "frame/schema.h"
 #include "platform/siblings/help/biw.h"
 #include "platform/siblings/security/tables.h"
 #include "platform/siblings/sqlsupport/selfservice.h"
@@ -30,11 +30,7 @@ bool has_module_tables(db::Session& s) {
 
 bool prepare_database(db::Session& s, std::string& error) {
   const bool fresh = !has_module_tables(s);
-  std::vector<const db::TableDef*> tables = data::all_tables();
-  for (const db::TableDef* t : pux28::tables()) tables.push_back(t);
-  for (const db::TableDef* t : davu::tables()) tables.push_back(t);
-  for (const db::TableDef* t : biw::tables()) tables.push_back(t);
-  if (!s.create_tables(tables)) {
+  if (!s.create_tables(frame::all_tables())) {
     error = s.error().file_error;
     return false;
   }

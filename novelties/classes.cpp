@@ -182,12 +182,7 @@ void BRWCLX() {
   w.tab("?Tab:1", "Por Tipo");
   w.prompt("?CLX:TIPO:Prompt", "Tipo :").in("?Tab:1");
   w.entry("?CLX:TIPO", "@s1").in("?Tab:1");
-  w.button("?Select:2", "&Seleccionar");
-  w.button("?Insert:3", "&Insertar");
-  w.button("?Change:3", "&Cambiar");
-  w.button("?Delete:3", "&Borrar");
-  w.button("?Close", "Salir");
-  w.button("?Help", "Ayuda");
+  ui::add_browse_buttons(w);
   frame::WindowFrame f(w, "RENU:BRWCLX");
   if (!f.init()) return;
   ui::Browse<data::CLX> b(w, &f, "?Browse:1");

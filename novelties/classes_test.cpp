@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/testing.h"
+
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -54,22 +56,11 @@ void put(const R& r) {
   ASSERT_EQ(f.insert(), 0) << R::def().name;
 }
 
-class ClassesTest : public ::testing::Test {
+class ClassesTest : public frame::testing::ClerkTest {
  protected:
   void SetUp() override {
-    frame::reset_for_tests();
-    std::vector<const db::TableDef*> t = data::all_tables();
-    for (auto* d : pux28::tables()) t.push_back(d);
-    for (auto* d : davu::tables()) t.push_back(d);
-    for (auto* d : biw::tables()) t.push_back(d);
-    ASSERT_TRUE(tdb.session().create_tables(t));
-    runtime::set_database(tdb.connection());
-    pux28::set_hash_cost(pux28::HashCost::Minimal);
-    ASSERT_TRUE(pux28::create_group("CAP", "Captura", false));
-    ASSERT_TRUE(pux28::create_user("ana", "Ana", "clave-ana", "CAP", "CIA01"));
-    pux.APLICACION = "KOVI";
-    pux.USUARIO = "ana";
-    pux.GRUPO = "CAP";
+    ClerkTest::SetUp();
+    if (HasFatalFailure()) return;
     pux.PROCESO = "";
     pux.OCULTAARBOL = "";
     glo.BOTON = "";
@@ -159,7 +150,6 @@ class ClassesTest : public ::testing::Test {
     return false;
   }
 
-  db::testing::TestDatabase tdb;
 };
 
 TEST_F(ClassesTest, TypedClassIsCheckedInTheMasterTableOfItsType) {

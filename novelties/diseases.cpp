@@ -33,12 +33,7 @@ void BRWENF() {
   w.entry("?ENF:COD_ENF", "@s8").in("?Tab:1");
   w.prompt("?ENF:GRUPO_ENF:Prompt", "Grupo de Enfermedades :").in("?Tab:2");
   w.entry("?ENF:GRUPO_ENF", "@s4").in("?Tab:2");
-  w.button("?Select:2", "&Seleccionar");
-  w.button("?Insert:3", "&Insertar");
-  w.button("?Change:3", "&Cambiar");
-  w.button("?Delete:3", "&Borrar");
-  w.button("?Close", "Salir");
-  w.button("?Help", "Ayuda");
+  ui::add_browse_buttons(w);
   frame::WindowFrame f(w, "RENU:BRWENF");
   if (!f.init()) return;
   ui::Browse<data::ENF> b(w, &f, "?Browse:1");
@@ -107,12 +102,7 @@ void BRWGRE() {
   w.list("?Browse:1", {ui::Column("Grupo", "@s4"), ui::Column("Descripción :", "@s60")});
   w.prompt("?GRE:GRUPO_ENF:Prompt", "Grupo de Enfermedades :").in("?Tab:1");
   w.entry("?GRE:GRUPO_ENF", "@s4").in("?Tab:1");
-  w.button("?Select:2", "&Seleccionar");
-  w.button("?Insert", "&Insertar");
-  w.button("?Change", "&Cambiar");
-  w.button("?Delete", "&Borrar");
-  w.button("?Close", "Salir");
-  w.button("?Help", "Ayuda");
+  ui::add_browse_buttons(w, true, "");
   frame::WindowFrame f(w, "RENU:BRWGRE");
   if (!f.init()) return;
   ui::Browse<data::GRE> b(w, &f, "?Browse:1");

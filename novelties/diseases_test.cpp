@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/testing.h"
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -50,21 +52,11 @@ struct Picked {
 // Groups INF, RES, TRA; diseases whose order by group differs from their order by code:
 //   by code:  A09 B34 J06 J20 S62 T01
 //   by group: A09 B34 T01 (INF) | J06 J20 (RES) | S62 (TRA)
-class DiseasesTest : public ::testing::Test {
+class DiseasesTest : public frame::testing::ClerkTest {
  protected:
   void SetUp() override {
-    frame::reset_for_tests();
-    std::vector<const db::TableDef*> t = data::all_tables();
-    for (auto* d : pux28::tables()) t.push_back(d);
-    for (auto* d : davu::tables()) t.push_back(d);
-    ASSERT_TRUE(tdb.session().create_tables(t));
-    runtime::set_database(tdb.connection());
-    pux28::set_hash_cost(pux28::HashCost::Minimal);
-    ASSERT_TRUE(pux28::create_group("CAP", "Captura", false));
-    ASSERT_TRUE(pux28::create_user("ana", "Ana", "clave-ana", "CAP", "CIA01"));
-    pux.APLICACION = "KOVI";
-    pux.USUARIO = "ana";
-    pux.GRUPO = "CAP";
+    ClerkTest::SetUp();
+    if (HasFatalFailure()) return;
     for (const char* p : {"Renu:BrwENF", "Renu:FrmENF", "Renu:BrwGRE", "Renu:FrmGRE"}) grant(p, kAll);
     const char* groups[][2] = {{"INF", "Infecciosas"}, {"RES", "Respiratorias"}, {"TRA", "Traumatismos"}};
     for (auto& g : groups) {
@@ -131,7 +123,6 @@ class DiseasesTest : public ::testing::Test {
   }
   static void finished(int thread) { ASSERT_TRUE(runtime::wait_finished(thread, std::chrono::seconds(20))); }
 
-  db::testing::TestDatabase tdb;
 };
 
 TEST_F(DiseasesTest, TabsChooseTheOrderAndItsLocator) {

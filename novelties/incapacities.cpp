@@ -59,9 +59,7 @@ void SLCINEN() {
     columns.push_back(c);
   }
   w.list("?Browse:1", columns);
-  w.button("?Select:2", "&Seleccionar");
-  w.button("?Close", "Salir");
-  w.button("?Help", "Ayuda");
+  ui::add_browse_buttons(w, false);
   frame::WindowFrame f(w, "RENU:SLCINEN");
   if (!f.init()) return;
 

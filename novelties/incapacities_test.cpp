@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/testing.h"
+
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -87,21 +89,11 @@ const std::vector<Period>& periods() {
   return all;
 }
 
-class IncapacitiesTest : public ::testing::Test {
+class IncapacitiesTest : public frame::testing::ClerkTest {
  protected:
   void SetUp() override {
-    frame::reset_for_tests();
-    std::vector<const db::TableDef*> t = data::all_tables();
-    for (auto* x : pux28::tables()) t.push_back(x);
-    for (auto* x : davu::tables()) t.push_back(x);
-    ASSERT_TRUE(tdb.session().create_tables(t));
-    runtime::set_database(tdb.connection());
-    pux28::set_hash_cost(pux28::HashCost::Minimal);
-    ASSERT_TRUE(pux28::create_group("CAP", "Captura", false));
-    ASSERT_TRUE(pux28::create_user("ana", "Ana", "clave-ana", "CAP", "CIA01"));
-    pux.APLICACION = "KOVI";
-    pux.USUARIO = "ana";
-    pux.GRUPO = "CAP";
+    ClerkTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(pux28::grant(pux28::Subject::User, "ana", "KOVI", "Renu:SlcINeN", {true, true, true, true, false}));
     const char* people[][3] = {{"1001", "GARCIA LOPEZ", "MARIA FERNANDA"},
                                {"1002", "RODRIGUEZ PEREZ", "JUAN CARLOS"},
@@ -160,7 +152,6 @@ class IncapacitiesTest : public ::testing::Test {
   }
   static void finished(int thread) { ASSERT_TRUE(runtime::wait_finished(thread, std::chrono::seconds(20))); }
 
-  db::testing::TestDatabase tdb;
 };
 
 TEST_F(IncapacitiesTest, ListsOnlyTheEmployeesOwnPeriodsThatCanBeExtended) {

@@ -16,6 +16,18 @@
 
 namespace ui {
 
+void add_browse_buttons(Window& w, bool update, std::string_view update_suffix) {
+  const std::string sfx(update_suffix);
+  w.button("?Select:2", "&Seleccionar");
+  if (update) {
+    w.button("?Insert" + sfx, "&Insertar");
+    w.button("?Change" + sfx, "&Cambiar");
+    w.button("?Delete" + sfx, "&Borrar");
+  }
+  w.button("?Close", "Salir");
+  w.button("?Help", "Ayuda");
+}
+
 // ---- Fields by name -------------------------------------------------------------------------
 
 std::string real_text(double v) {

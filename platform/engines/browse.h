@@ -58,6 +58,11 @@
 
 namespace ui {
 
+// The buttons at the foot of a browse, in the order the browses declare them: "?Select:2", then
+// (update browses) insert, change and delete named with `update_suffix` (":3" gives "?Insert:3";
+// "" gives "?Insert"), then "?Close" and "?Help".
+void add_browse_buttons(Window& w, bool update = true, std::string_view update_suffix = ":3");
+
 // ---- Fields by name -------------------------------------------------------------------------
 // The stored form of a field as a control holds it: texts as kept, dates as day numbers, times as
 // their number, whole numbers in digits, reals in their shortest exact writing.
