@@ -6,9 +6,6 @@
 
 #include "app/demo.h"
 #include "frame/schema.h"
-#include "platform/siblings/help/biw.h"
-#include "platform/siblings/security/tables.h"
-#include "platform/siblings/sqlsupport/selfservice.h"
 
 namespace app {
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "data/globals.h"
 #include "frame/lifecycle.h"
@@ -12,6 +14,7 @@
 #include "platform/db/testing.h"
 #include "platform/runtime/thread.h"
 #include "platform/siblings/security/pux28.h"
+#include "platform/siblings/security/tables.h"
 
 namespace frame::testing {
 
@@ -38,5 +41,24 @@ class ClerkTest : public ::testing::Test {
   }
   db::testing::TestDatabase tdb;
 };
+
+// The audit log as written: each entry's action and its record image blank-filled to 1500 bytes.
+// Every entry is expected under the given audit identifier and table, by the clerk.
+struct AuditEntry {
+  int action;
+  std::string image;
+};
+inline std::vector<AuditEntry> audit_entries(const std::string& audit_id, const std::string& table) {
+  std::vector<AuditEntry> out;
+  auto& f = db::access<pux28::PUXLOG>();
+  EXPECT_EQ(f.sql("SELECT * FROM PUXLOG ORDER BY SECUENCIA"), 0);
+  while (f.next() == 0) {
+    EXPECT_EQ(f.buffer().IDAUDITORIA, audit_id);
+    EXPECT_EQ(f.buffer().TABLA, table);
+    EXPECT_EQ(f.buffer().USUARIO, "ana");
+    out.push_back({f.buffer().ACCION, f.buffer().IMAGEN.padded()});
+  }
+  return out;
+}
 
 }  // namespace frame::testing

@@ -115,7 +115,7 @@ class TreeMenu {
     for (std::size_t i = 0; i < rs.size() && i < rows_.size(); ++i) rows_[i].LEVEL = rs[i].level;
   }
 
-  int selected() const { return const_cast<ui::Window&>(w_)["?LIST1"].selection(); }
+  int selected() { return w_["?LIST1"].selection(); }
 
   void dispatch(int row) {
     if (row < 1 || row > static_cast<int>(rows_.size())) return;

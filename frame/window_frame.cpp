@@ -63,7 +63,6 @@ bool WindowFrame::init() {
     return false;
   }
   rights_byte_ = static_cast<core::Byte>(pux.A_ADI + pux.A_MOD + pux.A_BOR + pux.A_VERONLY);
-  opened_tables_ = true;
   return true;
 }
 
@@ -157,7 +156,6 @@ void WindowFrame::kill() {
     if (runtime::ErrorManager* em = current_error_manager()) em->set_procedure_name();
     registered_ = false;
   }
-  opened_tables_ = false;
 }
 
 }  // namespace frame

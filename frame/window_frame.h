@@ -71,7 +71,6 @@ class WindowFrame {
   int request_ = 0;
   core::Byte rights_byte_ = 0;
   bool registered_ = false;
-  bool opened_tables_ = false;
   std::vector<std::string> controls_;
   std::vector<std::pair<std::string, std::string>> fields_;
   BrowseOffers offers_;

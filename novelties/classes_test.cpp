@@ -497,22 +497,7 @@ TEST_F(ClassesTest, RightsThatHideTheLookupButtonOutlastTheType) {
 
 TEST_F(ClassesTest, AuditLogOfCompletedChanges) {
   ASSERT_TRUE(pux28::set_table_settings("CLX", {"AUD-CLX", false, false, false}));
-  struct Entry {
-    int action;
-    std::string image;
-  };
-  auto entries = [] {
-    std::vector<Entry> out;
-    auto& f = db::access<pux28::PUXLOG>();
-    EXPECT_EQ(f.sql("SELECT * FROM PUXLOG ORDER BY SECUENCIA"), 0);
-    while (f.next() == 0) {
-      EXPECT_EQ(f.buffer().IDAUDITORIA, "AUD-CLX");
-      EXPECT_EQ(f.buffer().TABLA, "CLX");
-      EXPECT_EQ(f.buffer().USUARIO, "ana");
-      out.push_back({f.buffer().ACCION, f.buffer().IMAGEN.padded()});
-    }
-    return out;
-  };
+  auto entries = [] { return frame::testing::audit_entries("AUD-CLX", "CLX"); };
   const struct {
     const char* what;
     int request;
@@ -545,7 +530,7 @@ TEST_F(ClassesTest, AuditLogOfCompletedChanges) {
     f.press(c.ok ? "?OK" : "?Cancel");
     user.wait_closed(f);
     finished(n);
-    const std::vector<Entry> got = entries();
+    const std::vector<frame::testing::AuditEntry> got = entries();
     ASSERT_EQ(got.size(), c.actions.size());
     if (got.empty()) continue;
     EXPECT_EQ(got[0].action, 9);

@@ -2,6 +2,8 @@
 // the catalog windows of the module are built on them.
 #include <gtest/gtest.h>
 
+#include "frame/testing.h"
+
 #include <atomic>
 #include <string>
 #include <vector>
@@ -728,22 +730,7 @@ TEST_F(EnginesTest, ClosedTableEndsTheFormAtOnce) {
 
 TEST_F(EnginesTest, AuditLogKeepsBeforeAndAfterImages) {
   ASSERT_TRUE(pux28::set_table_settings("TBR", {"AUD-TBR", false, false, false}));
-  struct Entry {
-    int action;
-    std::string image;
-  };
-  auto entries = [] {
-    std::vector<Entry> out;
-    auto& f = db::access<pux28::PUXLOG>();
-    EXPECT_EQ(f.sql("SELECT * FROM PUXLOG ORDER BY SECUENCIA"), 0);
-    while (f.next() == 0) {
-      EXPECT_EQ(f.buffer().IDAUDITORIA, "AUD-TBR");
-      EXPECT_EQ(f.buffer().TABLA, "TBR");
-      EXPECT_EQ(f.buffer().USUARIO, "ana");
-      out.push_back({f.buffer().ACCION, f.buffer().IMAGEN.padded()});
-    }
-    return out;
-  };
+  auto entries = [] { return frame::testing::audit_entries("AUD-TBR", "TBR"); };
   auto image_of = [&](const std::string& code) { return frame::record_image(stored(code)); };
 
   const struct {
@@ -774,7 +761,7 @@ TEST_F(EnginesTest, AuditLogKeepsBeforeAndAfterImages) {
     f.press(c.ok ? "?OK" : "?Cancel");
     user.wait_closed(f);
     finished(n);
-    const std::vector<Entry> got = entries();
+    const std::vector<frame::testing::AuditEntry> got = entries();
     ASSERT_EQ(got.size(), c.actions.size());
     if (got.empty()) continue;
     EXPECT_EQ(got[0].action, 9);
