@@ -9,7 +9,7 @@
 #include "data/structure.h"
 #include "frame/window_frame.h"
 #include "platform/db/session.h"
-#include "platform/engines/browse.h"
+#include "platform/ui/engines/browse.h"
 #include "platform/runtime/thread.h"
 #include "platform/siblings/sqlsupport/davu.h"
 #include "platform/ui/window.h"

@@ -2,7 +2,7 @@
 
 #include "data/payroll.h"
 #include "platform/db/session.h"
-#include "platform/engines/lookup.h"
+#include "platform/ui/engines/lookup.h"
 #include "platform/runtime/thread.h"
 #include "platform/siblings/sqlsupport/davu.h"
 

@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "frame/window_frame.h"
 #include "platform/db/session.h"
-#include "platform/engines/browse.h"
-#include "platform/engines/form.h"
+#include "platform/ui/engines/browse.h"
+#include "platform/ui/engines/form.h"
 #include "platform/runtime/thread.h"
+#include "platform/ui/frame.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -35,7 +35,7 @@ namespace ui {
 // Runs a lookup procedure on this thread with the request (the view request when the window's
 // rights byte is 0); a window opened for viewing answers 2 without calling it. Returns the
 // response the procedure left.
-int run_lookup(frame::WindowFrame* f, const std::function<void()>& procedure, int request = runtime::kSelectRecord);
+int run_lookup(Frame* f, const std::function<void()>& procedure, int request = runtime::kSelectRecord);
 
 enum class LookupOutcome {
   Accepted,  // blank and not required, or found in the table
@@ -59,7 +59,7 @@ struct Lookup {
 
 // Validation of a typed code (the entry's accepted event).
 template <class T>
-LookupOutcome validate_lookup(Window& w, frame::WindowFrame* f, const Lookup<T>& l) {
+LookupOutcome validate_lookup(Window& w, Frame* f, const Lookup<T>& l) {
   Control& c = w[l.control];
   const std::string value = c.value();
   if (core::clip(value).empty() && !c.required() && !l.required) return LookupOutcome::Accepted;
@@ -81,7 +81,7 @@ LookupOutcome validate_lookup(Window& w, frame::WindowFrame* f, const Lookup<T>&
 
 // The lookup button of the entry: true when a row was chosen (its code is then in the entry).
 template <class T>
-bool lookup_button(Window& w, frame::WindowFrame* f, const Lookup<T>& l) {
+bool lookup_button(Window& w, Frame* f, const Lookup<T>& l) {
   Control& c = w[l.control];
   auto& fm = db::access<T>();
   fm.clear();
@@ -95,7 +95,7 @@ bool lookup_button(Window& w, frame::WindowFrame* f, const Lookup<T>& l) {
 // The same for an entry bound to a form's record: the record takes the entry's value before the
 // copy, and the controls show the record afterwards (the window is reset).
 template <class T>
-LookupOutcome validate_lookup(FormBase& form, Window& w, frame::WindowFrame* f, const Lookup<T>& l) {
+LookupOutcome validate_lookup(FormBase& form, Window& w, Frame* f, const Lookup<T>& l) {
   form.update_record();
   Lookup<T> bound = l;
   bound.copy = [&](const T& row, bool picked) {
@@ -108,7 +108,7 @@ LookupOutcome validate_lookup(FormBase& form, Window& w, frame::WindowFrame* f, 
 }
 
 template <class T>
-bool lookup_button(FormBase& form, Window& w, frame::WindowFrame* f, const Lookup<T>& l) {
+bool lookup_button(FormBase& form, Window& w, Frame* f, const Lookup<T>& l) {
   form.update_record();
   Lookup<T> bound = l;
   bound.copy = [&](const T& row, bool picked) {
