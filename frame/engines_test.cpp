@@ -18,6 +18,7 @@
 #include "platform/ui/engines/browse.h"
 #include "platform/ui/engines/form.h"
 #include "platform/ui/engines/lookup.h"
+#include "platform/ui/engines/select.h"
 #include "platform/runtime/thread.h"
 #include "platform/siblings/security/pux28.h"
 #include "platform/siblings/security/tables.h"

@@ -6,7 +6,7 @@
 #include "frame/window_frame.h"
 #include "platform/core/text.h"
 #include "platform/siblings/sqlsupport/davu.h"
-#include "platform/ui/engines/declare.h"
+#include "platform/ui/engines/select.h"
 
 namespace novelties {
 
@@ -47,9 +47,7 @@ ClassMaster master(char type, F T::*code, const char* key, const char* title, co
   auto browse = [=] {
     ui::SelectOptions o;
     o.locator_prompt = std::string(header) + " :";
-    ui::select_browse<T>(title, {{db::field_name(code), ui::Column(header, picture)},
-                                 {"DESCRIPCION", ui::Column("Descripción", "@s40")}},
-                         key, o);
+    ui::select_browse<T>(title, {ui::col(code, header, picture), ui::col(&T::DESCRIPCION, "Descripción", "@s40")}, key, o);
   };
   auto copy = [code](const T& t, bool picked) {
     if (!picked) return;

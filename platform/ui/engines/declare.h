@@ -5,8 +5,9 @@
 //
 //   void BRWGRE() {
 //     ui::BrowseWindow<data::GRE> b(kDiseaseGroupsTitle);
-//     b.tab("Por Grupo", "GRELLAVE", &data::GRE::GRUPO_ENF, "Grupo de Enfermedades :");
-//     b.list({ui::col(&data::GRE::GRUPO_ENF, "Grupo"), ui::col(&data::GRE::DESCRIPCION, "Descripción :", "@s60")});
+//     b.tab("Por Grupo", "GRELLAVE", &data::GRE::GRUPO_ENF, "Grupo de Enfermedades :", "@s4");
+//     b.list({ui::col(&data::GRE::GRUPO_ENF, "Grupo", "@s4"),
+//             ui::col(&data::GRE::DESCRIPCION, "Descripción :", "@s60")});
 //     b.buttons("");                               // "?Select:2", "?Insert" ..., "?Close", "?Help"
 //     b.form([] { FRMGRE(); });
 //     b.run<frame::WindowFrame>("RENU:BRWGRE");
@@ -15,7 +16,7 @@
 //   void FRMGRE() {
 //     ui::FormWindow<data::GRE> f(kDiseaseGroupFormTitle);
 //     f.tab("General");
-//     f.field(&data::GRE::GRUPO_ENF, "Grupo :").required();
+//     f.field(&data::GRE::GRUPO_ENF, "Grupo :", {.picture = "@s4"}).required();
 //     f.field(&data::GRE::DESCRIPCION, "Descripción :", {.picture = "@s60"});
 //     f.run<frame::WindowFrame>("RENU:FRMGRE");    // OK, Cancel, Help, status bar, audit "GRE"
 //   }
@@ -187,6 +188,12 @@ class BrowseWindow {
     orders_.push_back({std::move(key), {}, {}});
     return *this;
   }
+  // The entry that locates under every order declared without a locator of its own.
+  BrowseWindow& locator(std::string entry) {
+    declare::control_of(w_, entry);
+    locator_ = std::move(entry);
+    return *this;
+  }
   // The buttons of a browse (add_browse_buttons): update browses name theirs with the suffix.
   BrowseWindow& buttons(std::string_view update_suffix = ":3") {
     add_browse_buttons(w_, true, update_suffix);
@@ -223,6 +230,12 @@ class BrowseWindow {
     handlers_.emplace_back(control, std::move(fn));
     return *this;
   }
+  // Runs once the frame has let the user in, before the window opens (globals and buffers the
+  // window starts from).
+  BrowseWindow& on_start(std::function<void()> fn) {
+    on_start_.push_back(std::move(fn));
+    return *this;
+  }
 
   // Runs under the frame F of the procedure (F(window, procedure), then init()); nothing when the
   // frame refuses the user.
@@ -235,9 +248,13 @@ class BrowseWindow {
   // Runs under a frame (nullptr: none).
   int run(Frame* f) {
     if (list_.empty()) throw std::invalid_argument("no list declared in " + w_.title());
+    for (const auto& fn : on_start_) fn();
     Browse<R> b(w_, f, list_);
     if (controls_) b.set_controls(*controls_);
-    for (const BrowseOrder& o : orders_) b.add_order(o);
+    for (BrowseOrder o : orders_) {
+      if (o.locator.empty()) o.locator = locator_;
+      b.add_order(std::move(o));
+    }
     if (!tab_orders_.empty()) b.set_tabs(kSheet, tab_orders_);
     if (!filter_.empty()) b.set_filter(filter_);
     if (!ss_table_.empty()) b.set_self_service(ss_table_);
@@ -278,11 +295,13 @@ class BrowseWindow {
   std::vector<BrowseOrder> orders_;
   std::vector<int> tab_orders_;
   std::optional<BrowseControls> controls_;
+  std::string locator_;
   std::string filter_;
   std::string ss_table_;
   std::function<void()> form_;
   std::vector<std::function<void(Browse<R>&)>> setup_;
   std::vector<std::pair<std::string, std::function<void()>>> handlers_;
+  std::vector<std::function<void()>> on_start_;
 };
 
 // ---- Form windows -----------------------------------------------------------------------------
