@@ -9,11 +9,6 @@
 // selected; without it, the setting [Kovi] Proceso of KOVI.INI.
 #include <QApplication>
 #include <QCoreApplication>
-#include <QLabel>
-#include <QPushButton>
-#include <QTimer>
-#include <QVBoxLayout>
-#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,11 +17,11 @@
 #include <string>
 
 #include "app/database.h"
+#include "app/desktop.h"
 #include "app/host.h"
 #include "frame/lifecycle.h"
 #include "frame/tree_menu.h"
 #include "platform/db/connection.h"
-#include "platform/gui/qt_driver.h"
 #include "platform/runtime/thread.h"
 #include "platform/ui/script.h"
 #include "platform/ui/scripted_driver.h"
@@ -70,9 +65,6 @@ bool desktop_available(const Options& o) {
   return p && *p && std::strncmp(p, "xcb", 3) != 0 && std::strncmp(p, "wayland", 7) != 0;
 }
 
-// Everything has ended: no procedure thread is alive any more.
-bool all_ended() { return runtime::started_threads().empty(); }
-
 int run_script(const Options& o, const db::Profile& profile) {
   ui::ScriptedDriver user;
   ui::ScriptRunner runner(user, std::cout);
@@ -82,39 +74,6 @@ int run_script(const Options& o, const db::Profile& profile) {
   const ui::ScriptRunner::Result r = runner.run_file(o.script);
   if (!r.ok) std::cerr << "kovi: " << o.script << ":" << r.line << ": " << r.error << "\n";
   return r.ok ? 0 : 1;
-}
-
-int run_desktop(const Options& o, const db::Profile& profile) {
-  gui::QtDriver driver;
-  int tree_thread = 0;
-  // Shown while the tree is hidden, so the user can bring it back.
-  QWidget shelf;
-  shelf.setWindowTitle("Autorizaciones");
-  auto* layout = new QVBoxLayout(&shelf);
-  layout->addWidget(new QLabel("El menú de Autorizaciones está oculto."));
-  auto* show = new QPushButton("&Mostrar el menú");
-  layout->addWidget(show);
-  QObject::connect(show, &QPushButton::clicked, [&] {
-    if (tree_thread) runtime::post(frame::kEventShowTree, tree_thread);
-    shelf.hide();
-  });
-
-  const std::string preselection = o.preselection;
-  runtime::start([profile, preselection] { app::host_procedure(profile, nullptr, preselection); });
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    while (auto e = runtime::next_message(std::chrono::milliseconds(0))) {
-      if (e->kind != runtime::EventKind::Notify) continue;
-      if (e->notify_code == frame::kNotifyTreeActive) tree_thread = e->sender;
-      if (e->notify_code == frame::kNotifyTreeHidden) shelf.show();
-    }
-    if (all_ended()) {
-      poll.stop();
-      QApplication::quit();
-    }
-  });
-  poll.start(50);
-  return QApplication::exec();
 }
 
 }  // namespace
@@ -162,7 +121,7 @@ int main(int argc, char** argv) {
   frame::set_admin_program(KOVI_QEBIT_PROGRAM);
   (void)runtime::Thread::current();  // the host's first thread is thread 1
   const db::Profile profile = db::Profile::for_backend(conn.backend);
-  const int rc = o.script.empty() ? run_desktop(o, profile) : run_script(o, profile);
+  const int rc = o.script.empty() ? app::run_desktop(profile, o.preselection) : run_script(o, profile);
   runtime::wait_all_finished(std::chrono::seconds(30));
   kovi::KILL();
   return rc;
