@@ -8,7 +8,6 @@
 // --proceso is the suite's preselection (PUX:PROCESO): the tree opens with that procedure's row
 // selected; without it, the setting [Kovi] Proceso of KOVI.INI.
 #include <QApplication>
-#include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -91,11 +90,11 @@ int main(int argc, char** argv) {
                  "kovi --script ARCHIVO o use QT_QPA_PLATFORM=offscreen\n");
     return 2;
   }
-  // The scripted user needs no windowing system: only the desktop front end makes a QApplication.
-  std::unique_ptr<QCoreApplication> qapp;
-  if (o.script.empty()) qapp = std::make_unique<QApplication>(argc, argv);
-  else qapp = std::make_unique<QCoreApplication>(argc, argv);
-  QCoreApplication::setApplicationName("kovi");
+  // The scripted user shows nothing: it runs on Qt's offscreen platform, which needs no windowing
+  // system but still draws (report pages, fonts) as the desktop does.
+  if (!o.script.empty() && !o.platform_given) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication qapp(argc, argv);
+  QApplication::setApplicationName("kovi");
   const std::string target = o.db.empty() ? app::default_database_path() : o.db;
   const db::ConnectionSpec conn = db::ConnectionSpec::parse(target);
   std::unique_ptr<db::Session> session;
