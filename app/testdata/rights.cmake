@@ -2,15 +2,7 @@
 # a new database and its administrator, qebit stores rights per control and per field and the audit
 # settings of a table, and kovi plays rights.kscript over them, without a display.
 #   cmake -DKOVI=... -DQEBIT=... -DHOME_DIR=... -DSCRIPTS=... -P rights.cmake
-unset(ENV{DISPLAY})
-unset(ENV{WAYLAND_DISPLAY})
-unset(ENV{QT_QPA_PLATFORM})
-set(ENV{XDG_DATA_HOME} "${HOME_DIR}")
-set(ENV{XDG_CONFIG_HOME} "${HOME_DIR}")
-set(ENV{KOVI_ADMIN_USER} admin)
-set(ENV{KOVI_ADMIN_PASSWORD} clave-de-prueba)
-file(REMOVE_RECURSE "${HOME_DIR}")
-file(MAKE_DIRECTORY "${HOME_DIR}")
+include(${CMAKE_CURRENT_LIST_DIR}/headless.cmake)
 set(db "${HOME_DIR}/kovi.db")
 
 function(run)

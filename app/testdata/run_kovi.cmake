@@ -2,15 +2,7 @@
 # new database, and checks its exit code and what it wrote.
 #   cmake -DKOVI=... -DHOME_DIR=... -DEXIT=0 [-DOUTPUT=regex] [-DARGS="--script|file"] -P run_kovi.cmake
 string(REPLACE "|" ";" ARGS "${ARGS}")
-unset(ENV{DISPLAY})
-unset(ENV{WAYLAND_DISPLAY})
-unset(ENV{QT_QPA_PLATFORM})
-set(ENV{XDG_DATA_HOME} "${HOME_DIR}")
-set(ENV{XDG_CONFIG_HOME} "${HOME_DIR}")
-set(ENV{KOVI_ADMIN_USER} admin)
-set(ENV{KOVI_ADMIN_PASSWORD} clave-de-prueba)
-file(REMOVE_RECURSE "${HOME_DIR}")
-file(MAKE_DIRECTORY "${HOME_DIR}")
+include(${CMAKE_CURRENT_LIST_DIR}/headless.cmake)
 execute_process(COMMAND "${KOVI}" --db "${HOME_DIR}/kovi.db" ${ARGS}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
