@@ -110,7 +110,8 @@ LineFile::LineFile(LineFile&& o) noexcept
       code_(std::exchange(o.code_, kOk)),
       buf_(std::move(o.buf_)),
       pos_(std::exchange(o.pos_, 0)),
-      eof_(std::exchange(o.eof_, false)) {}
+      eof_(std::exchange(o.eof_, false)),
+      buffered_(std::exchange(o.buffered_, false)) {}
 
 LineFile& LineFile::operator=(LineFile&& o) noexcept {
   if (this != &o) {
@@ -124,6 +125,7 @@ LineFile& LineFile::operator=(LineFile&& o) noexcept {
     buf_ = std::move(o.buf_);
     pos_ = std::exchange(o.pos_, 0);
     eof_ = std::exchange(o.eof_, false);
+    buffered_ = std::exchange(o.buffered_, false);
   }
   return *this;
 }
@@ -247,11 +249,26 @@ bool LineFile::write_line(std::string_view utf8) {
   std::string bytes = to_cp1252(utf8);
   bytes += "\r\n";
   errno = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() || std::fflush(file_) != 0) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() || (!buffered_ && std::fflush(file_) != 0)) {
     set_system_error(errno);
     return false;
   }
   ++records_;
+  return true;
+}
+
+void LineFile::set_buffered(bool on) {
+  if (file_ && on && !buffered_) std::setvbuf(file_, nullptr, _IOFBF, 256 * 1024);
+  buffered_ = on;
+}
+
+bool LineFile::flush() {
+  if (!file_ || mode_ == Mode::Read) return true;
+  errno = 0;
+  if (std::fflush(file_) != 0) {
+    set_system_error(errno);
+    return false;
+  }
   return true;
 }
 
@@ -273,6 +290,7 @@ bool LineFile::close() {
   buf_.shrink_to_fit();
   pos_ = 0;
   eof_ = false;
+  buffered_ = false;
   return ok;
 }
 

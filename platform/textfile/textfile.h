@@ -65,6 +65,11 @@ class LineFile {
   // Writes the line encoded to Windows-1252 followed by CR LF. The line is handed to the system
   // before returning, so a full disk shows up here as false with an error text.
   bool write_line(std::string_view utf8);
+  // Bulk writing (set after open, before the first line): lines are kept in a large buffer and handed to the system when
+  // it fills, on flush() and on close(), so a write error may show up only there.
+  void set_buffered(bool on);
+  // Hands the buffered lines to the system. False with an error text when they could not be written.
+  bool flush();
 
   // Flushes and closes. False when the last data could not be written; the file is closed anyway.
   // Closing a file that is not open does nothing and returns true.
@@ -93,6 +98,7 @@ class LineFile {
   std::string buf_;
   std::size_t pos_ = 0;
   bool eof_ = false;
+  bool buffered_ = false;
 };
 
 // ---------------------------------------------------------------------------------------------

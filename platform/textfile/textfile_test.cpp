@@ -426,6 +426,25 @@ TEST_F(TextFileTest, FullDiskIsReportedOnWrite) {
   EXPECT_FALSE(f.is_open());
 }
 
+TEST_F(TextFileTest, BufferedLinesReachTheFileOnFlushAndAFullDiskShowsThere) {
+  LineFile f;
+  ASSERT_TRUE(f.open(path("lote.txt"), Mode::Create));
+  f.set_buffered(true);
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(f.write_line("línea " + std::to_string(i)));
+  EXPECT_EQ(read_bytes(path("lote.txt")), "") << "still in the buffer";
+  ASSERT_TRUE(f.flush());
+  EXPECT_EQ(read_all(path("lote.txt")).size(), 100u);
+  EXPECT_TRUE(f.close());
+
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no device that is always full";
+  LineFile full;
+  ASSERT_TRUE(full.open("/dev/full", Mode::Create));
+  full.set_buffered(true);
+  EXPECT_TRUE(full.write_line("nómina"));
+  EXPECT_FALSE(full.close());
+  EXPECT_NE(full.error_code(), textfile::kOk);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Comma-separated lines
 
