@@ -5,11 +5,6 @@
 // Without --script it opens the desktop front end; with it, a scripted user plays the script's
 // actions (see platform/ui/script.h) and the program ends with the script's result.
 #include <QApplication>
-#include <QLabel>
-#include <QPushButton>
-#include <QTimer>
-#include <QVBoxLayout>
-#include <QWidget>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -17,11 +12,11 @@
 #include <string>
 
 #include "app/database.h"
+#include "app/desktop.h"
 #include "app/host.h"
 #include "frame/lifecycle.h"
 #include "frame/tree_menu.h"
 #include "platform/db/connection.h"
-#include "platform/gui/qt_driver.h"
 #include "platform/runtime/thread.h"
 #include "platform/ui/script.h"
 #include "platform/ui/scripted_driver.h"
@@ -47,9 +42,6 @@ Options parse(int argc, char** argv) {
   return o;
 }
 
-// Everything has ended: no procedure thread is alive any more.
-bool all_ended() { return runtime::started_threads().empty(); }
-
 int run_script(const Options& o, const db::Profile& profile) {
   ui::ScriptedDriver user;
   ui::ScriptRunner runner(user, std::cout);
@@ -57,38 +49,6 @@ int run_script(const Options& o, const db::Profile& profile) {
   const ui::ScriptRunner::Result r = runner.run_file(o.script);
   if (!r.ok) std::cerr << "kovi: " << o.script << ":" << r.line << ": " << r.error << "\n";
   return r.ok ? 0 : 1;
-}
-
-int run_desktop(const db::Profile& profile) {
-  gui::QtDriver driver;
-  int tree_thread = 0;
-  // Shown while the tree is hidden, so the user can bring it back.
-  QWidget shelf;
-  shelf.setWindowTitle("Autorizaciones");
-  auto* layout = new QVBoxLayout(&shelf);
-  layout->addWidget(new QLabel("El menú de Autorizaciones está oculto."));
-  auto* show = new QPushButton("&Mostrar el menú");
-  layout->addWidget(show);
-  QObject::connect(show, &QPushButton::clicked, [&] {
-    if (tree_thread) runtime::post(frame::kEventShowTree, tree_thread);
-    shelf.hide();
-  });
-
-  runtime::start([profile] { app::host_procedure(profile, nullptr); });
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    while (auto e = runtime::next_message(std::chrono::milliseconds(0))) {
-      if (e->kind != runtime::EventKind::Notify) continue;
-      if (e->notify_code == frame::kNotifyTreeActive) tree_thread = e->sender;
-      if (e->notify_code == frame::kNotifyTreeHidden) shelf.show();
-    }
-    if (all_ended()) {
-      poll.stop();
-      QApplication::quit();
-    }
-  });
-  poll.start(50);
-  return QApplication::exec();
 }
 
 }  // namespace
@@ -126,7 +86,7 @@ int main(int argc, char** argv) {
   frame::set_admin_program(KOVI_QEBIT_PROGRAM);
   (void)runtime::Thread::current();  // the host's first thread is thread 1
   const db::Profile profile = db::Profile::for_backend(conn.backend);
-  const int rc = o.script.empty() ? run_desktop(profile) : run_script(o, profile);
+  const int rc = o.script.empty() ? app::run_desktop(profile) : run_script(o, profile);
   runtime::wait_all_finished(std::chrono::seconds(30));
   kovi::KILL();
   return rc;

@@ -52,7 +52,6 @@ ExportOutcome export_novelties(const ExportRequest& request, const RunHooks& hoo
     ui::Dialogs::message("Proceso No Realizado", kExportCaption, ui::Icon::Question);
     return out;
   }
-  file.set_buffered(true);
 
   double total = 0;
   auto& count = db::access<data::WDUM>();

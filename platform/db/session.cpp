@@ -236,16 +236,20 @@ bool Session::create_tables(const std::vector<const TableDef*>& tables) {
 TableAccess::TableAccess(Session& s, RecordIO& io) : s_(s), io_(io) {}
 TableAccess::~TableAccess() = default;
 
-QSqlQuery& TableAccess::prepared(const std::string& key, const std::string& text) {
-  auto& q = cache_[key];
-  if (!q) {
-    q = std::make_unique<QSqlQuery>(s_.qdb());
-    q->setForwardOnly(true);
-    if (!q->prepare(QString::fromStdString(text))) {
-      // Leave it unprepared; exec() reports the error.
-    }
-  }
+QSqlQuery& TableAccess::prepare_new(std::unique_ptr<QSqlQuery>& q, const std::string& text) {
+  q = std::make_unique<QSqlQuery>(s_.qdb());
+  q->setForwardOnly(true);
+  // A statement the driver refuses to prepare stays unprepared; exec() reports the error.
+  q->prepare(QString::fromStdString(text));
   return *q;
+}
+
+template <class MakeText>
+QSqlQuery& TableAccess::prepared(int slot, MakeText&& text) {
+  if (cache_.size() <= static_cast<std::size_t>(slot)) cache_.resize(static_cast<std::size_t>(slot) + 1);
+  auto& q = cache_[static_cast<std::size_t>(slot)];
+  if (q) return *q;
+  return prepare_new(q, text());
 }
 
 int TableAccess::fail_from(const QSqlQuery& q) {
@@ -268,16 +272,17 @@ void TableAccess::remember_identity() {
   identity_.clear();
   const KeyDef* pk = def().primary();
   if (!pk) return;
-  for (const auto& f : pk->fields) identity_.push_back(io_.get(def().field_index(f)));
+  for (int c : pk->columns) identity_.push_back(io_.get(c));
 }
 
 int TableAccess::fetch(std::string_view key) {
   const KeyDef* k = def().key(key);
   if (!k) throw std::logic_error("table " + def().name + " has no key " + std::string(key));
-  QSqlQuery& q = prepared("fetch:" + k->name,
-                          "SELECT * FROM " + def().name + " WHERE " + join(k->fields, " AND ", " = ?") + " LIMIT 1");
-  for (std::size_t i = 0; i < k->fields.size(); ++i)
-    q.bindValue(static_cast<int>(i), io_.get(def().field_index(k->fields[i])));
+  const int slot = kFixedSlots + static_cast<int>(k - def().keys.data());
+  QSqlQuery& q = prepared(slot, [&] {
+    return "SELECT * FROM " + def().name + " WHERE " + join(k->fields, " AND ", " = ?") + " LIMIT 1";
+  });
+  for (std::size_t i = 0; i < k->columns.size(); ++i) q.bindValue(static_cast<int>(i), io_.get(k->columns[i]));
   if (!q.exec()) return fail_from(q);
   if (!q.next()) {
     q.finish();
@@ -293,13 +298,14 @@ int TableAccess::fetch(std::string_view key) {
 
 int TableAccess::insert() {
   const auto& fs = def().fields;
-  std::vector<std::string> names, marks;
-  for (const auto& f : fs) {
-    names.push_back(f.name);
-    marks.push_back("?");
-  }
-  QSqlQuery& q = prepared("insert", "INSERT INTO " + def().name + " (" + join(names, ", ") + ") VALUES (" +
-                                        join(marks, ", ") + ")");
+  QSqlQuery& q = prepared(kInsert, [&] {
+    std::vector<std::string> names, marks;
+    for (const auto& f : fs) {
+      names.push_back(f.name);
+      marks.push_back("?");
+    }
+    return "INSERT INTO " + def().name + " (" + join(names, ", ") + ") VALUES (" + join(marks, ", ") + ")";
+  });
   for (std::size_t i = 0; i < fs.size(); ++i) q.bindValue(static_cast<int>(i), io_.get(static_cast<int>(i)));
   if (!q.exec()) return fail_from(q);
   rows_affected_ = q.numRowsAffected();
@@ -314,11 +320,12 @@ int TableAccess::update() {
     return kNoRecords;
   }
   const auto& fs = def().fields;
-  std::vector<std::string> sets;
-  for (const auto& f : fs) sets.push_back(f.name + " = ?");
   const KeyDef& pk = *def().primary();
-  QSqlQuery& q = prepared("update", "UPDATE " + def().name + " SET " + join(sets, ", ") + " WHERE " +
-                                        join(pk.fields, " AND ", " = ?"));
+  QSqlQuery& q = prepared(kUpdate, [&] {
+    std::vector<std::string> sets;
+    for (const auto& f : fs) sets.push_back(f.name + " = ?");
+    return "UPDATE " + def().name + " SET " + join(sets, ", ") + " WHERE " + join(pk.fields, " AND ", " = ?");
+  });
   int i = 0;
   for (; i < static_cast<int>(fs.size()); ++i) q.bindValue(i, io_.get(i));
   for (const QVariant& v : identity_) q.bindValue(i++, v);
@@ -339,7 +346,7 @@ int TableAccess::remove() {
     return kNoRecords;
   }
   const KeyDef& pk = *def().primary();
-  QSqlQuery& q = prepared("delete", "DELETE FROM " + def().name + " WHERE " + join(pk.fields, " AND ", " = ?"));
+  QSqlQuery& q = prepared(kDelete, [&] { return "DELETE FROM " + def().name + " WHERE " + join(pk.fields, " AND ", " = ?"); });
   for (std::size_t i = 0; i < identity_.size(); ++i) q.bindValue(static_cast<int>(i), identity_[i]);
   if (!q.exec()) return fail_from(q);
   rows_affected_ = q.numRowsAffected();
@@ -363,7 +370,7 @@ int TableAccess::set(std::string_view key, bool from_buffer) {
   q->prepare(QString::fromStdString(text));
   if (from_buffer)
     for (std::size_t i = 0; i < k->fields.size(); ++i)
-      q->bindValue(static_cast<int>(i), io_.get(def().field_index(k->fields[i])));
+      q->bindValue(static_cast<int>(i), io_.get(k->columns[i]));
   cursor_.reset();
   if (!q->exec()) return fail_from(*q);
   cursor_ = std::move(q);

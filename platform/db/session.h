@@ -29,29 +29,57 @@ class RecordIO {
   virtual void clear() = 0;
 };
 
+// How to read and write field i of a record of type R: its byte offset in the record and a pair
+// of conversions for its type. Built once per record type from the declaration, so that field
+// access by index costs the same for the first and the ninety-sixth field.
+struct FieldAccessor {
+  std::ptrdiff_t offset;
+  QVariant (*get)(const void* field);
+  void (*set)(const QVariant& v, void* field);
+};
+
+template <class F>
+QVariant field_to_db(const void* f) {
+  return to_db(*static_cast<const F*>(f));
+}
+template <class F>
+void field_from_db(const QVariant& v, void* f) {
+  from_db(v, *static_cast<F*>(f));
+}
+
+template <class R>
+const std::vector<FieldAccessor>& field_accessors() {
+  static const std::vector<FieldAccessor> table = [] {
+    std::vector<FieldAccessor> t;
+    R proto{};
+    const char* base = reinterpret_cast<const char*>(&proto);
+    proto.visit([&](const char*, const auto& f) {
+      using F = std::decay_t<decltype(f)>;
+      t.push_back({reinterpret_cast<const char*>(&f) - base, &field_to_db<F>, &field_from_db<F>});
+    });
+    return t;
+  }();
+  return table;
+}
+
 template <class R>
 class RecordIOImpl final : public RecordIO {
  public:
-  explicit RecordIOImpl(R& r) : r_(r) {}
+  explicit RecordIOImpl(R& r) : r_(r), fields_(field_accessors<R>()) {}
   const TableDef& def() const override { return R::def(); }
   QVariant get(int i) const override {
-    QVariant out;
-    int k = 0;
-    r_.visit([&](const char*, const auto& f) {
-      if (k++ == i) out = to_db(f);
-    });
-    return out;
+    const FieldAccessor& a = fields_.at(static_cast<std::size_t>(i));
+    return a.get(reinterpret_cast<const char*>(&r_) + a.offset);
   }
   void set(int i, const QVariant& v) override {
-    int k = 0;
-    r_.visit([&](const char*, auto& f) {
-      if (k++ == i) from_db(v, f);
-    });
+    const FieldAccessor& a = fields_.at(static_cast<std::size_t>(i));
+    a.set(v, reinterpret_cast<char*>(&r_) + a.offset);
   }
   void clear() override { r_ = R{}; }
 
  private:
   R& r_;
+  const std::vector<FieldAccessor>& fields_;
 };
 
 class Session;
@@ -90,14 +118,20 @@ class TableAccess {
   int rows_affected() const { return rows_affected_; }
 
  private:
-  QSqlQuery& prepared(const std::string& key, const std::string& text);
+  // The statement of `slot`, prepared once on this thread's connection and reused; `text` makes
+  // its text the first time.
+  enum Slot { kInsert, kUpdate, kDelete, kFixedSlots };
+  template <class MakeText>
+  QSqlQuery& prepared(int slot, MakeText&& text);
+  QSqlQuery& prepare_new(std::unique_ptr<QSqlQuery>& q, const std::string& text);
   void remember_identity();
   void fill_from(const QSqlQuery& q);
   int fail_from(const QSqlQuery& q);
 
   Session& s_;
   RecordIO& io_;
-  std::map<std::string, std::unique_ptr<QSqlQuery>> cache_;
+  // Prepared statements: the fixed slots, then one fetch statement per key of the table.
+  std::vector<std::unique_ptr<QSqlQuery>> cache_;
   std::unique_ptr<QSqlQuery> cursor_;  // result being read by next()
   bool positional_ = false;            // cursor came from a statement (fill by position)
   std::vector<QVariant> identity_;     // primary-key values of the current row

@@ -35,9 +35,9 @@ inline bool is_cont(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 }  // namespace
 
-std::string to_cp1252(std::string_view s, char replacement) {
-  std::string out;
-  out.reserve(s.size());
+namespace {
+
+void append_cp1252(std::string& out, std::string_view s, char replacement = '?') {
   std::size_t i = 0;
   while (i < s.size()) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -74,6 +74,14 @@ std::string to_cp1252(std::string_view s, char replacement) {
     const int b = valid ? cp1252_byte(cp) : -1;
     out.push_back(b < 0 ? replacement : static_cast<char>(b));
   }
+}
+
+}  // namespace
+
+std::string to_cp1252(std::string_view s, char replacement) {
+  std::string out;
+  out.reserve(s.size());
+  append_cp1252(out, s, replacement);
   return out;
 }
 
@@ -97,6 +105,7 @@ std::string from_cp1252(std::string_view bytes) {
 
 namespace {
 constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::size_t kWriteBuffer = 64 * 1024;
 }
 
 LineFile::~LineFile() { close(); }
@@ -110,8 +119,7 @@ LineFile::LineFile(LineFile&& o) noexcept
       code_(std::exchange(o.code_, kOk)),
       buf_(std::move(o.buf_)),
       pos_(std::exchange(o.pos_, 0)),
-      eof_(std::exchange(o.eof_, false)),
-      buffered_(std::exchange(o.buffered_, false)) {}
+      eof_(std::exchange(o.eof_, false)) {}
 
 LineFile& LineFile::operator=(LineFile&& o) noexcept {
   if (this != &o) {
@@ -125,7 +133,6 @@ LineFile& LineFile::operator=(LineFile&& o) noexcept {
     buf_ = std::move(o.buf_);
     pos_ = std::exchange(o.pos_, 0);
     eof_ = std::exchange(o.eof_, false);
-    buffered_ = std::exchange(o.buffered_, false);
   }
   return *this;
 }
@@ -188,6 +195,7 @@ bool LineFile::open(const std::string& path, Mode mode) {
     set_system_error(errno);
     return false;
   }
+  if (mode != Mode::Read) std::setvbuf(file_, nullptr, _IOFBF, kWriteBuffer);
   return true;
 }
 
@@ -246,20 +254,16 @@ bool LineFile::write_line(std::string_view utf8) {
     set_error(kNotOpen, "file is not open for writing");
     return false;
   }
-  std::string bytes = to_cp1252(utf8);
-  bytes += "\r\n";
+  out_.clear();
+  append_cp1252(out_, utf8);
+  out_ += "\r\n";
   errno = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() || (!buffered_ && std::fflush(file_) != 0)) {
+  if (std::fwrite(out_.data(), 1, out_.size(), file_) != out_.size()) {
     set_system_error(errno);
     return false;
   }
   ++records_;
   return true;
-}
-
-void LineFile::set_buffered(bool on) {
-  if (file_ && on && !buffered_) std::setvbuf(file_, nullptr, _IOFBF, 256 * 1024);
-  buffered_ = on;
 }
 
 bool LineFile::flush() {
@@ -290,7 +294,6 @@ bool LineFile::close() {
   buf_.shrink_to_fit();
   pos_ = 0;
   eof_ = false;
-  buffered_ = false;
   return ok;
 }
 

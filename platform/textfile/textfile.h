@@ -62,13 +62,13 @@ class LineFile {
   // then not kOk).
   bool read_line(std::string& utf8_line);
 
-  // Writes the line encoded to Windows-1252 followed by CR LF. The line is handed to the system
-  // before returning, so a full disk shows up here as false with an error text.
+  // Writes the line encoded to Windows-1252 followed by CR LF. Lines are buffered and handed to
+  // the system when the buffer fills, on flush() and on close(): a full disk shows up as false
+  // with an error text at the call that finds it (this one, flush() or close()).
   bool write_line(std::string_view utf8);
-  // Bulk writing (set after open, before the first line): lines are kept in a large buffer and handed to the system when
-  // it fills, on flush() and on close(), so a write error may show up only there.
-  void set_buffered(bool on);
-  // Hands the buffered lines to the system. False with an error text when they could not be written.
+
+  // Hands every buffered line to the system. False, with an error text, when they could not be
+  // written.
   bool flush();
 
   // Flushes and closes. False when the last data could not be written; the file is closed anyway.
@@ -98,7 +98,8 @@ class LineFile {
   std::string buf_;
   std::size_t pos_ = 0;
   bool eof_ = false;
-  bool buffered_ = false;
+  // Encoded line being written, kept to reuse its allocation.
+  std::string out_;
 };
 
 // ---------------------------------------------------------------------------------------------
