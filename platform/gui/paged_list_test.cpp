@@ -17,7 +17,7 @@
 
 #include "platform/db/record.h"
 #include "platform/db/testing.h"
-#include "platform/engines/browse.h"
+#include "platform/ui/engines/browse.h"
 #include "platform/gui/list_view.h"
 #include "platform/gui/qt_driver.h"
 #include "platform/runtime/thread.h"
