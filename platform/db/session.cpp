@@ -127,6 +127,7 @@ Session::Session(const ConnectionSpec& conn) : conn_(conn), profile_(Profile::fo
 Session::~Session() {
   if (t_current == this) t_current = nullptr;
   tables_.clear();  // queries go before their connection
+  statements_.clear();
   if (in_tx_) db_.rollback();
   db_.close();
   db_ = QSqlDatabase();
@@ -154,9 +155,25 @@ Session& session() {
   return *t_current;
 }
 
+QSqlQuery& Session::prepared(const std::string& key, const std::string& text) {
+  auto& q = statements_[key];
+  if (!q) {
+    q = std::make_unique<QSqlQuery>(db_);
+    q->setForwardOnly(true);
+    q->prepare(QString::fromStdString(text));  // a refused text shows in exec()'s error
+  }
+  return *q;
+}
+
 bool Session::begin() {
   if (in_tx_) return false;
-  if (!db_.transaction()) {
+  if (conn_.backend == Backend::Sqlite) {
+    QSqlQuery q(db_);
+    if (!q.exec("BEGIN IMMEDIATE")) {
+      error_.set(kFileSystem, qs(q.lastError().text()), qs(q.lastError().nativeErrorCode()));
+      return false;
+    }
+  } else if (!db_.transaction()) {
     error_.set(kFileSystem, qs(db_.lastError().text()));
     return false;
   }

@@ -263,7 +263,15 @@ class Session {
     return static_cast<Holder<R>*>(slot.get())->fm;
   }
 
-  // The one transaction of the module (the vacation programme's save).
+  // A statement of the module's own (not one of a table's file manager), prepared on this
+  // connection the first time its key is asked for and reused afterwards. Only the sibling
+  // libraries and the platform use it; procedures go through the file managers.
+  QSqlQuery& prepared(const std::string& key, const std::string& text);
+
+  // A transaction: the vacation programme's save and the generation of one novelty. On SQLite it
+  // takes the write lock at once (waiting up to the busy timeout for another writer), so that a
+  // transaction that first reads and then writes never fails on a snapshot another connection
+  // has moved past.
   bool begin();
   bool commit();
   bool rollback();
@@ -295,6 +303,7 @@ class Session {
   void* error_manager_ = nullptr;
   bool in_tx_ = false;
   std::map<std::type_index, std::unique_ptr<HolderBase>> tables_;
+  std::map<std::string, std::unique_ptr<QSqlQuery>> statements_;
 };
 
 // Shortcuts on the current thread's session. A thread without one asks the session provider (the
