@@ -19,7 +19,7 @@ namespace {
 bool all_ended() { return runtime::started_threads().empty(); }
 }  // namespace
 
-int run_desktop(const db::Profile& profile) {
+int run_desktop(const db::Profile& profile, const std::string& preselection) {
   // The loop ends by the host's own rule below; a window closing is no reason to end.
   const bool quit_on_close = QApplication::quitOnLastWindowClosed();
   QApplication::setQuitOnLastWindowClosed(false);
@@ -37,7 +37,7 @@ int run_desktop(const db::Profile& profile) {
     shelf.hide();
   });
 
-  runtime::start([profile] { host_procedure(profile, nullptr); });
+  runtime::start([profile, preselection] { host_procedure(profile, nullptr, preselection); });
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     while (auto e = runtime::next_message(std::chrono::milliseconds(0))) {

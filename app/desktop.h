@@ -9,11 +9,14 @@
 //   const int rc = app::run_desktop(profile);
 //
 // Needs a QApplication on the calling thread and no QtDriver installed yet.
+#include <string>
+
 #include "platform/db/connection.h"
 
 namespace app {
 
-// Shows the windows of every procedure until all have ended; 0 when they did.
-int run_desktop(const db::Profile& profile);
+// Shows the windows of every procedure until all have ended; 0 when they did. The preselection is
+// the host's --proceso (see host_procedure()).
+int run_desktop(const db::Profile& profile, const std::string& preselection = {});
 
 }  // namespace app
