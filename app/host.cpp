@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "authorization/decisions/decisions.h"
 #include "data/globals.h"
 #include "frame/lifecycle.h"
 #include "frame/tree_menu.h"
@@ -176,6 +177,7 @@ void host_procedure(const db::Profile& profile, runtime::SettingsManager* settin
   set_session_globals(profile, hs);
   kovi::INIT(nullptr, settings);
   novelties::register_procedures();
+  decisions::register_procedures();
   kovim::TREEAPP();
 }
 
