@@ -46,6 +46,13 @@ struct Glo {
   core::Text<20> EMPLEADO;
   core::Date F_D;
   core::Date F_H;
+  // The short-line import: the file (the same global names the interchange file), "1" to delete
+  // every novelty first, 1 to check each line's employee, class and catalog row.
+  core::Text<50> ARCHIVO;
+  core::Text<1> BORRA;
+  core::Byte VALIDA = 0;
+  // Progress in percent of the long processes (suite global).
+  core::Long TREG = 0;
   // Decision hand-over of the approval and denial windows and the batch approval: the decision
   // code ("1" approve, "2" deny) and the decision date, 0 at process start. The date is the one
   // value that every decision window edits, so each opens with the date used last.
