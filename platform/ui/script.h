@@ -24,6 +24,10 @@
 //   focus ?CTRL
 //   key Alt+F12                  an alerted key (fails when the window does not alert it); a list's
 //                                pages: key PageDown, key PageUp, key Ctrl+Home, key Ctrl+End
+//   scroll ?LIST next|previous   a paged list as the desktop moves it: Down at its last row, Up at
+//   scroll ?LIST down|up N       its first; the wheel (N rows); the scroll bar's track and ends;
+//   scroll ?LIST page-down|page-up|top|bottom    the thumb dropped at row N of the whole list; room
+//   scroll ?LIST to N  /  scroll ?LIST fit N     for N rows (see ui/control.h)
 //   user NUMBER                  post a user event (e.g. 99999) to the current window, as the host
 //                                does (also to a hidden window)
 //   close                        close the current window as the user does
