@@ -171,10 +171,23 @@ bool BrowseBase::query(Dir dir, const std::optional<Values>& from, bool inclusiv
   sql += " ORDER BY " + join_text(order, ", ") + " LIMIT " + std::to_string(limit);
   last_sql_ = sql;
 
-  QSqlQuery q(db::session().qdb());
-  q.setForwardOnly(true);
+  // Only a few texts occur in one browse (each direction, page size, filter); a browse whose
+  // filter keeps changing starts over rather than keep every text it ever ran.
+  auto& slot = page_statements_[sql];
+  if (page_statements_.size() > 16) {
+    std::unique_ptr<QSqlQuery> keep = std::move(slot);
+    page_statements_.clear();
+    page_statements_[sql] = std::move(keep);
+  }
+  std::unique_ptr<QSqlQuery>& cached = page_statements_[sql];
+  bool ok = true;
+  if (!cached) {
+    cached = std::make_unique<QSqlQuery>(db::session().qdb());
+    cached->setForwardOnly(true);
+    ok = cached->prepare(QString::fromStdString(sql));
+  }
+  QSqlQuery& q = *cached;
   ++statements_;
-  bool ok = q.prepare(QString::fromStdString(sql));
   if (ok && from)
     for (std::size_t i = 0; i < std::min(from->size(), cols.size()); ++i) q.bindValue(static_cast<int>(i), (*from)[i]);
   if (ok) ok = q.exec();

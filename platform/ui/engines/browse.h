@@ -42,6 +42,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,8 @@
 #include "platform/runtime/thread.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/window.h"
+
+class QSqlQuery;
 
 namespace ui {
 
@@ -260,6 +263,8 @@ class BrowseBase {
   std::atomic<long long> fetched_{0};
   std::atomic<long long> last_read_{0};
   std::atomic<int> statements_{0};
+  // The page statements, prepared once each and reused: a page read costs one execution.
+  std::map<std::string, std::unique_ptr<QSqlQuery>> page_statements_;
 };
 
 // A browse over the table of record R, on the calling thread's buffers.
