@@ -68,7 +68,6 @@ class QSqlQuery;
 #include "platform/ui/frame.h"
 #include "platform/ui/window.h"
 
-
 namespace ui {
 
 // The buttons at the foot of a browse, in the order the browses declare them: "?Select:2", then
