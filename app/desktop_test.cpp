@@ -68,6 +68,10 @@ TEST_F(Desktop, LoginAndTreeMenu) {
     ASSERT_NE(user, nullptr);
     ASSERT_NE(pass, nullptr);
     EXPECT_EQ(pass->echoMode(), QLineEdit::Password);
+    // the user's keys go to the active window
+    login->activateWindow();
+    QApplication::setActiveWindow(login);
+    ASSERT_TRUE(until([&] { return QApplication::activeWindow() == login; }));
     user->setFocus();
     QTest::keyClicks(user, "admin");
     QTest::keyClick(user, Qt::Key_Tab);
