@@ -58,8 +58,22 @@ void FormBase::update_controls() {
 }
 
 void FormBase::update_record() {
+  // A field shown by several controls (one per tab) takes the value of the control the user
+  // changed: a control still showing the record's value changes nothing.
   for (const FormBinding& b : bindings_)
-    if (Control* c = w_.find(b.control)) set(b.field, c->value());
+    if (Control* c = w_.find(b.control))
+      if (c->value() != get(b.field)) take_value(b);
+}
+
+void FormBase::take_value(const FormBinding& b) {
+  Control* c = w_.find(b.control);
+  if (!c) return;
+  set(b.field, c->value());
+  // The other controls of the field show the value taken.
+  const std::string v = get(b.field);
+  for (const FormBinding& o : bindings_)
+    if (o.field == b.field && &o != &b)
+      if (Control* oc = w_.find(o.control)) oc->set_value(v);
 }
 
 void FormBase::focus(const std::string& control) {
@@ -192,7 +206,7 @@ int FormBase::run(const std::function<bool(const Event&)>& handler) {
         } else if (Window::is(ev->control, cancel_)) {
           cancel();
         } else if (const FormBinding* b = binding(ev->control)) {
-          if (Control* c = w_.find(b->control)) set(b->field, c->value());
+          take_value(*b);
         }
         break;
       case EventKind::AlertKey:
