@@ -513,7 +513,7 @@ bool load_demo_data(db::Session& s) {
   cnsf.buffer().CONSECUTIVO = 0;
   if (cnsf.insert() != 0) return false;
   return load_novelty_catalogs(s) && load_payroll_calendar(s) && load_vacation_periods(s) && load_security_demo(s) &&
-         load_earlier_incapacities(s);
+         load_earlier_incapacities(s) && load_demo_novelties(s);
 }
 
 }  // namespace app

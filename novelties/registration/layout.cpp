@@ -65,7 +65,8 @@ const TabLayout& general_tab() {
       with_lookup(entry(c::Empleado, "EMPLEADO", "Empleado :", "@s12", "Documento de Identidad"), c::EmpleadoLookup),
       display(c::Nombre, "@s30"),
       entry(c::Tipo, "TIPO", "Tipo de Novedad :", "@s1", "tipo de Novedad"),
-      with_lookup(entry(c::Clase, "CLASE", "Clase", "@s4", "Clase de Novedad"), c::ClaseLookup),
+      // The whole class: allowance types have codes of up to 10 characters.
+      with_lookup(entry(c::Clase, "CLASE", "Clase", "@s20", "Clase de Novedad"), c::ClaseLookup),
       display(c::Descripcion, "@s30"),
   }};
   return t;
