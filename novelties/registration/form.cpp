@@ -50,6 +50,10 @@ const FieldLayout* field_of(std::string_view control) {
 
 void declare_field(ui::Window& w, const FieldLayout& f, const std::string& parent) {
   const std::string& in = f.group.empty() ? parent : f.group;
+  // A group box comes where its first field is.
+  if (!f.group.empty() && !w.has(f.group))
+    for (const GroupLayout& g : form_groups())
+      if (g.control == f.group) w.group(g.control, g.text).in(g.tab);
   if (!f.prompt.empty()) w.prompt(prompt_of(f.control), f.prompt).in(in);
   switch (f.kind) {
     case FieldKind::Entry: w.entry(f.control, f.picture).in(in); break;
@@ -73,7 +77,6 @@ void declare_window(ui::Window& w) {
   for (const FieldLayout& f : general_tab().fields) declare_field(w, f, general_tab().tab);
   w.sheet(control::Sheet);
   for (const TabLayout& t : form_tabs()) w.tab(t.tab, t.text).in(control::Sheet);
-  for (const GroupLayout& g : form_groups()) w.group(g.control, g.text).in(g.tab);
   for (const TabLayout& t : form_tabs())
     for (const FieldLayout& f : t.fields) declare_field(w, f, t.tab);
   w.button(control::Ok, "Aceptar");
