@@ -64,10 +64,10 @@ const DemoNovelty kNovelties[] = {
      [](data::NAX& n) { n.ANO = "2026"; n.MES = "05"; n.PERIODO = "01"; }},
     // Loans: a fixed instalment computed by the calculator, and one without interest.
     {"1003", "P", "LIB", d(2026, 4, 1), d(2026, 4, 15), 0, 0, 5000000, 0, 449877.17, "", 0,
-     [](data::NAX& n) { n.PLAZO = 12; n.AMORTIZACION = 30; n.TP_AMORTIZA = "F"; n.CALENDAR = "C";
+     [](data::NAX& n) { n.PLAZO = 12; n.AMORTIZACION = 30; n.TP_AMORTIZA = "FIJA"; n.CALENDAR = "C";
                         n.PAG_INTERES = "V"; n.FORMAPAGO = "N"; }},
     {"1007", "P", "CAL", d(2026, 3, 2), d(2026, 3, 15), 0, 0, 1200000, 0, 200000, "1", d(2026, 3, 4),
-     [](data::NAX& n) { n.PLAZO = 6; n.AMORTIZACION = 30; n.TP_AMORTIZA = "L"; n.CALENDAR = "C";
+     [](data::NAX& n) { n.PLAZO = 6; n.AMORTIZACION = 30; n.TP_AMORTIZA = "DIGITADA"; n.CALENDAR = "C";
                         n.PAG_INTERES = "N"; n.FORMAPAGO = "C"; n.REMISION = "R-0042"; }},
     // Garnishments: a maintenance order as a percentage of the basic salary, a fixed court order.
     {"1004", "E", "ALIM", d(2026, 2, 1), d(2026, 1, 20), 0, 0, 25, 0, 0, "", 0,
@@ -86,12 +86,6 @@ const DemoNovelty kNovelties[] = {
 };
 
 bool load_catalogs(db::Session& s) {
-  const data::MAM amortization[] = {
-      {"F", "Cuota fija calculada", "C", 1, 1, "R", "CUOTAFIJA"},
-      {"L", "Cuota libre digitada", "I", 1, 1, "", ""},
-  };
-  for (const auto& r : amortization)
-    if (!put(s, r)) return false;
   const data::FPF payment[] = {{"N", "Descuento por nómina", "N"}, {"C", "Consignación", "S"}, {"T", "Transferencia", "N"}};
   for (const auto& r : payment)
     if (!put(s, r)) return false;

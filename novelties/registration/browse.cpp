@@ -13,7 +13,7 @@
 #include "frame/self_service.h"
 #include "frame/window_frame.h"
 #include "novelties/registration/registration.h"
-#include "platform/engines/browse.h"
+#include "platform/ui/engines/browse.h"
 #include "platform/siblings/sqlsupport/davu.h"
 
 namespace novelties {

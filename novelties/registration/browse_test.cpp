@@ -16,7 +16,7 @@
 #include "frame/testing.h"
 #include "novelties/registration/registration.h"
 #include "platform/core/date.h"
-#include "platform/engines/browse.h"
+#include "platform/ui/engines/browse.h"
 #include "platform/runtime/thread.h"
 #include "platform/siblings/sqlsupport/davu.h"
 #include "platform/siblings/sqlsupport/selfservice.h"

@@ -17,7 +17,7 @@
 #include "platform/core/clock.h"
 #include "novelties/registration/lookups.h"
 #include "novelties/registration/registration.h"
-#include "platform/engines/lookup.h"
+#include "platform/ui/engines/lookup.h"
 #include "platform/ui/dialogs.h"
 
 namespace novelties {

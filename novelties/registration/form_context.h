@@ -12,7 +12,7 @@
 #include "novelties/registration/layout.h"
 #include "novelties/registration/save.h"
 #include "platform/core/decimal.h"
-#include "platform/engines/form.h"
+#include "platform/ui/engines/form.h"
 #include "platform/ui/window.h"
 
 namespace novelties {

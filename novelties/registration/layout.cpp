@@ -129,7 +129,8 @@ const std::vector<TabLayout>& form_tabs() {
            entry("?NAX:VALOR", "VALOR", "Valor :", "@n-13.2"),
            with_lookup(entry(c::LoanPayForm, "FORMAPAGO", "Forma de Pago :", "@s1"), c::LoanPayFormLookup),
            entry("?NAX:REMISION", "REMISION", "Remisión :", "@s6", "Número de Remisión"),
-           with_lookup(entry(c::LoanAmortType, "TP_AMORTIZA", "Tipo de Amortización :", "@s1"), c::LoanAmortTypeLookup),
+           // The whole code: amortization types are named with words ("FIJA", "DIGITADA").
+           with_lookup(entry(c::LoanAmortType, "TP_AMORTIZA", "Tipo de Amortización :", "@s12"), c::LoanAmortTypeLookup),
            entry("?NAX:PLAZO", "PLAZO", "Plazo :", "@n5", "Plazo de Pago"),
            entry("?NAX:AMORTIZACION", "AMORTIZACION", "Amortización :", "@n5", "Días de Amortizacón"),
            entry(c::LoanInstalment, "CUOTA", "Cuota :", "@n12", "Cuota Periódica"),

@@ -4,7 +4,8 @@
 #include "data/emp.h"
 #include "data/globals.h"
 #include "data/loans.h"
-#include "platform/engines/lookup.h"
+#include "platform/ui/engines/lookup.h"
+#include "platform/ui/engines/select.h"
 #include "platform/siblings/sqlsupport/davu.h"
 
 namespace novelties::lookups {

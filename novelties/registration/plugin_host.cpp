@@ -16,7 +16,7 @@
 #include "novelties/message_file.h"
 #include "platform/core/date.h"
 #include "platform/db/session.h"
-#include "platform/engines/browse.h"
+#include "platform/ui/engines/browse.h"
 #include "platform/runtime/services.h"
 #include "platform/siblings/sqlsupport/davu.h"
 #include "plugins/kovi_plugin.h"

@@ -13,7 +13,7 @@
 #include "platform/core/text.h"
 #include "platform/db/error.h"
 #include "platform/db/session.h"
-#include "platform/engines/browse.h"
+#include "platform/ui/engines/browse.h"
 #include "platform/runtime/services.h"
 #include "platform/runtime/thread.h"
 #include "platform/siblings/sqlsupport/davu.h"

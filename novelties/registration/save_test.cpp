@@ -200,7 +200,10 @@ TEST_F(SaveTest, InsertNumbersStampsAndCopiesTheEmployee) {
   const Outcome o = save(n, runtime::kInsertRecord);
   ASSERT_EQ(o.fault, "");
   ASSERT_EQ(o.store, 0);
-  const data::NAX s = stored("202603053420001");
+  // Today and the clock (09:30:00.00 is 3420001), or the next hundredth this process left free.
+  EXPECT_EQ(o.row.NUMERO.str().substr(0, 8), "20260305");
+  EXPECT_GE(std::stoll(o.row.NUMERO.str().substr(8)), 3420001);
+  const data::NAX s = stored(o.row.NUMERO.str());
   EXPECT_EQ(s.F1, kToday);  // the default start date
   EXPECT_EQ(s.F_GENERA, kToday);
   EXPECT_EQ(s.ANO_GENERA, "2026");
@@ -221,11 +224,12 @@ TEST_F(SaveTest, InsertNumbersStampsAndCopiesTheEmployee) {
 
 TEST_F(SaveTest, TwoInsertsInOneHundredthGetTwoNumbers) {
   data::NAX n = allowance(100, 100);
-  ASSERT_EQ(save(n, runtime::kInsertRecord).store, 0);
-  ASSERT_EQ(save(n, runtime::kInsertRecord).store, 0);
+  const Outcome a = save(n, runtime::kInsertRecord), b = save(n, runtime::kInsertRecord);
+  ASSERT_EQ(a.store, 0);
+  ASSERT_EQ(b.store, 0);
   EXPECT_EQ(count(), 2);
-  stored("202603053420001");
-  stored("202603053420002");
+  EXPECT_NE(a.row.NUMERO, b.row.NUMERO);
+  EXPECT_EQ(a.row.NUMERO.str().substr(0, 8), b.row.NUMERO.str().substr(0, 8));
 }
 
 TEST_F(SaveTest, AnInsertWhoseNumberWasTakenIsStoredUnderANewOne) {
@@ -233,27 +237,31 @@ TEST_F(SaveTest, AnInsertWhoseNumberWasTakenIsStoredUnderANewOne) {
   data::NAX other = allowance(100, 100);
   other.NUMERO = "202603059999999";
   put(other);
-  auto out = std::make_shared<int>(-1);
+  auto out = std::make_shared<Outcome>();
   const int t = runtime::start([=] {
     auto& f = db::access<data::NAX>();
     f.buffer() = allowance(50, 50);
     f.buffer().NUMERO = "202603059999999";
-    *out = novelties::store_novelty(runtime::kInsertRecord);
+    out->store = novelties::store_novelty(runtime::kInsertRecord);
+    out->row = f.buffer();
   });
   ASSERT_TRUE(runtime::wait_finished(t, 20s));
-  EXPECT_EQ(*out, 0);
+  EXPECT_EQ(out->store, 0);
   EXPECT_EQ(count(), 2);
-  EXPECT_EQ(stored("202603053420001").CUOTA, 50);
+  EXPECT_NE(out->row.NUMERO, "202603059999999");
+  EXPECT_EQ(stored(out->row.NUMERO.str()).CUOTA, 50);
 }
 
 TEST_F(SaveTest, AChangeKeepsCreationAndSnapshotAndReturnsToPending) {
   data::NAX first = allowance(100, 300);
   first.NROCTROL = "DOC-7";
-  ASSERT_EQ(save(first, runtime::kInsertRecord).store, 0);
+  const Outcome inserted = save(first, runtime::kInsertRecord);
+  ASSERT_EQ(inserted.store, 0);
+  const std::string numero = inserted.row.NUMERO.str();
   // Approved and generated meanwhile; the employee moved to another area.
   {
     auto& f = db::access<data::NAX>();
-    data::NAX s = stored("202603053420001");
+    data::NAX s = stored(numero);
     s.ESTADO_APROB = "1";
     s.F_APROBACION = kToday + 2;
     s.F_CTROL = kToday + 3;
@@ -267,12 +275,12 @@ TEST_F(SaveTest, AChangeKeepsCreationAndSnapshotAndReturnsToPending) {
     ASSERT_EQ(e.update(), 0);
   }
   clock_.set(kToday + 9, kTime);
-  data::NAX edited = stored("202603053420001");
+  data::NAX edited = stored(numero);
   edited.CUOTA = 150;
   const Outcome o = save(edited, runtime::kChangeRecord);
   ASSERT_EQ(o.fault, "");
   ASSERT_EQ(o.store, 0);
-  const data::NAX s = stored("202603053420001");
+  const data::NAX s = stored(numero);
   EXPECT_EQ(s.CUOTA, 150);
   EXPECT_EQ(s.ESTADO_APROB, "");
   EXPECT_EQ(s.F_APROBACION, 0);
@@ -293,12 +301,13 @@ TEST_F(SaveTest, AChangedAbsenceKeepsItsOwnArea) {
   n.F1 = kToday;
   n.F2 = kToday;
   n.HORAS = 8;
-  ASSERT_EQ(save(n, runtime::kInsertRecord).store, 0);
-  data::NAX edited = stored("202603053420001");
+  const Outcome inserted = save(n, runtime::kInsertRecord);
+  ASSERT_EQ(inserted.store, 0);
+  data::NAX edited = stored(inserted.row.NUMERO.str());
   edited.AREA = "COM";
   edited.DPTO = "VENT";
   ASSERT_EQ(save(edited, runtime::kChangeRecord).store, 0);
-  const data::NAX s = stored("202603053420001");
+  const data::NAX s = stored(inserted.row.NUMERO.str());
   EXPECT_EQ(s.AREA, "COM");
   EXPECT_EQ(s.DPTO, "VENT");
   EXPECT_EQ(s.CCOSTO, "1101");
@@ -359,13 +368,15 @@ TEST_F(SaveTest, RefusalsPutTheFocusOnTheFieldAndStoreNothing) {
 TEST_F(SaveTest, AllowanceTotalAndThirdParty) {
   data::NAX n = allowance(150, 0);
   n.IDTERCERO = "900123";  // paid through the payroll: no third party
-  ASSERT_EQ(save(n, runtime::kInsertRecord).store, 0);
-  const data::NAX s = stored("202603053420001");
+  const Outcome payroll = save(n, runtime::kInsertRecord);
+  ASSERT_EQ(payroll.store, 0);
+  const data::NAX s = stored(payroll.row.NUMERO.str());
   EXPECT_EQ(s.VALOR, 150);
   EXPECT_EQ(s.IDTERCERO, "");
   n.FORMAPAGO = "T";
-  ASSERT_EQ(save(n, runtime::kInsertRecord).store, 0);
-  EXPECT_EQ(stored("202603053420002").IDTERCERO, "900123");
+  const Outcome treasury = save(n, runtime::kInsertRecord);
+  ASSERT_EQ(treasury.store, 0);
+  EXPECT_EQ(stored(treasury.row.NUMERO.str()).IDTERCERO, "900123");
 }
 
 TEST_F(SaveTest, PolicyOffIsNeverCalled) {

@@ -11,7 +11,7 @@
 #include "novelties/registration/form_context.h"
 #include "platform/core/clock.h"
 #include "novelties/registration/lookups.h"
-#include "platform/engines/lookup.h"
+#include "platform/ui/engines/lookup.h"
 #include "platform/siblings/payroll/nom.h"
 #include "platform/siblings/sqlsupport/davu.h"
 #include "platform/ui/dialogs.h"
