@@ -13,7 +13,7 @@
 #include "frame/self_service.h"
 #include "frame/window_frame.h"
 #include "novelties/registration/registration.h"
-#include "platform/ui/engines/browse.h"
+#include "platform/ui/engines/declare.h"
 #include "platform/siblings/sqlsupport/davu.h"
 
 namespace novelties {
@@ -47,51 +47,34 @@ std::string open_browse_statement() {
 
 namespace {
 
-std::vector<ui::Column> columns() {
-  using ui::Column;
-  return {Column("Empleado", "@s12"),
-          Column("Nombre", "@s30"),
-          Column("Descripción", "@s20"),
-          Column("Programadas :", "@d6.b", 0, "Fechas"),
-          Column("Salida Real", "@d6.b", 0, "Fechas"),
-          Column("Regreso Real", "@d6.b", 0, "Fechas"),
-          Column("Generación", "@d6.b", 0, "Fechas"),
-          Column("Fecha", "@d6.b", 0, "Aprobación"),
-          Column("Estado", "@s10", 0, "Aprobación"),
-          Column("Dias de Vacaciones", "@n3b"),
-          Column("Año", "@s4", 0, "Periodo de Generación"),
-          Column("Mes", "@s2", 0, "Periodo de Generación"),
-          Column("Periodo", "@s2", 0, "Periodo de Generación"),
-          Column("Valor", "@n-13.2b"),
-          Column("F CTROL", "@d6.b"),
-          Column("Estado de Aprobacion", "@s1"),
-          Column("Tipo de Novedad", "@s1"),
-          Column("Número", "@s40")};
-}
+using data::NAX;
 
-std::vector<std::string> row_values() {
-  const data::NAX& n = db::buf<data::NAX>();
-  // The joined rows: a novelty whose employee or class is not found shows blanks there.
-  glo.NMBEMP = data::employee_display_name(db::buf<data::EMP>());
-  auto day = [](core::Date d) { return std::to_string(static_cast<std::int32_t>(d)); };
-  return {n.EMPLEADO.str(),
-          glo.NMBEMP.str(),
-          db::buf<data::CLX>().DESCRIPCION.str(),
-          day(n.F1),
-          day(n.F3),
-          day(n.F4),
-          day(n.F_CTROL),
-          day(n.F_APROBACION),
-          approval_state_text(n.ESTADO_APROB.str()),
-          ui::real_text(n.DIASVAC),
-          n.ANO.str(),
-          n.MES.str(),
-          n.PERIODO.str(),
-          ui::real_text(n.VALOR),
-          day(n.F_CTROL),
-          n.ESTADO_APROB.str(),
-          n.TIPO.str(),
-          n.NUMERO.str()};
+std::string day(core::Date d) { return std::to_string(static_cast<std::int32_t>(d)); }
+
+std::vector<ui::BrowseColumn> columns() {
+  using ui::col;
+  using ui::Column;
+  auto nax = [] { return db::buf<NAX>(); };
+  return {col(&NAX::EMPLEADO, "Empleado", "@s12"),
+          // The joined employee row: an employee that is not found shows a blank name.
+          col([] { return (glo.NMBEMP = data::employee_display_name(db::buf<data::EMP>())).str(); },
+              Column("Nombre", "@s30")),
+          col([] { return db::buf<data::CLX>().DESCRIPCION.str(); }, Column("Descripción", "@s20")),
+          col(&NAX::F1, "Programadas :", "@d6.b", "Fechas"),
+          col(&NAX::F3, "Salida Real", "@d6.b", "Fechas"),
+          col(&NAX::F4, "Regreso Real", "@d6.b", "Fechas"),
+          col(&NAX::F_CTROL, "Generación", "@d6.b", "Fechas"),
+          col(&NAX::F_APROBACION, "Fecha", "@d6.b", "Aprobación"),
+          col([nax] { return approval_state_text(nax().ESTADO_APROB.str()); }, Column("Estado", "@s10", 0, "Aprobación")),
+          col(&NAX::DIASVAC, "Dias de Vacaciones", "@n3b"),
+          col(&NAX::ANO, "Año", "@s4", "Periodo de Generación"),
+          col(&NAX::MES, "Mes", "@s2", "Periodo de Generación"),
+          col(&NAX::PERIODO, "Periodo", "@s2", "Periodo de Generación"),
+          col(&NAX::VALOR, "Valor", "@n-13.2b"),
+          col(&NAX::F_CTROL, "F CTROL", "@d6.b"),
+          col(&NAX::ESTADO_APROB, "Estado de Aprobacion", "@s1"),
+          col(&NAX::TIPO, "Tipo de Novedad", "@s1"),
+          col(&NAX::NUMERO, "Número", "@s40")};
 }
 
 bool row_test() {
@@ -107,44 +90,37 @@ bool row_test() {
 namespace renu {
 
 void BRWNAX() {
-  ui::Window w(novelties::kNoveltyBrowseTitle);
-  w.list("?Browse:1", novelties::columns()).set_tip("Consultando ");
-  w.sheet("?CurrentTab");
-  w.tab("?Tab:1", "Por Empleado");
-  w.tab("?Tab:2", "Tipo de Novedad");
-  w.prompt("?NAX:EMPLEADO:Prompt", "Empleado :").in("?Tab:1");
-  w.entry("?NAX:EMPLEADO", "@s12").set_tip("Documento de Identidad").in("?Tab:1");
-  w.prompt("?NAX:TIPO:Prompt", "Tipo de Novedad :").in("?Tab:2");
-  w.entry("?NAX:TIPO", "@s1").set_tip("tipo de Novedad").in("?Tab:2");
-  ui::add_browse_buttons(w);
-  w.button("?Button7", "Autorizaciones");
-  frame::WindowFrame f(w, "RENU:BRWNAX");
-  if (!f.init()) return;
-
-  ui::Browse<data::NAX> b(w, &f, "?Browse:1");
-  b.join<data::EMP>({{"EMPLEADO", "EMPLEADO"}});
-  b.join<data::CLX>({{"TIPO", "TIPO"}, {"CLASE", "CLASE"}});
-  // The type order is added first: the second tab chooses it, any other tab the employee order.
-  b.add_order({"NAXLLAVE1", "?NAX:TIPO", "TIPO"});
-  b.add_order({"NAXLLAVE", "?NAX:EMPLEADO", "EMPLEADO"});
-  b.set_tabs("?CurrentTab", {2, 1});
-  b.set_filter(novelties::browse_type_filter());
-  b.set_row_test(novelties::row_test);
-  b.set_row_values(novelties::row_values);
-  b.set_self_service("NAX");
-  b.set_update_form([] { FRMNAX(); });
-  novelties::g_open_browse = &b;
+  using data::NAX;
+  ui::BrowseWindow<NAX> b(novelties::kNoveltyBrowseTitle);
+  b.list(novelties::columns());
+  b["?Browse:1"].set_tip("Consultando ");
+  b.tab("Por Empleado", "NAXLLAVE", &NAX::EMPLEADO, "Empleado :", "@s12");
+  b.tab("Tipo de Novedad", "NAXLLAVE1", &NAX::TIPO, "Tipo de Novedad :", "@s1");
+  b["?NAX:EMPLEADO"].set_tip("Documento de Identidad");
+  b["?NAX:TIPO"].set_tip("tipo de Novedad");
+  b.buttons();
+  b.window().button("?Button7", "Autorizaciones");
+  b.filter(novelties::browse_type_filter());
+  b.self_service("NAX");
+  b.form([] { FRMNAX(); });
+  ui::Browse<NAX>* live = nullptr;
+  b.setup([&](ui::Browse<NAX>& browse) {
+    browse.join<data::EMP>({{"EMPLEADO", "EMPLEADO"}});
+    browse.join<data::CLX>({{"TIPO", "TIPO"}, {"CLASE", "CLASE"}});
+    browse.set_row_test(novelties::row_test);
+    live = &browse;
+    novelties::g_open_browse = &browse;
+  });
+  // The decision menu acts on the highlighted novelty in the NAX buffer; the list is read again.
+  b.on("?Button7", [&] {
+    live->call([] {
+      if (auto menu = frame::find_procedure_by_name("RENU:MENUAUT")) menu();
+    });
+  });
   struct Closed {
     ~Closed() { novelties::g_open_browse = nullptr; }
   } closed;
-  b.run([&](const ui::Event& e) {
-    if (e.kind != ui::EventKind::Accepted || !ui::Window::is(e.control, "?Button7")) return false;
-    // The decision menu acts on the highlighted novelty in the NAX buffer; the list is read again.
-    b.call([] {
-      if (auto menu = frame::find_procedure_by_name("RENU:MENUAUT")) menu();
-    });
-    return true;
-  });
+  b.run<frame::WindowFrame>("RENU:BRWNAX");
 }
 
 }  // namespace renu
