@@ -12,6 +12,7 @@
 #include "data/emp.h"
 #include "data/globals.h"
 #include "data/nax.h"
+#include "data/loans.h"
 #include "data/payroll.h"
 #include "data/support.h"
 #include "frame/testing.h"
@@ -387,6 +388,68 @@ TEST_F(NoveltyFormTest, FieldRightsOfBothPasses) {
   EXPECT_EQ(w.text("?NAX:EMPLEADO:Prompt"), "Cédula :");
   finish(user, w, t);
   glo.GRUPO = "";
+}
+
+TEST_F(NoveltyFormTest, AnExtensionTakesTheStartOfTheIncapacityPicked) {
+  data::INE earlier;
+  earlier.CNSINE = 1;
+  earlier.EMPLEADO = "1001";
+  earlier.N_INCAPC = "IT-1";
+  earlier.F_INI = d(3, 2);
+  earlier.F_FIN = d(3, 6);
+  earlier.TIPO_I = "N";
+  put(earlier);
+  ui::ScriptedDriver user;
+  auto out = std::make_shared<Result>();
+  const int t = open(runtime::kInsertRecord, out);
+  auto w = user.wait(novelties::kFormTitle);
+  type_novelty(w, "1001", "I", "01");
+  w.choose(c::IncKind, "Prorroga");
+  auto lookup = user.wait(novelties::kEarlierIncapacitiesTitle);
+  lookup.pick("?Browse:1", 1);
+  lookup.press("?Select:2");
+  user.wait_closed(lookup);
+  user.settle();
+  EXPECT_EQ(w.text(c::Earlier), "02.03.2026");
+  EXPECT_TRUE(user.messages().empty());
+  // Another kind forgets the pick: "Prorroga" again asks again; a cancel keeps the date picked.
+  w.choose(c::IncKind, "Normal");
+  w.choose(c::IncKind, "Prorroga");
+  auto again = user.wait(novelties::kEarlierIncapacitiesTitle);
+  again.press("?Close");
+  user.wait_closed(again);
+  user.settle();
+  EXPECT_EQ(w.text(c::Earlier), "02.03.2026");
+  EXPECT_TRUE(user.messages().empty());
+  finish(user, w, t);
+}
+
+TEST_F(NoveltyFormTest, ALoanTakesTheInsertDefaultsAndTheCalculatorsInstalment) {
+  glo.PATHDLL = KOVI_PLUGIN_DIR;
+  put(data::CLX{"P", "LIB", "Libre inversión"});
+  put(data::CMP{"LIB", "Libre inversión", "S", 1.2, 0});
+  put(data::MAM{"FIJA", "Cuota fija", "C", 1, 1, "R", "CUOTAFIJA"});
+  ui::ScriptedDriver user;
+  auto out = std::make_shared<Result>();
+  const int t = open(runtime::kInsertRecord, out);
+  auto w = user.wait(novelties::kFormTitle);
+  type_novelty(w, "1001", "P", "LIB");
+  EXPECT_FALSE(w.hidden("?Tab:Prestamos"));
+  EXPECT_EQ(w.value("?NAX:CALENDAR"), "J");  // a new novelty's calendar is Julian
+  w.type("?NAX:VALOR", "1000000");
+  w.type("?NAX:PLAZO", "12");
+  w.type("?NAX:AMORTIZACION", "30");
+  w.type(c::LoanAmortType, "FIJA");
+  w.press(c::Ok);
+  user.wait_closed(w);
+  ASSERT_TRUE(runtime::wait_finished(t, 20s));
+  const data::NAX n = stored_only();
+  EXPECT_EQ(n.F1, kToday);
+  EXPECT_EQ(n.FORMAPAGO, "N");
+  EXPECT_EQ(n.CALENDAR, "J");
+  // 1,000,000 in 12 instalments of 30 Julian days at 1.2% a month.
+  EXPECT_DOUBLE_EQ(n.CUOTA, 89882.54);
+  glo.PATHDLL.clear();
 }
 
 }  // namespace
