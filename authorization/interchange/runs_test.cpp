@@ -147,6 +147,22 @@ TEST_F(ExportTest, FileThatCannotBeWrittenIsReportedOnceAndNothingIsClaimed) {
   EXPECT_EQ(m[1], kNotDone);
 }
 
+TEST_F(ExportTest, RefusedStatementsShowTheDriversMessageAndTheRunGoesOn) {
+  ASSERT_TRUE(tdb.session().exec("DROP TABLE NAX"));
+  const std::string file = path("envio.txt");
+  const auto out = run_export(2024, 5, 1, 2024, 5, 31, file, false);
+  EXPECT_EQ(out.rows_read, 0);
+  const auto d = driver.dialogs();
+  ASSERT_EQ(d.size(), 3u);
+  for (int i : {0, 1}) {
+    EXPECT_NE(core::lower(d[i].text).find("nax"), std::string::npos) << d[i].text;  // the driver names the table
+    EXPECT_EQ(d[i].caption, "");
+    EXPECT_EQ(d[i].icon, ui::Icon::None);
+  }
+  EXPECT_EQ(messages().back(), kNotDone);
+  EXPECT_EQ(bytes(file), "") << "the file was made, nothing went in";
+}
+
 class ImportTest : public interchange::testing::RunTest {
  protected:
   interchange::ImportOutcome run_import(const std::string& file, std::vector<double>* progress = nullptr) {
