@@ -147,6 +147,25 @@ TEST_F(ExportTest, FileThatCannotBeWrittenIsReportedOnceAndNothingIsClaimed) {
   EXPECT_EQ(m[1], kNotDone);
 }
 
+TEST_F(ExportTest, FullDiskStopsTheExportWithOneMessage) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no device that is always full";
+  for (int i = 0; i < 300; ++i) put(created("F-" + std::to_string(1000 + i), 2024, 5, 2));
+  const auto out = run_export(2024, 5, 1, 2024, 5, 31, "/dev/full", false);
+  EXPECT_LT(out.rows_read, 300) << "no row is read after the file refused one";
+  EXPECT_EQ(out.lines_written, 0);
+  const auto m = messages();
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(m[0].rfind("Error ", 0), 0u) << m[0];
+  EXPECT_EQ(m[1], kNotDone);
+  // A line that stays in the buffer until the file is closed: the close finds the full disk.
+  ASSERT_TRUE(tdb.session().exec("DELETE FROM NAX"));
+  put(created("F-1", 2024, 5, 2));
+  driver.clear();
+  run_export(2024, 5, 1, 2024, 5, 31, "/dev/full", false);
+  EXPECT_EQ(messages().size(), 2u);
+  EXPECT_EQ(messages().back(), kNotDone);
+}
+
 TEST_F(ExportTest, RefusedStatementsShowTheDriversMessageAndTheRunGoesOn) {
   ASSERT_TRUE(tdb.session().exec("DROP TABLE NAX"));
   const std::string file = path("envio.txt");
