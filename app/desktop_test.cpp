@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QTimer>
 #include <QTest>
 #include <QTreeWidget>
@@ -138,7 +139,11 @@ TEST_F(Desktop, HostLoopOutlivesTheLoginWindowAndEndsWithTheTree) {
   Steps user;
   user.steps = {
       {"login window",
-       [] { return shown_window("Ingreso al Sistema de Autorizaciones") != nullptr; },
+       [] {
+         // shown, with the focus where the window puts it
+         QWidget* w = shown_window("Ingreso al Sistema de Autorizaciones");
+         return w && w->focusWidget() == w->findChild<QLineEdit*>("?LOC:USUARIO");
+       },
        [] {
          QWidget* w = shown_window("Ingreso al Sistema de Autorizaciones");
          auto* name = w->findChild<QLineEdit*>("?LOC:USUARIO");
@@ -162,7 +167,14 @@ TEST_F(Desktop, HostLoopOutlivesTheLoginWindowAndEndsWithTheTree) {
   // Should the program not end by itself, the user closes whatever is open.
   QTimer give_up;
   give_up.setSingleShot(true);
-  QObject::connect(&give_up, &QTimer::timeout, [] {
+  QObject::connect(&give_up, &QTimer::timeout, [&user] {
+    std::string open;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible()) {
+        open += " '" + w->windowTitle().toStdString() + "'";
+        if (auto* box = qobject_cast<QMessageBox*>(w)) open += " (" + box->text().toStdString() + ")";
+      }
+    ADD_FAILURE() << "still waiting for the " << user.reached() << "; shown:" << open;
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->isVisible()) w->close();
   });
