@@ -9,6 +9,7 @@
 #include "frame/procedures.h"
 #include "frame/tree_menu.h"
 #include "authorization/interchange/windows.h"
+#include "authorization/selection/selection.h"
 #include "novelties/register.h"
 #include "platform/runtime/managers.h"
 #include "platform/runtime/thread.h"
@@ -190,6 +191,7 @@ void host_procedure(const db::Profile& profile, runtime::SettingsManager* settin
   novelties::register_procedures();
   interchange::register_procedures();
   decisions::register_procedures();
+  selection::register_procedures();
   kovim::TREEAPP();
 }
 

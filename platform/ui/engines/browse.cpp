@@ -101,6 +101,10 @@ void BrowseBase::set_self_service(std::string table, bool stop_dialog, bool requ
 void BrowseBase::enable_marks(int column) { mark_column_ = column; }
 void BrowseBase::set_toolbar(std::vector<std::pair<std::string, BrowseAction>> buttons) { toolbar_ = std::move(buttons); }
 void BrowseBase::set_page_size(int n) { page_size_ = std::max(1, n); }
+void BrowseBase::set_whole_list() {
+  whole_ = true;
+  page_size_ = 10'000'000;
+}
 
 void BrowseBase::add_join(std::unique_ptr<db::RecordIO> io, std::vector<std::pair<std::string, std::string>> on) {
   Join j;
@@ -298,7 +302,10 @@ void BrowseBase::show(std::vector<Line> lines, int highlight) {
   Control& list = w_[list_];
   first_ = std::max(0LL, first_);
   total_ = std::max(total_, first_ + row_count());
-  list.set_paging(first_, total_);
+  if (whole_)
+    list.set_paging(0, 0);  // not paged: the list holds all its rows
+  else
+    list.set_paging(first_, total_);
   list.clear_rows();
   for (const Line& l : rows_) {
     std::vector<std::string> v = l.values;
@@ -387,6 +394,7 @@ void BrowseBase::bottom() {
 }
 
 void BrowseBase::page_down() {
+  if (whole_) return move_within(scroll::PageDown, 0);
   if (rows_.empty()) return top();
   bool end = false;
   auto lines = read(Dir::Forward, key_of(rows_.back().images[0]), false, &end);
@@ -398,6 +406,7 @@ void BrowseBase::page_down() {
 }
 
 void BrowseBase::page_up() {
+  if (whole_) return move_within(scroll::PageUp, 0);
   if (rows_.empty()) return top();
   bool end = false;
   auto lines = read(Dir::Backward, key_of(rows_.front().images[0]), false, &end);
@@ -435,6 +444,18 @@ void BrowseBase::locate(const std::string& value) {
   if (orders_.empty()) return;
   const db::TableDef& d = io_->def();
   const BrowseOrder& o = orders_[order_ - 1];
+  if (whole_) {
+    // The first row at or after the value under the order; the last row when there is none.
+    const int f = d.field_index(o.field);
+    const QVariant want = db_value(f, value);
+    const bool numeric = want.typeId() != QMetaType::QString;
+    for (int i = 0; i < row_count(); ++i) {
+      const QVariant& have = rows_[static_cast<std::size_t>(i)].images[0][static_cast<std::size_t>(f)];
+      const bool at_or_after = numeric ? have.toDouble() >= want.toDouble() : have.toString() >= want.toString();
+      if (at_or_after) return highlight(i + 1);
+    }
+    return highlight(row_count());
+  }
   const auto& kf = d.key(o.key)->fields;
   const std::size_t at = static_cast<std::size_t>(std::find(kf.begin(), kf.end(), o.field) - kf.begin());
   Values key;
@@ -511,7 +532,28 @@ void BrowseBase::fit(int rows) {
       if (same_values(key_of(rows_[i].images[0]), *keep)) highlight(i + 1);
 }
 
+void BrowseBase::move_within(int code, int n) {
+  const int rows = row_count();
+  if (rows == 0) return;
+  const int page = 20;
+  int h = std::max(1, highlight_);
+  switch (code) {
+    case scroll::Next: ++h; break;
+    case scroll::Previous: --h; break;
+    case scroll::LinesDown: h += std::max(1, n); break;
+    case scroll::LinesUp: h -= std::max(1, n); break;
+    case scroll::PageDown: h += page; break;
+    case scroll::PageUp: h -= page; break;
+    case scroll::Top: h = 1; break;
+    case scroll::Bottom: h = rows; break;
+    case scroll::To: h = n; break;
+    default: return;  // Fit: the list already holds every row
+  }
+  highlight(std::clamp(h, 1, rows));
+}
+
 void BrowseBase::scroll_list(int code, int n) {
+  if (whole_) return move_within(code, n);
   switch (code) {
     case scroll::Next: return shift(1, true);
     case scroll::Previous: return shift(-1, true);
@@ -647,6 +689,13 @@ void BrowseBase::popup() {
 }
 
 void BrowseBase::handle_key(int code) {
+  if (whole_) {
+    switch (code) {
+      case browse_key::Top: return move_within(scroll::Top, 0);
+      case browse_key::Bottom: return move_within(scroll::Bottom, 0);
+      default: break;
+    }
+  }
   switch (code) {
     case browse_key::PageDown: page_down(); break;
     case browse_key::PageUp: page_up(); break;

@@ -139,6 +139,11 @@ class BrowseBase {
   void set_toolbar(std::vector<std::pair<std::string, BrowseAction>> buttons);
   // Rows per page (at least 1).
   void set_page_size(int n);
+  // The list holds every row that passes the filter and the row test (a list of marks over a
+  // selection): it is read whole when opened and reloaded, and moves by keys, scrolls, pages and
+  // the locator only move the highlight within it, so that its marks stay.
+  void set_whole_list();
+  bool whole_list() const { return whole_; }
   int page_size() const { return page_size_; }
 
   // ---- Running -----------------------------------------------------------------------------
@@ -244,6 +249,8 @@ class BrowseBase {
   void init_controls();
   void popup();
   void handle_key(int code);
+  // A move of a whole list: the highlight only.
+  void move_within(int code, int n);
   bool take(const Event& e);
   void do_select();
   std::string button_of(BrowseAction a) const;
@@ -269,6 +276,7 @@ class BrowseBase {
   std::vector<std::pair<std::string, BrowseAction>> toolbar_;
   int mark_column_ = 0;
   int page_size_ = 20;
+  bool whole_ = false;
 
   int request_ = 0;
   int response_ = runtime::kRequestCancelled;

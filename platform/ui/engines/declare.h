@@ -156,9 +156,21 @@ class BrowseWindow {
   Window& window() { return w_; }
   Control& operator[](const std::string& control) { return declare::control_of(w_, control); }
 
+  // A list of marks: its first column shows each row's mark (1 marked, 0 not), which accepting a
+  // row toggles; declared before the list.
+  BrowseWindow& marks(Column mark_column) {
+    mark_ = std::move(mark_column);
+    return *this;
+  }
+  // The list holds every row that passes (Browse::set_whole_list).
+  BrowseWindow& whole_list() {
+    whole_ = true;
+    return *this;
+  }
   // The list and its columns.
   BrowseWindow& list(std::vector<BrowseColumn> columns, std::string name = "?Browse:1") {
     std::vector<Column> cs;
+    if (mark_) cs.push_back(*mark_);
     for (const BrowseColumn& c : columns) cs.push_back(c.column);
     w_.list(name, std::move(cs));
     list_ = std::move(name);
@@ -265,6 +277,8 @@ class BrowseWindow {
       return v;
     });
     if (form_) b.set_update_form(form_);
+    if (mark_) b.enable_marks(1);
+    if (whole_) b.set_whole_list();
     for (const auto& s : setup_) s(b);
     return b.run([&](const Event& e) {
       if (e.kind != EventKind::Accepted) return false;
@@ -292,6 +306,8 @@ class BrowseWindow {
   Window w_;
   std::string list_;
   std::vector<BrowseColumn> columns_;
+  std::optional<Column> mark_;
+  bool whole_ = false;
   std::vector<BrowseOrder> orders_;
   std::vector<int> tab_orders_;
   std::optional<BrowseControls> controls_;

@@ -97,6 +97,22 @@ class ParameterWindow {
     bind(name, var);
     return Decl(*this, name);
   }
+  // A drop list ({text, value}); the variable holds the chosen item's value.
+  template <class V>
+  Decl drop_list(V* var, std::string name, std::string prompt, std::vector<Item> items) {
+    if (!prompt.empty()) place(w_.prompt(name + ":Prompt", std::move(prompt)));
+    place(w_.drop_list(name, std::move(items)));
+    bind(name, var);
+    return Decl(*this, name);
+  }
+  // A text shown and never typed (a process's state line).
+  template <class V>
+  Decl shown(V* var, std::string name, std::string picture) {
+    place(w_.entry(name, std::move(picture)));
+    w_[name].set_read_only();
+    bind(name, var, true);
+    return Decl(*this, name);
+  }
   // An option group of radios ({text, value}); the variable holds the chosen radio's value.
   template <class V>
   Decl option(V* var, std::string name, std::string text, std::vector<Item> radios) {
