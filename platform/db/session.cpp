@@ -3,6 +3,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <stdexcept>
@@ -88,6 +89,7 @@ std::string normalize_statement(std::string_view sql) {
 // Session
 
 Session::Session(const ConnectionSpec& conn) : conn_(conn), profile_(Profile::for_backend(conn.backend)) {
+  if (!conn.error.empty()) throw std::runtime_error(conn.error);
   name_ = QString("kovi-%1").arg(++g_counter);
   if (conn.backend == Backend::Sqlite) {
     db_ = QSqlDatabase::addDatabase("QSQLITE", name_);
@@ -114,12 +116,43 @@ Session::Session(const ConnectionSpec& conn) : conn_(conn), profile_(Profile::fo
     exec("SET client_encoding TO 'UTF8'");
     exec("SET standard_conforming_strings TO on");
     exec("SET client_min_messages TO warning");
-    if (!conn.schema.empty()) {
-      exec("CREATE SCHEMA IF NOT EXISTS " + conn.schema);
-      exec("SET search_path TO " + conn.schema);
+    if (!conn.schema.empty() && !use_schema(conn.schema)) {
+      const std::string msg = "no se puede usar el esquema " + conn.schema + " en " + conn.describe() + ": " +
+                              (error_.file_error.empty() ? std::string("no existe o no hay permiso de uso")
+                                                         : error_.file_error);
+      db_.close();
+      db_ = QSqlDatabase();
+      QSqlDatabase::removeDatabase(name_);
+      throw std::runtime_error(msg);
     }
   }
   error_.clear();
+}
+
+bool Session::use_schema(const std::string& schema) {
+  // The schema is a name: quoted as an identifier it can never be read as a statement. It is made
+  // when missing; the session then works in it and nowhere else, never falling back to public.
+  const std::string name = quote_identifier(schema);
+  QSqlQuery probe(db_);
+  probe.prepare("SELECT 1 FROM pg_namespace WHERE nspname = ?");
+  probe.addBindValue(QString::fromStdString(schema));
+  if (!probe.exec()) {
+    error_.set(kFileSystem, qs(probe.lastError().text()));
+    return false;
+  }
+  const bool exists = probe.next();
+  probe.finish();
+  if (!exists && !exec("CREATE SCHEMA " + name)) return false;
+  if (!exec("SET search_path TO " + name)) return false;
+  QSqlQuery q(db_);
+  q.prepare("SELECT current_schema(), has_schema_privilege(?, 'USAGE')");
+  q.addBindValue(QString::fromStdString(schema));
+  if (!q.exec() || !q.next()) {
+    error_.set(kFileSystem, qs(q.lastError().text()));
+    return false;
+  }
+  error_.clear();
+  return q.value(0).toString().toStdString() == schema && q.value(1).toBool();
 }
 
 Session::~Session() {
@@ -225,6 +258,65 @@ bool Session::create_tables(const std::vector<const TableDef*>& tables) {
       std::string idx = std::string(k.unique ? "CREATE UNIQUE INDEX" : "CREATE INDEX") + " IF NOT EXISTS " + t->name +
                         "_" + k.name + " ON " + t->name + " (" + join(k.fields, ", ") + ")";
       if (!exec(idx)) return false;
+    }
+  }
+  return true;
+}
+
+namespace {
+std::string lower(std::string s) {
+  for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return s;
+}
+}  // namespace
+
+std::vector<std::string> Session::table_names() {
+  std::vector<std::string> out;
+  QSqlQuery q(db_);
+  const char* sql = conn_.backend == Backend::Sqlite
+                        ? "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"
+                        : "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()";
+  if (!q.exec(sql)) {
+    error_.set(kFileSystem, qs(q.lastError().text()));
+    return out;
+  }
+  while (q.next()) out.push_back(qs(q.value(0).toString()));
+  return out;
+}
+
+bool Session::has_table(std::string_view name) {
+  const std::string want = lower(std::string(name));
+  for (const std::string& t : table_names())
+    if (lower(t) == want) return true;
+  return false;
+}
+
+bool Session::check_columns(const std::vector<const TableDef*>& tables, std::string& error) {
+  std::vector<std::string> present;
+  for (const std::string& t : table_names()) present.push_back(lower(t));
+  for (const TableDef* t : tables) {
+    if (std::find(present.begin(), present.end(), lower(t->name)) == present.end()) continue;
+    QSqlQuery q(db_);
+    if (!q.exec(QString::fromStdString("SELECT * FROM " + t->name + " WHERE 1 = 0"))) {
+      error = "no se pudo leer la tabla " + t->name + ": " + qs(q.lastError().text());
+      return false;
+    }
+    const QSqlRecord rec = q.record();
+    for (std::size_t i = 0; i < t->fields.size(); ++i) {
+      const std::string& want = t->fields[i].name;
+      const std::string pos = std::to_string(i + 1);
+      if (static_cast<int>(i) >= rec.count()) {
+        error = "la tabla " + t->name + " no tiene la columna " + want + " (columna " + pos + ")";
+        return false;
+      }
+      // Unquoted names are folded by the server (PostgreSQL: to lower case); they are shown as the
+      // module writes them.
+      std::string have = qs(rec.fieldName(static_cast<int>(i)));
+      for (char& ch : have) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      if (lower(have) != lower(want)) {
+        error = "la columna " + pos + " de la tabla " + t->name + " es " + have + " y debe ser " + want;
+        return false;
+      }
     }
   }
   return true;

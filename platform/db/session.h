@@ -180,10 +180,21 @@ class Session {
   bool exec(const std::string& sql);
   // Creates the tables and indexes that do not exist yet.
   bool create_tables(const std::vector<const TableDef*>& tables);
+  // The names of the tables of the database (on PostgreSQL, of the session's schema), as stored.
+  std::vector<std::string> table_names();
+  // Whether a table of that name exists (letter case aside).
+  bool has_table(std::string_view name);
+  // Whether every one of these tables that exists has the declared columns, by name, in the
+  // declared order; columns after the declared ones are allowed. Rows are read by position, so a
+  // table that differs would show every field shifted. False with error naming the table and the
+  // first column that differs.
+  bool check_columns(const std::vector<const TableDef*>& tables, std::string& error);
   // Column type of a field on this back end.
   std::string column_type(const FieldDef& f) const;
 
  private:
+  bool use_schema(const std::string& schema);
+
   struct HolderBase {
     virtual ~HolderBase() = default;
   };

@@ -248,3 +248,82 @@ TEST(ConnectionSpec, Parse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ConnectionSpec, RefusesWhatIsNoDatabaseOfTheModule) {
+  const struct {
+    const char* text;
+    const char* why;  // part of the message
+  } cases[] = {
+      {":memory:", "archivo o un servidor"},
+      {"sqlite::memory:", "archivo o un servidor"},
+      {"", "archivo o un servidor"},
+      {"sqlite:", "archivo o un servidor"},
+      {"postgresql://kovi@db.local:54x2/nomina", "no es válida"},
+      {"postgresql://kovi@db.local/nomina?port=abc", "puerto"},
+      {"postgresql://kovi@db.local/nomina?hots=/tmp", "hots"},
+      {"postgresql://kovi@db.local", "no nombra la base"},
+      {"postgresql://kovi@db.local/", "no nombra la base"},
+      {"postgresql:/nomina", "postgresql://"},
+  };
+  for (const auto& c : cases) {
+    const auto spec = db::ConnectionSpec::parse(c.text);
+    EXPECT_NE(spec.error.find(c.why), std::string::npos) << c.text << " -> " << spec.error;
+    EXPECT_THROW(db::Session{spec}, std::runtime_error) << c.text;
+  }
+  for (const char* fine : {"/home/u/kovi.db", "sqlite:/x/y.db", "postgresql://u@/kovi?host=/var/run/postgresql",
+                           "postgres://u:p@h:5432/kovi?schema=s&port=5433"})
+    EXPECT_EQ(db::ConnectionSpec::parse(fine).error, "") << fine;
+}
+
+TEST(ConnectionSpec, ConcealPasswordBlanksItInPlace) {
+  const struct {
+    const char* text;
+    const char* concealed;
+  } cases[] = {
+      {"postgresql://kovi:s3cr3t@db:5432/nomina", "postgresql://kovi:      @db:5432/nomina"},
+      {"postgres://kovi@db/nomina?password=s3cr3t&schema=a", "postgres://kovi@db/nomina?password=      &schema=a"},
+      {"postgresql://kovi:p%40ss@db/n?user=x&password=q", "postgresql://kovi:      @db/n?user=x&password= "},
+      {"postgresql://kovi@db/nomina", "postgresql://kovi@db/nomina"},
+      {"/home/u/kovi:db@x.db", "/home/u/kovi:db@x.db"},
+  };
+  for (const auto& c : cases) {
+    std::string buf = c.text;
+    db::conceal_password(buf.data());
+    EXPECT_EQ(buf, c.concealed) << c.text;
+  }
+}
+
+// A PostgreSQL schema is a name: what it holds never runs as a statement, and a schema the session
+// cannot work in stops it instead of leaving it in public.
+TEST(SessionSchema, IsANameAndIsUsedOrRefused) {
+  db::testing::TestDatabase tdb;
+  if (!tdb.postgres()) GTEST_SKIP() << "schemas are a PostgreSQL matter";
+  const std::string tag = tdb.connection().schema;
+  db::ConnectionSpec hostile = tdb.connection();
+  hostile.schema = "a;CREATE TABLE public.i" + tag + "(a int)";
+  {
+    db::Session s(hostile);
+    QSqlQuery q(s.qdb());
+    ASSERT_TRUE(q.exec("SELECT current_schema()") && q.next());
+    EXPECT_EQ(q.value(0).toString().toStdString(), hostile.schema);
+    EXPECT_TRUE(s.exec("DROP SCHEMA " + db::quote_identifier(hostile.schema) + " CASCADE"));
+  }
+  QSqlQuery q(tdb.session().qdb());
+  ASSERT_TRUE(q.exec(QString::fromStdString("SELECT to_regclass('public.i" + tag + "') IS NULL")) && q.next());
+  EXPECT_TRUE(q.value(0).toBool()) << "the text after the name ran as a statement";
+
+  for (const std::string& bad : {std::string("pg_") + tag, tag + std::string(70, 'y')}) {
+    db::ConnectionSpec c = tdb.connection();
+    c.schema = bad;
+    try {
+      db::Session s(c);
+      ADD_FAILURE() << "opened on schema " << bad;
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("no se puede usar el esquema " + bad), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace
