@@ -157,6 +157,28 @@ bool any_user() {
   return found;
 }
 
+bool password_acceptable(std::string_view password, std::string* error) {
+  const std::size_t n = core::char_count(password);
+  if (n < kMinPassword) {
+    set_error(error, "La clave debe tener al menos " + std::to_string(kMinPassword) + " caracteres");
+    return false;
+  }
+  if (n > kMaxPassword) {
+    set_error(error, "La clave puede tener a lo sumo " + std::to_string(kMaxPassword) + " caracteres");
+    return false;
+  }
+  if (password.back() == ' ') {
+    set_error(error, "La clave no puede terminar en blanco");
+    return false;
+  }
+  for (const char ch : password)
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) {
+      set_error(error, "La clave no puede tener caracteres de control");
+      return false;
+    }
+  return true;
+}
+
 bool create_user(std::string_view code, std::string_view name, std::string_view password, std::string_view group,
                  std::string_view company, std::string* error) {
   auto& f = db::access<PUXUSR>();
@@ -168,10 +190,7 @@ bool create_user(std::string_view code, std::string_view name, std::string_view 
     set_error(error, "Código de usuario no válido");
     return false;
   }
-  if (password.empty()) {
-    set_error(error, "La contraseña no puede quedar en blanco");
-    return false;
-  }
+  if (!password_acceptable(password, error)) return false;
   if (!fits(group, b.GRUPO) || !fits(company, b.COMPANIA) || !fits(name, b.NOMBRE)) {
     set_error(error, "Nombre, grupo o compañía demasiado largos");
     return false;
@@ -200,10 +219,7 @@ bool create_user(std::string_view code, std::string_view name, std::string_view 
 }
 
 bool set_password(std::string_view code, std::string_view password, std::string* error) {
-  if (password.empty()) {
-    set_error(error, "La contraseña no puede quedar en blanco");
-    return false;
-  }
+  if (!password_acceptable(password, error)) return false;
   if (!read_user(code)) {
     set_error(error, "El usuario " + clipped(code) + " no existe");
     return false;
