@@ -187,7 +187,15 @@ Session& session() {
 
 bool Session::begin() {
   if (in_tx_) return false;
-  if (!db_.transaction()) {
+  if (conn_.backend == Backend::Sqlite) {
+    // Every transaction of the module writes: taking the write lock at the start (waiting for it
+    // within the busy timeout) keeps a reading transaction from failing when it first writes.
+    QSqlQuery q(db_);
+    if (!q.exec("BEGIN IMMEDIATE")) {
+      error_.set(kFileSystem, qs(q.lastError().text()));
+      return false;
+    }
+  } else if (!db_.transaction()) {
     error_.set(kFileSystem, qs(db_.lastError().text()));
     return false;
   }

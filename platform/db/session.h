@@ -88,6 +88,10 @@ class TableAccess {
   int sql(std::string_view statement) { return sql(SqlText(statement)); }
   // Number of rows the last data-changing statement touched.
   int rows_affected() const { return rows_affected_; }
+  // The row that update() and remove() work on (its primary-key values), to put back after a
+  // transaction that moved it was rolled back.
+  const std::vector<QVariant>& identity() const { return identity_; }
+  void set_identity(std::vector<QVariant> id) { identity_ = std::move(id); }
 
  private:
   QSqlQuery& prepared(const std::string& key, const std::string& text);
@@ -170,7 +174,8 @@ class Session {
     return static_cast<Holder<R>*>(slot.get())->fm;
   }
 
-  // The one transaction of the module (the vacation programme's save).
+  // A transaction: the vacation programme's save, and a record stored with its audit entries.
+  // On SQLite it takes the write lock at once.
   bool begin();
   bool commit();
   bool rollback();

@@ -778,6 +778,57 @@ TEST_F(EnginesTest, AuditLogKeepsBeforeAndAfterImages) {
   }
 }
 
+// A record and its audit entries are stored together: when the entries cannot be written, the record
+// is not stored either, the form stays open with the message, and a second try stores both.
+TEST_F(EnginesTest, ARecordIsStoredOnlyWithItsAuditEntries) {
+  ASSERT_TRUE(pux28::set_table_settings("TBR", {"AUD-TBR", false, false, false}));
+  const struct {
+    const char* what;
+    int request;
+    const char* code;
+    int action;
+  } cases[] = {
+      {"insert", 1, "C41", 1},
+      {"change", 2, "C03", 2},
+      {"delete", 3, "C04", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(tdb.session().exec("DELETE FROM PUXLOG"));
+    const TBR before = stored(c.code);
+    ui::ScriptedDriver user;
+    Outcome run;
+    const int n = start_form(run, c.request, c.request == 1 ? "" : c.code);
+    auto f = user.wait(kForm);
+    if (c.request == 1) f.type("?TBR:CODIGO", c.code);
+    if (c.request != 3) f.type("?TBR:DESCRIPCION", "Con auditoría");
+    ASSERT_TRUE(tdb.session().exec("ALTER TABLE PUXLOG RENAME TO PUXLOG_FUERA"));
+    user.answer(c.request == 3 ? ui::button::Yes : ui::button::OK);
+    if (c.request == 3) user.answer(ui::button::OK);
+    f.press("?OK");
+    ASSERT_TRUE(user.is_open(kForm));
+    EXPECT_NE(user.messages().back().text.find("No se pudo grabar el registro"), std::string::npos)
+        << user.messages().back().text;
+    ASSERT_TRUE(tdb.session().exec("ALTER TABLE PUXLOG_FUERA RENAME TO PUXLOG"));
+    EXPECT_EQ(frame::record_image(stored(c.code)), frame::record_image(before)) << "stored without its audit entries";
+
+    if (c.request == 3) user.answer(ui::button::Yes);
+    f.press("?OK");
+    user.wait_closed(f);
+    finished(n);
+    ASSERT_EQ(run.forms.size(), 1u);
+    EXPECT_EQ(run.forms[0].response, runtime::kRequestCompleted);
+    const auto got = frame::testing::audit_entries("AUD-TBR", "TBR");
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].action, 9);
+    EXPECT_EQ(got[1].action, c.action);
+    if (c.request == 3)
+      EXPECT_EQ(stored(c.code).CODIGO, "");
+    else
+      EXPECT_EQ(stored(c.code).DESCRIPCION, "Con auditoría");
+  }
+}
+
 TEST_F(EnginesTest, RecordImageIsFixedWidth) {
   TBR r;
   r.CODIGO = "Ñu";

@@ -538,15 +538,19 @@ std::string image_text(std::string_view image) {
 }
 }  // namespace
 
-void MAKELOG(std::string_view audit_id, std::string_view table, std::string_view image, core::Byte action,
-             std::string_view user, std::int32_t date, std::int32_t time) {
+bool pux28::make_log(std::string_view audit_id, std::string_view table, std::string_view image, core::Byte action,
+              std::string_view user, std::int32_t date, std::int32_t time) {
+  db::Session& s = db::session();
   auto& f = db::access<PUXLOG>();
   const std::string text = image_text(image);
+  // On PostgreSQL a refused statement spoils the whole transaction; a savepoint keeps a refused
+  // attempt to itself.
+  const bool in_tx = s.in_transaction();
   // Rows are numbered max + 1; a writer on another connection may take the same number first,
   // which the unique key refuses, and the next attempt takes the one after.
   for (int attempt = 0; attempt < 50; ++attempt) {
     f.clear();
-    if (f.sql("SELECT MAX(SECUENCIA) FROM PUXLOG") != 0) return;
+    if (f.sql("SELECT MAX(SECUENCIA) FROM PUXLOG") != 0) return false;
     std::int32_t last = 0;
     if (f.next() == 0) last = f.buffer().SECUENCIA;
     while (f.next() == 0) {
@@ -561,7 +565,20 @@ void MAKELOG(std::string_view audit_id, std::string_view table, std::string_view
     b.USUARIO = clipped(user);
     b.FECHA = date;
     b.HORA = time;
+    if (in_tx && !s.exec("SAVEPOINT kovi_makelog")) return false;
     const int rc = f.insert();
-    if (rc != db::kDuplicateKey) return;
+    if (in_tx) {
+      const db::ErrorState failure = s.error();
+      s.exec(rc == 0 ? "RELEASE SAVEPOINT kovi_makelog" : "ROLLBACK TO SAVEPOINT kovi_makelog");
+      if (rc != 0) s.error() = failure;
+    }
+    if (rc == 0) return true;
+    if (rc != db::kDuplicateKey) return false;
   }
+  return false;
+}
+
+void MAKELOG(std::string_view audit_id, std::string_view table, std::string_view image, core::Byte action,
+             std::string_view user, std::int32_t date, std::int32_t time) {
+  pux28::make_log(audit_id, table, image, action, user, date, time);
 }

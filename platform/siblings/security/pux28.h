@@ -154,3 +154,10 @@ std::string LEERSFC(std::string_view table, std::string_view control, std::strin
 // Windows-1252 and NUL bytes become blanks, so that every back end stores the text as given.
 void MAKELOG(std::string_view audit_id, std::string_view table, std::string_view image, core::Byte action,
              std::string_view user, std::int32_t date, std::int32_t time);
+namespace pux28 {
+// MAKELOG, telling whether the row was written (false: the session's error status tells why).
+// Inside a transaction a failed attempt is undone alone (a savepoint), so the transaction can
+// still commit the rest or be rolled back whole by its owner.
+bool make_log(std::string_view audit_id, std::string_view table, std::string_view image, core::Byte action,
+              std::string_view user, std::int32_t date, std::int32_t time);
+}  // namespace pux28
