@@ -259,12 +259,19 @@ std::vector<BrowseBase::Line> BrowseBase::read(Dir dir, const std::optional<Valu
   while (static_cast<int>(lines.size()) < page_size_) {
     std::vector<std::vector<Values>> batch;
     if (!query(dir, cursor, incl, page_size_, batch)) {
-      // Refused: no rows at all, never the rows without the condition.
+      // Refused: no rows at all, never the rows without the condition; and the user is told, so
+      // that a failure does not pass for an empty list.
       failed_ = true;
       lines.clear();
       *out_end = true;
+      if (!failure_shown_) {
+        failure_shown_ = true;
+        const db::ErrorState e = db::last_error();
+        Dialogs::stop(e.text + " " + io_->def().name + " " + e.file_error);
+      }
       break;
     }
+    failure_shown_ = false;
     for (auto& images : batch) {
       ++read_now;
       ++fetched_;

@@ -26,7 +26,11 @@
 //
 // The SQL filter is a condition over the table's (and joined tables') columns written as T.FIELD;
 // values enter it only through FNSQLFMT. The key values of paging and locators are bound as
-// parameters. A statement that the database refuses lists no rows: the filter never widens.
+// parameters. A statement that the database refuses lists no rows: the filter never widens. A read
+// that fails (a damaged database file, a lost connection, a filter the database refuses) is told
+// in the stop dialog with the driver's message, once until a read succeeds again, so that a
+// failure never passes for an empty list. (A self-service condition the database refuses was told
+// when the window opened and then admits no row: its reads do not fail.)
 //
 // Requests (the window's own, from the frame or GlobalRequest): 4 select (the select button is
 // shown; choosing a row answers 1 and leaves it in the thread's record buffer of the table; Close
@@ -291,6 +295,7 @@ class BrowseBase {
   std::vector<Line> rows_;
   int highlight_ = 0;
   bool at_end_ = false;
+  bool failure_shown_ = false;  // the stop dialog told of the read that failed last
   bool failed_ = false;
   std::string last_sql_;
   std::atomic<long long> fetched_{0};

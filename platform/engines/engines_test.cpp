@@ -829,6 +829,48 @@ TEST_F(EnginesTest, ARecordIsStoredOnlyWithItsAuditEntries) {
   }
 }
 
+// A read that fails (here the table is gone from under the list, as with a damaged file or a lost
+// connection) is told in the stop dialog with the driver's message, never passed off as an empty
+// list; once, until a read succeeds again. A store that fails that way leaves the form open.
+TEST_F(EnginesTest, AFailedReadOrStoreIsToldNeverShownAsNothing) {
+  ui::ScriptedDriver user;
+  Outcome run;
+  const int n = start_browse(run);
+  auto w = user.wait(kBrowse);
+  ASSERT_FALSE(list_codes(w).empty());
+  ASSERT_TRUE(tdb.session().exec("ALTER TABLE TBR RENAME TO TBR_FUERA"));
+  user.answer_stop(false);
+  w.key(ui::browse_key::Bottom);
+  w.key(ui::browse_key::Top);
+  std::vector<std::string> stops;
+  for (const auto& d : user.dialogs())
+    if (d.kind == ui::DialogKind::Stop) stops.push_back(d.text);
+  ASSERT_EQ(stops.size(), 1u);
+  EXPECT_EQ(stops[0].rfind("File System Error TBR ", 0), 0u) << stops[0];
+  EXPECT_GT(stops[0].size(), std::string("File System Error TBR ").size()) << "the driver's message";
+  EXPECT_TRUE(list_codes(w).empty());
+  ASSERT_TRUE(tdb.session().exec("ALTER TABLE TBR_FUERA RENAME TO TBR"));
+  w.key(ui::browse_key::Top);
+  EXPECT_FALSE(list_codes(w).empty());
+  w.press("?Close");
+  finished(n);
+
+  Outcome form_run;
+  const int m = start_form(form_run, 2, "C03");
+  auto f = user.wait(kForm);
+  f.type("?TBR:DESCRIPCION", "Sin tabla");
+  ASSERT_TRUE(tdb.session().exec("ALTER TABLE TBR RENAME TO TBR_FUERA"));
+  user.answer(ui::button::OK);
+  f.press("?OK");
+  EXPECT_TRUE(user.is_open(kForm));
+  EXPECT_NE(user.messages().back().text.find("No se pudo grabar el registro: File System Error ("), std::string::npos)
+      << user.messages().back().text;
+  ASSERT_TRUE(tdb.session().exec("ALTER TABLE TBR_FUERA RENAME TO TBR"));
+  f.press("?Cancel");
+  finished(m);
+  EXPECT_EQ(stored("C03").DESCRIPCION, "Tres");
+}
+
 TEST_F(EnginesTest, RecordImageIsFixedWidth) {
   TBR r;
   r.CODIGO = "Ñu";
