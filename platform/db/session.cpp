@@ -3,6 +3,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <sqlite3.h>
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -331,6 +332,46 @@ bool Session::check_columns(const std::vector<const TableDef*>& tables, std::str
 }
 
 // ---------------------------------------------------------------------------------------------
+// TimeLimit
+
+namespace {
+constexpr const char* kPgQueryCanceled = "57014";
+}
+
+TimeLimit::TimeLimit(Session& s, std::chrono::milliseconds limit)
+    : s_(s), deadline_(std::chrono::steady_clock::now() + limit) {
+  if (s.connection().backend == Backend::Postgres) {
+    QSqlQuery q(s.qdb());
+    q.exec(QString("SET statement_timeout = %1").arg(std::max<long long>(1, limit.count())));
+    return;
+  }
+  const QVariant h = s.qdb().driver()->handle();
+  if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
+    sqlite_ = *static_cast<sqlite3* const*>(h.data());
+    // Asked every thousand virtual-machine steps whether the statement may go on.
+    sqlite3_progress_handler(static_cast<sqlite3*>(sqlite_), 1000, &TimeLimit::progress, this);
+  }
+}
+
+TimeLimit::~TimeLimit() {
+  if (sqlite_) {
+    sqlite3_progress_handler(static_cast<sqlite3*>(sqlite_), 0, nullptr, nullptr);
+  } else if (s_.connection().backend == Backend::Postgres) {
+    QSqlQuery q(s_.qdb());
+    q.exec("RESET statement_timeout");
+  }
+}
+
+int TimeLimit::progress(void* self) {
+  auto* t = static_cast<TimeLimit*>(self);
+  if (std::chrono::steady_clock::now() < t->deadline_) return 0;
+  t->fired_ = true;
+  return 1;  // interrupts the statement
+}
+
+bool TimeLimit::expired() const { return fired_ || s_.error().file_error_code == kPgQueryCanceled; }
+
+// ---------------------------------------------------------------------------------------------
 // TableAccess
 
 TableAccess::TableAccess(Session& s, RecordIO& io) : s_(s), io_(io) {}
@@ -474,6 +515,14 @@ int TableAccess::set(std::string_view key, bool from_buffer) {
 
 int TableAccess::next() {
   if (!cursor_ || !cursor_->isActive() || !cursor_->next()) {
+    // The rows may end because the statement failed on the way (interrupted, a connection lost):
+    // the error status then says so instead of a plain end of rows.
+    if (cursor_ && cursor_->lastError().type() != QSqlError::NoError) {
+      const QSqlError e = cursor_->lastError();
+      s_.error().set(kFileSystem, qs(e.databaseText().isEmpty() ? e.text() : e.databaseText()), qs(e.nativeErrorCode()));
+      cursor_->finish();
+      return 1;
+    }
     if (cursor_) cursor_->finish();
     s_.error().set(kNoRecords);
     return 1;

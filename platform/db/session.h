@@ -5,6 +5,7 @@
 // current thread's Session.
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -218,6 +219,28 @@ class Session {
   void* error_manager_ = nullptr;
   bool in_tx_ = false;
   std::map<std::type_index, std::unique_ptr<HolderBase>> tables_;
+};
+
+// While it lives, every statement of the session stops when it runs longer than the limit: on
+// PostgreSQL through the server's statement timeout, on SQLite through a progress handler. A
+// statement stopped that way fails like one the database refused, and expired() tells so. For
+// conditions written by others (the self-service rules), so that one of them cannot hold a window
+// or the database for good.
+class TimeLimit {
+ public:
+  TimeLimit(Session& s, std::chrono::milliseconds limit);
+  ~TimeLimit();
+  TimeLimit(const TimeLimit&) = delete;
+  TimeLimit& operator=(const TimeLimit&) = delete;
+  // Whether a statement was stopped by the limit.
+  bool expired() const;
+
+ private:
+  static int progress(void* self);
+  Session& s_;
+  void* sqlite_ = nullptr;
+  std::chrono::steady_clock::time_point deadline_;
+  bool fired_ = false;
 };
 
 // Shortcuts on the current thread's session. A thread without one asks the session provider (the

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "frame/self_service.h"
+#include "platform/siblings/sqlsupport/selfservice.h"
 #include "platform/runtime/thread.h"
 #include "platform/ui/dialogs.h"
 
@@ -226,6 +227,14 @@ bool BrowseBase::query(Dir dir, const std::optional<Values>& from, bool inclusiv
     }
     out.push_back(std::move(images));
   }
+  // A statement that stops between rows (interrupted, a connection lost) fails as a whole: its
+  // first rows are not a page.
+  if (q.lastError().type() != QSqlError::NoError) {
+    const QSqlError e = q.lastError();
+    db::session().error().set(db::kFileSystem, e.databaseText().toStdString(), e.nativeErrorCode().toStdString());
+    out.clear();
+    return false;
+  }
   q.finish();
   db::session().error().clear();
   return true;
@@ -258,13 +267,25 @@ std::vector<BrowseBase::Line> BrowseBase::read(Dir dir, const std::optional<Valu
   *out_end = false;
   while (static_cast<int>(lines.size()) < page_size_) {
     std::vector<std::vector<Values>> batch;
-    if (!query(dir, cursor, incl, page_size_, batch)) {
+    // A self-service condition runs within its time limit; one that runs past it counts as
+    // refused: from then on the view admits no row.
+    std::optional<db::TimeLimit> limit;
+    if (ss_on_ && !ss_filter_.empty() && ss_filter_ != davu::no_rows_condition())
+      limit.emplace(db::session(), davu::condition_time_limit());
+    const bool ok = query(dir, cursor, incl, page_size_, batch);
+    const bool too_slow = !ok && limit && limit->expired();
+    limit.reset();
+    if (!ok) {
       // Refused: no rows at all, never the rows without the condition; and the user is told, so
       // that a failure does not pass for an empty list.
       failed_ = true;
       lines.clear();
       *out_end = true;
-      if (!failure_shown_) {
+      if (too_slow) {
+        const std::string condition = ss_filter_;
+        ss_filter_ = davu::no_rows_condition();
+        if (ss_stop_) Dialogs::stop(condition);
+      } else if (!failure_shown_) {
         failure_shown_ = true;
         const db::ErrorState e = db::last_error();
         Dialogs::stop(e.text + " " + io_->def().name + " " + e.file_error);

@@ -919,6 +919,32 @@ TEST_F(EnginesTest, SelfServiceFilterNarrowsAndARefusedOneListsNothing) {
   }
 }
 
+// A self-service condition that passes the opening's one-row test but runs past its time limit
+// when the list reads a page counts as refused from then on: no rows, and the stop dialog once.
+TEST_F(EnginesTest, ASelfServiceConditionThatRunsTooLongListsNothing) {
+  const std::string condition =
+      "TBR.CODIGO = 'C01' OR (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 50000000) "
+      "SELECT COUNT(*) FROM c) > 0";
+  const auto kept = davu::condition_time_limit();
+  davu::set_condition_time_limit(std::chrono::milliseconds(200));
+  ASSERT_TRUE(davu::set_self_service_rule("ana", "TBR", condition));
+  ui::ScriptedDriver user;
+  user.answer_stop(false);
+  Outcome run;
+  const int n = start_browse(run, {4, true});
+  auto w = user.wait(kBrowse);
+  EXPECT_EQ(list_codes(w), Codes{});
+  w.key(ui::browse_key::Bottom);
+  EXPECT_EQ(list_codes(w), Codes{});
+  int stops = 0;
+  for (const auto& d : user.dialogs())
+    if (d.kind == ui::DialogKind::Stop) ++stops;
+  EXPECT_EQ(stops, 1);
+  w.press("?Close");
+  finished(n);
+  davu::set_condition_time_limit(kept);
+}
+
 TEST_F(EnginesTest, MarksToolbarAndCallButton) {
   ui::ScriptedDriver user;
   Outcome run;
