@@ -4,6 +4,7 @@
 
 #include "data/globals.h"
 #include "frame/lifecycle.h"
+#include "frame/procedures.h"
 #include "frame/tree_menu.h"
 #include "novelties/register.h"
 #include "platform/runtime/managers.h"
@@ -82,6 +83,7 @@ HostSettings read_settings(runtime::SettingsManager& s) {
   h.step = s.fetch("Kovi", "Paso", "S");
   h.admin_program = s.fetch("Programas", "QEBIT", "");
   h.documents = s.fetch("Seguridad", "Documentos", "");
+  h.preselection = s.fetch("Kovi", "Proceso", "");
   return h;
 }
 
@@ -158,6 +160,7 @@ void set_session_globals(const db::Profile& profile, const HostSettings& hs) {
   pux.PASO = hs.step;
   pux.APLICACION = kApplication;
   pux.CNFOPCION = "1.0";
+  pux.PROCESO = hs.preselection;
   for (const auto& u : pux28::list_users()) {
     if (u.code != glo.USUARIO.clip()) continue;
     pux.USUARIO = u.code;
@@ -171,15 +174,26 @@ void set_session_globals(const db::Profile& profile, const HostSettings& hs) {
   if (!hs.documents.empty()) pux28::set_document_folder(hs.documents);
 }
 
-void host_procedure(const db::Profile& profile, runtime::SettingsManager* settings) {
+void host_procedure(const db::Profile& profile, runtime::SettingsManager* settings, const std::string& preselection) {
   runtime::SettingsManager& s = settings ? *settings : frame::module_settings_manager();
-  const HostSettings hs = read_settings(s);
+  HostSettings hs = read_settings(s);
+  if (!preselection.empty()) hs.preselection = preselection;
   if (!ensure_first_administrator(s)) return;
   if (!login()) return;
   set_session_globals(profile, hs);
   kovi::INIT(nullptr, settings);
   novelties::register_procedures();
   kovim::TREEAPP();
+}
+
+std::function<void()> find_procedure(const std::string& name) {
+  if (core::upper(core::clip(name)) == "KOVIM:TREEAPP") return [] { kovim::TREEAPP(); };
+  frame::Procedure p = frame::find_procedure_by_name(core::upper(core::clip(name)));
+  if (!p) return {};
+  return [p] {
+    glo.MODULO = "KOVI";
+    p();
+  };
 }
 
 }  // namespace app

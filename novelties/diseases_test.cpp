@@ -16,7 +16,7 @@
 #include "frame/field_rights.h"
 #include "frame/lifecycle.h"
 #include "platform/db/testing.h"
-#include "platform/engines/form.h"
+#include "platform/ui/engines/form.h"
 #include "platform/runtime/thread.h"
 #include "platform/siblings/security/pux28.h"
 #include "platform/siblings/security/tables.h"

@@ -19,7 +19,7 @@
 #include "platform/core/date.h"
 #include "platform/core/picture.h"
 #include "platform/db/testing.h"
-#include "platform/engines/browse.h"
+#include "platform/ui/engines/browse.h"
 #include "platform/runtime/thread.h"
 #include "platform/siblings/security/pux28.h"
 #include "platform/siblings/security/tables.h"

@@ -12,8 +12,9 @@
 //   EXPECT_FALSE(w.enabled("?Liquidar"));
 //   w.close();  user.wait_closed(w);
 //
-// Every action checks that the control can take it (it exists, is visible and enabled, an entry
-// is not read-only), sends the event a user's action would, and then waits until the procedure
+// Every action checks that the window and the control can take it (the window is shown, the
+// control exists, is visible and enabled, an entry is not read-only, a tree row is not under a
+// collapsed node), sends the event a user's action would, and then waits until the procedure
 // threads have handled everything sent to them and are waiting again (runtime::wait_all_idle), so
 // what is read next is what they published. Failures (a window that does not open in time, a
 // control that is missing or disabled, threads that do not settle) throw ui::ScriptError, which
@@ -59,6 +60,12 @@ struct MessageRecord {
 
 class ScriptedDriver;
 
+// Rows of a list or tree as the user sees them: every row of a list; the rows of a tree that lie
+// under no collapsed node (a negative level shows a node collapsed, its absolute value is the
+// depth). Rows are numbered from 1 in the control's own order.
+bool row_on_screen(const ControlState& c, int row);
+std::vector<int> rows_on_screen(const ControlState& c);
+
 // A window as the scripted user sees it: by id, reading its latest snapshot.
 class ScriptedWindow {
  public:
@@ -98,11 +105,12 @@ class ScriptedWindow {
   bool key(const std::string& name);
   void resize(int width, int height);
   void close();  // the user closes the window
+  // A user event posted by the host (e.g. 99999 shows the hidden tree); also to a hidden window.
   void post_user(int event);
 
  private:
   const ControlState& usable(const WindowSnapshot& s, const std::string& name) const;
-  void send(Event e) const;
+  void send(Event e, bool from_user = true) const;
   ScriptedDriver* d_;
   int id_;
 };
@@ -141,6 +149,7 @@ class ScriptedDriver : public Driver {
   // Waits until at least n dialogs wait for an answer; returns them, oldest first.
   std::vector<DialogRequest> wait_dialogs(std::size_t n);
   std::optional<DialogRequest> waiting_dialog() const;
+  std::vector<DialogRequest> waiting_dialogs() const;  // oldest first
   std::size_t prepared_answers() const;
 
   std::vector<MessageRecord> messages() const;

@@ -6,7 +6,7 @@
 //   w.prompt("?Prompt1", "Grupo de Enfermedades :");
 //   w.entry("?GRE:GRUPO_ENF", "@s4");
 //   w.button("?Select:2", "&Seleccionar"); w.button("?Insert", "&Insertar"); ...
-//   frame::WindowFrame f(w, "RENU:BRWGRE");
+//   frame::WindowFrame f(w, "RENU:BRWGRE");       // the window frame, as a ui::Frame
 //   if (!f.init()) return;
 //   ui::Browse<data::GRE> b(w, &f, "?Browse:1");
 //   b.add_order({"GRELLAVE", "?GRE:GRUPO_ENF"});
@@ -47,6 +47,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,10 +55,11 @@
 #include <utility>
 #include <vector>
 
-#include "frame/window_frame.h"
 #include "platform/core/text.h"
+#include "platform/db/field_text.h"
 #include "platform/db/session.h"
 #include "platform/runtime/thread.h"
+#include "platform/ui/frame.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -67,49 +69,12 @@ namespace ui {
 // "" gives "?Insert"), then "?Close" and "?Help".
 void add_browse_buttons(Window& w, bool update = true, std::string_view update_suffix = ":3");
 
-// ---- Fields by name -------------------------------------------------------------------------
-// The stored form of a field as a control holds it: texts as kept, dates as day numbers, times as
-// their number, whole numbers in digits, reals in their shortest exact writing.
-std::string real_text(double v);
-double real_from_text(std::string_view s);
-long long integer_from_text(std::string_view s);
-
-template <class R>
-std::optional<std::string> field_value(const R& r, std::string_view name) {
-  std::optional<std::string> out;
-  r.visit([&](const char* n, const auto& f) {
-    if (out || name != n) return;
-    using F = std::decay_t<decltype(f)>;
-    if constexpr (std::is_same_v<F, double>)
-      out = real_text(f);
-    else if constexpr (std::is_same_v<F, core::Date> || std::is_same_v<F, core::Time>)
-      out = std::to_string(static_cast<std::int32_t>(f));
-    else if constexpr (std::is_integral_v<F>)
-      out = std::to_string(static_cast<long long>(f));
-    else
-      out = f.str();
-  });
-  return out;
-}
-
-template <class R>
-bool set_field_value(R& r, std::string_view name, std::string_view value) {
-  bool done = false;
-  r.visit([&](const char* n, auto& f) {
-    if (done || name != n) return;
-    done = true;
-    using F = std::decay_t<decltype(f)>;
-    if constexpr (std::is_same_v<F, double>)
-      f = real_from_text(value);
-    else if constexpr (std::is_same_v<F, core::Date> || std::is_same_v<F, core::Time>)
-      f = F(static_cast<std::int32_t>(integer_from_text(value)));
-    else if constexpr (std::is_integral_v<F>)
-      f = static_cast<F>(integer_from_text(value));
-    else
-      f = value;
-  });
-  return done;
-}
+// Fields by name (platform/db/field_text.h).
+using db::field_value;
+using db::integer_from_text;
+using db::real_from_text;
+using db::real_text;
+using db::set_field_value;
 
 // ---- Browse ---------------------------------------------------------------------------------
 
@@ -159,7 +124,7 @@ class BrowseBase {
   void set_row_values(std::function<std::vector<std::string>()> values);
   // The update form, called on this thread with GlobalRequest set.
   void set_update_form(std::function<void()> form);
-  // The self-service view filter applied at the end of the opening (frame::ApplySelfServiceFilter).
+  // The self-service view filter applied at the end of the opening (the frame's self_service_view).
   // `require_condition`: the browse that takes a restriction only when its condition is not blank.
   void set_self_service(std::string table, bool stop_dialog = true, bool require_condition = false);
   // Marks: a column (1-based, of the list) that shows each row's mark; accepting a row toggles it.
@@ -183,7 +148,7 @@ class BrowseBase {
   int response() const { return response_; }
   int current_order() const { return order_; }  // 1-based
   // What the browse still offers (the frame's button rights; all for other browses).
-  frame::WindowFrame::BrowseOffers offers() const { return offers_; }
+  BrowseOffers offers() const { return offers_; }
   bool offered(BrowseAction a) const;
 
   // ---- The list ----------------------------------------------------------------------------
@@ -227,7 +192,7 @@ class BrowseBase {
   const std::string& last_statement() const { return last_sql_; }
 
  protected:
-  BrowseBase(Window& w, frame::WindowFrame* f, std::string list, std::unique_ptr<db::RecordIO> primary,
+  BrowseBase(Window& w, Frame* f, std::string list, std::unique_ptr<db::RecordIO> primary,
              db::TableAccess& access);
   void add_join(std::unique_ptr<db::RecordIO> io, std::vector<std::pair<std::string, std::string>> on);
   // A typed value in a field's stored form, as the database value of that field.
@@ -266,7 +231,7 @@ class BrowseBase {
   std::string button_of(BrowseAction a) const;
 
   Window& w_;
-  frame::WindowFrame* frame_;
+  Frame* frame_;
   std::string list_;
   std::unique_ptr<db::RecordIO> io_;
   db::TableAccess& access_;
@@ -279,6 +244,8 @@ class BrowseBase {
   std::string ss_table_;
   bool ss_stop_ = true, ss_require_ = false;
   std::string ss_filter_;
+  std::string ss_refused_;                  // what the view takes once the condition ran too long
+  std::chrono::milliseconds ss_time_limit_{0};
   bool ss_on_ = false;
   std::function<bool()> row_test_;
   std::function<std::vector<std::string>()> row_values_;
@@ -290,7 +257,7 @@ class BrowseBase {
   int request_ = 0;
   int response_ = runtime::kRequestCancelled;
   int order_ = 1;
-  frame::WindowFrame::BrowseOffers offers_;
+  BrowseOffers offers_;
   std::optional<Values> start_key_;
   std::vector<Line> rows_;
   int highlight_ = 0;
@@ -309,7 +276,7 @@ class Browse : public BrowseBase {
  public:
   // `frame`: the window's frame after its init() (nullptr for a browse outside the rights
   // catalogue: the request is then taken from GlobalRequest, which is cleared with the response).
-  Browse(Window& w, frame::WindowFrame* frame, std::string list)
+  Browse(Window& w, Frame* frame, std::string list)
       : BrowseBase(w, frame, std::move(list), std::make_unique<db::RecordIOImpl<R>>(db::buf<R>()),
                    db::access<R>().access()) {}
   // A table joined for computed columns and filters: each pair names a field of J and the field

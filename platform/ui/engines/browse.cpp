@@ -1,4 +1,4 @@
-#include "platform/engines/browse.h"
+#include "platform/ui/engines/browse.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -10,8 +10,6 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "frame/self_service.h"
-#include "platform/siblings/sqlsupport/selfservice.h"
 #include "platform/runtime/thread.h"
 #include "platform/ui/dialogs.h"
 
@@ -27,32 +25,6 @@ void add_browse_buttons(Window& w, bool update, std::string_view update_suffix) 
   }
   w.button("?Close", "Salir");
   w.button("?Help", "Ayuda");
-}
-
-// ---- Fields by name -------------------------------------------------------------------------
-
-std::string real_text(double v) {
-  if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
-  char buf[64];
-  for (int prec = 1; prec <= 17; ++prec) {
-    std::snprintf(buf, sizeof buf, "%.*g", prec, v);
-    if (std::strtod(buf, nullptr) == v) break;
-  }
-  return buf;
-}
-
-double real_from_text(std::string_view s) {
-  std::string t(core::clip(s));
-  std::size_t b = 0;
-  while (b < t.size() && t[b] == ' ') ++b;
-  return std::strtod(t.c_str() + b, nullptr);
-}
-
-long long integer_from_text(std::string_view s) {
-  std::string t(core::clip(s));
-  std::size_t b = 0;
-  while (b < t.size() && t[b] == ' ') ++b;
-  return std::strtoll(t.c_str() + b, nullptr, 10);
 }
 
 // ---- Browse ---------------------------------------------------------------------------------
@@ -77,13 +49,13 @@ bool same_values(const std::vector<QVariant>& a, const std::vector<QVariant>& b)
 
 }  // namespace
 
-BrowseBase::BrowseBase(Window& w, frame::WindowFrame* f, std::string list, std::unique_ptr<db::RecordIO> primary,
+BrowseBase::BrowseBase(Window& w, Frame* f, std::string list, std::unique_ptr<db::RecordIO> primary,
                        db::TableAccess& access)
     : w_(w), frame_(f), list_(std::move(list)), io_(std::move(primary)), access_(access) {
   if (!w_.has(list_)) throw std::invalid_argument("no list " + list_ + " in " + w_.title());
   if (f) {
     // The rights name in capitals is the procedure's name in the rights catalogue.
-    const frame::UpdateButtons b = frame::update_buttons(core::upper(f->rights_name()));
+    const UpdateButtons b = f->update_buttons();
     controls_.insert = b.insert;
     controls_.change = b.change;
     controls_.remove = b.remove;
@@ -270,8 +242,8 @@ std::vector<BrowseBase::Line> BrowseBase::read(Dir dir, const std::optional<Valu
     // A self-service condition runs within its time limit; one that runs past it counts as
     // refused: from then on the view admits no row.
     std::optional<db::TimeLimit> limit;
-    if (ss_on_ && !ss_filter_.empty() && ss_filter_ != davu::no_rows_condition())
-      limit.emplace(db::session(), davu::condition_time_limit());
+    if (ss_on_ && !ss_filter_.empty() && ss_filter_ != ss_refused_)
+      limit.emplace(db::session(), ss_time_limit_);
     const bool ok = query(dir, cursor, incl, page_size_, batch);
     const bool too_slow = !ok && limit && limit->expired();
     limit.reset();
@@ -283,7 +255,7 @@ std::vector<BrowseBase::Line> BrowseBase::read(Dir dir, const std::optional<Valu
       *out_end = true;
       if (too_slow) {
         const std::string condition = ss_filter_;
-        ss_filter_ = davu::no_rows_condition();
+        ss_filter_ = ss_refused_;
         if (ss_stop_) Dialogs::stop(condition);
       } else if (!failure_shown_) {
         failure_shown_ = true;
@@ -326,6 +298,11 @@ void BrowseBase::show(std::vector<Line> lines, int highlight) {
       const std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(mark_column_ - 1), v.size());
       v.insert(v.begin() + static_cast<long>(at), std::to_string(l.mark));
     }
+    // Headings and values are declared apart: a row that does not fill the columns is a mistake
+    // of the window's declaration, not something to show.
+    if (v.size() != list.state().columns.size())
+      throw std::logic_error("list " + list_ + " of " + w_.title() + " has " + std::to_string(list.state().columns.size()) +
+                             " columns and its rows " + std::to_string(v.size()) + " values");
     list.add_row_values(v);
   }
   highlight_ = 0;
@@ -604,12 +581,13 @@ void BrowseBase::handle_key(int code) {
 
 void BrowseBase::apply_self_service() {
   if (ss_table_.empty()) return;
-  const frame::SelfServiceView v = frame::ApplySelfServiceFilter(
-      ss_table_, ss_stop_ ? frame::RefusedFilter::StopDialog : frame::RefusedFilter::Silent);
+  const SelfServiceView v = frame_ ? frame_->self_service_view(ss_table_, ss_stop_) : SelfServiceView{};
   if (!v.restricted) return;
   if (ss_require_ && v.condition.empty()) return;
   ss_on_ = true;
   ss_filter_ = v.filter;
+  ss_refused_ = v.refused_filter;
+  ss_time_limit_ = v.time_limit;
 }
 
 void BrowseBase::init_controls() {

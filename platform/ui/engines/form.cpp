@@ -1,4 +1,4 @@
-#include "platform/engines/form.h"
+#include "platform/ui/engines/form.h"
 
 #include "platform/runtime/thread.h"
 #include "platform/ui/dialogs.h"
@@ -17,7 +17,7 @@ std::string required_field_message(std::string_view prompt) {
   return "Debe llenar el campo " + p;
 }
 
-FormBase::FormBase(Window& w, frame::WindowFrame& f) : w_(w), f_(f) {}
+FormBase::FormBase(Window& w, Frame& f) : w_(w), f_(f) {}
 FormBase::~FormBase() = default;
 
 void FormBase::bind(std::string control, std::string field, std::string prompt) {
@@ -39,7 +39,7 @@ void FormBase::set_status(std::string status_bar, FormTexts texts, int zone) {
 void FormBase::add_rule(std::function<std::string()> rule) { rules_.push_back(std::move(rule)); }
 void FormBase::set_history(std::vector<std::string> controls) { history_ = std::move(controls); }
 
-void FormBase::set_field_rights(std::string table, std::vector<frame::FieldRightsPass> passes) {
+void FormBase::set_field_rights(std::string table, std::vector<FieldRightsPass> passes) {
   rights_table_ = std::move(table);
   passes_ = std::move(passes);
 }
@@ -60,6 +60,11 @@ void FormBase::update_controls() {
 void FormBase::update_record() {
   for (const FormBinding& b : bindings_)
     if (Control* c = w_.find(b.control)) set(b.field, c->value());
+}
+
+void FormBase::update_field(std::string_view control) {
+  if (const FormBinding* b = binding(control))
+    if (Control* c = w_.find(b->control)) set(b->field, c->value());
 }
 
 void FormBase::focus(const std::string& control) {
@@ -117,7 +122,7 @@ bool FormBase::store_with_audit() {
   // The record and the audit entries that describe it are stored together: a failure (or the
   // program's end) between the two would leave a change without its trail.
   db::Session& s = db::session();
-  const bool own_tx = !audit_table_.empty() && !audit_.id().empty() && !s.in_transaction();
+  const bool own_tx = audit_ && audit_->active() && !s.in_transaction();
   if (own_tx && !s.begin()) {
     fail_store(db::kFileSystem);
     return false;
@@ -135,9 +140,9 @@ bool FormBase::store_with_audit() {
   };
   const int rc = store(request_);
   if (rc != 0) return undo(rc);
-  if (!audit_table_.empty()) {
-    audit_.write(request_, runtime::kRequestCompleted, image());
-    if (audit_.failed()) return undo(db::kFileSystem);
+  if (audit_) {
+    audit_->write(request_, runtime::kRequestCompleted, image());
+    if (audit_->failed()) return undo(db::kFileSystem);
     audit_written_ = true;
   }
   if (own_tx && !s.commit()) return undo(db::kFileSystem);
@@ -194,13 +199,13 @@ int FormBase::run(const std::function<bool(const Event&)>& handler) {
     prime_record();
   }
   if (!audit_table_.empty())
-    audit_.open(audit_table_, request_ == runtime::kInsertRecord ? frame::blank_image() : image());
+    audit_ = f_.open_audit(audit_table_, request_ == runtime::kInsertRecord ? db::blank_image() : image());
   update_controls();
   if (request_ == runtime::kViewRecord || request_ == runtime::kDeleteRecord) make_read_only();
   show_status();
   w_.open();
   bool closed_table = false;
-  if (!rights_table_.empty()) closed_table = !frame::ApplyFieldRights(w_, f_, rights_table_, passes_);
+  if (!rights_table_.empty()) closed_table = !f_.apply_field_rights(w_, rights_table_, passes_);
   if (closed_table) {
     // The table is closed to the user: the form ends before it can be used.
     w_.close();
@@ -218,8 +223,8 @@ int FormBase::run(const std::function<bool(const Event&)>& handler) {
           complete();
         } else if (Window::is(ev->control, cancel_)) {
           cancel();
-        } else if (const FormBinding* b = binding(ev->control)) {
-          if (Control* c = w_.find(b->control)) set(b->field, c->value());
+        } else {
+          update_field(ev->control);
         }
         break;
       case EventKind::AlertKey:
@@ -233,7 +238,7 @@ int FormBase::run(const std::function<bool(const Event&)>& handler) {
     }
   }
   // Completed, the entries went with the record; otherwise nothing is due.
-  if (!audit_table_.empty() && !audit_written_) audit_.write(request_, response_, image());
+  if (audit_ && !audit_written_) audit_->write(request_, response_, image());
   f_.kill();
   runtime::GlobalResponse() = response_;
   return response_;
