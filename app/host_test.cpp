@@ -173,6 +173,8 @@ TEST_F(HostTest, TheInstallationPasswordLeavesTheFileOrTheUserIsTold) {
       << user.messages()[0].text;
   EXPECT_NE(user.messages()[0].text.find("Permiso denegado"), std::string::npos);
   EXPECT_EQ(user.messages()[0].text.find("clave de instalacion"), std::string::npos) << "the password is not shown";
+}
+
 // The suite's preselection PUX:PROCESO: from the setting [Kovi] Proceso, or from the host's option,
 // which wins; the tree opens with that procedure's row selected.
 TEST_F(HostTest, PreselectionFromTheSettingOrTheOption) {
