@@ -1,26 +1,19 @@
-# kovi_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [DB] [GUI])
+# kovi_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [DB])
 # A test binary of GoogleTest cases. DB marks tests that touch the database: tools/test runs
-# them once on SQLite and once on PostgreSQL (label "db"). GUI marks tests that run the toolkit's
-# front end: their allocations keep full stacks, so that the leak suppressions, which name toolkit
-# functions, match (tools/lsan.supp).
+# them once on SQLite and once on PostgreSQL (label "db").
 function(kovi_add_test name)
   if(NOT KOVI_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "DB;GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "DB" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set(labels unit)
   if(T_DB)
     set(labels db)
   endif()
-  set(env_changes "")
-  if(T_GUI)
-    set(env_changes "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0")
-  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     PROPERTIES LABELS "${labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               ENVIRONMENT_MODIFICATION "${env_changes}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
