@@ -1,11 +1,14 @@
 #include "app/host.h"
 
+#include <QCoreApplication>
 #include <cstdlib>
 
+#include "authorization/decisions/decisions.h"
 #include "data/globals.h"
 #include "frame/lifecycle.h"
 #include "frame/procedures.h"
 #include "frame/tree_menu.h"
+#include "authorization/interchange/windows.h"
 #include "novelties/register.h"
 #include "platform/runtime/managers.h"
 #include "platform/runtime/thread.h"
@@ -83,6 +86,10 @@ HostSettings read_settings(runtime::SettingsManager& s) {
   h.step = s.fetch("Kovi", "Paso", "S");
   h.admin_program = s.fetch("Programas", "QEBIT", "");
   h.documents = s.fetch("Seguridad", "Documentos", "");
+  std::string beside;
+  if (QCoreApplication::instance()) beside = QCoreApplication::applicationDirPath().toStdString() + "/../plugins/";
+  h.libraries = s.fetch("Programas", "Librerias", beside);
+  if (!h.libraries.empty() && h.libraries.back() != '/' && h.libraries.back() != '\\') h.libraries += '/';
   h.preselection = s.fetch("Kovi", "Proceso", "");
   return h;
 }
@@ -156,6 +163,7 @@ void set_session_globals(const db::Profile& profile, const HostSettings& hs) {
   glo.FORMATFECHA = profile.date_picture;
   glo.DRIVERPEGAR = profile.concat;
   glo.BOTON = hs.boton;
+  glo.PATHDLL = hs.libraries;
   pux.OCULTAARBOL = hs.hide_tree;
   pux.PASO = hs.step;
   pux.APLICACION = kApplication;
@@ -183,6 +191,8 @@ void host_procedure(const db::Profile& profile, runtime::SettingsManager* settin
   set_session_globals(profile, hs);
   kovi::INIT(nullptr, settings);
   novelties::register_procedures();
+  interchange::register_procedures();
+  decisions::register_procedures();
   kovim::TREEAPP();
 }
 

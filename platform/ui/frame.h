@@ -60,12 +60,13 @@ struct SelfServiceView {
 class AuditTrail {
  public:
   virtual ~AuditTrail() = default;
-  // Whether the table is audited at all (entries may become due).
-  virtual bool active() const = 0;
+  // Whether the table is audited at all (entries may become due): the store then runs in a
+  // transaction with them.
+  virtual bool active() const { return true; }
   // When the form completes (in the store's transaction) or ends; true when the entries were
   // written. failed() then tells whether entries that were due could not be written.
   virtual bool write(int request, int response, const std::string& after_image) = 0;
-  virtual bool failed() const = 0;
+  virtual bool failed() const { return false; }
 };
 
 class Frame {
