@@ -1,7 +1,10 @@
 #include "platform/db/session.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "platform/db/testing.h"
@@ -385,6 +388,45 @@ TEST_F(SessionTest, RefusedWritesLeaveTheTableAsItWas) {
   std::vector<std::string> rows;
   while (f.next() == 0) rows.push_back(f.buffer().CODIGO.str() + "=" + f.buffer().NOMBRE.str());
   EXPECT_EQ(rows, (std::vector<std::string>{"A1=uno", "B2=dos"}));
+}
+
+// A PostgreSQL password need not stand in the connection string: the client library's environment
+// variable and password file give it, and without any the server refuses the session. (The test
+// server asks only the role kovi_clave for a password.)
+TEST(SessionPassword, ComesFromTheClientLibrarysVariableOrFile) {
+  db::testing::TestDatabase tdb;
+  if (!tdb.postgres()) GTEST_SKIP() << "passwords are a PostgreSQL matter";
+  const std::string schema = db::quote_identifier(tdb.connection().schema);
+  tdb.session().exec("CREATE ROLE kovi_clave LOGIN");
+  ASSERT_TRUE(tdb.session().exec("ALTER ROLE kovi_clave LOGIN PASSWORD 'Clave-Prueba-1'"));
+  ASSERT_TRUE(tdb.session().exec("GRANT USAGE ON SCHEMA " + schema + " TO kovi_clave"));
+  db::ConnectionSpec c = tdb.connection();
+  c.user = "kovi_clave";
+  c.password.clear();
+  ::unsetenv("PGPASSWORD");
+  ::setenv("PGPASSFILE", "/nonexistent/pgpass", 1);
+  bool asks = false;
+  try {
+    db::Session s(c);
+  } catch (const std::runtime_error&) {
+    asks = true;
+  }
+  if (!asks) GTEST_SKIP() << "the server does not ask kovi_clave for a password";
+
+  ::setenv("PGPASSWORD", "Clave-Prueba-1", 1);
+  EXPECT_NO_THROW(db::Session{c}) << "from PGPASSWORD";
+  ::unsetenv("PGPASSWORD");
+  const std::string file = (std::filesystem::temp_directory_path() / ("kovi_pgpass_" + std::to_string(::getpid()))).string();
+  { std::ofstream(file) << "*:*:*:kovi_clave:Clave-Prueba-1\n"; }
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  ::setenv("PGPASSFILE", file.c_str(), 1);
+  EXPECT_NO_THROW(db::Session{c}) << "from the password file";
+  ::unsetenv("PGPASSFILE");
+  std::filesystem::remove(file);
+  db::ConnectionSpec wrong = c;
+  wrong.password = "Otra-Clave-2";
+  EXPECT_THROW(db::Session{wrong}, std::runtime_error);
+  tdb.session().exec("REVOKE USAGE ON SCHEMA " + schema + " FROM kovi_clave");
 }
 
 }  // namespace
