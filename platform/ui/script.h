@@ -24,7 +24,7 @@
 //   focus ?CTRL
 //   key Alt+F12                  an alerted key (fails when the window does not alert it); a list's
 //                                pages: key PageDown, key PageUp, key Ctrl+Home, key Ctrl+End
-//   scroll ?LIST next|previous|down N|up N|page-down|page-up|top|bottom|to ROW|fit ROWS
+//   scroll ?LIST next|previous|down [N]|up [N]|page-down|page-up|top|bottom|to ROW|fit ROWS
 //                                move a paged list (a browse) as its scroll bar, wheel and arrow keys
 //                                do: the next or previous row past the ends, N rows, a page, the
 //                                ends, the row ROW of the whole list first, room for ROWS rows
