@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QTimer>
 #include <QTest>
 #include <QTreeWidget>
@@ -70,6 +71,10 @@ TEST_F(Desktop, LoginAndTreeMenu) {
     ASSERT_NE(user, nullptr);
     ASSERT_NE(pass, nullptr);
     EXPECT_EQ(pass->echoMode(), QLineEdit::Password);
+    // the user's keys go to the active window
+    login->activateWindow();
+    QApplication::setActiveWindow(login);
+    ASSERT_TRUE(until([&] { return QApplication::activeWindow() == login; }));
     user->setFocus();
     QTest::keyClicks(user, "admin");
     QTest::keyClick(user, Qt::Key_Tab);
@@ -140,6 +145,19 @@ TEST_F(Desktop, HostLoopOutlivesTheLoginWindowAndEndsWithTheTree) {
       {"login window",
        [] { return shown_window("Ingreso al Sistema de Autorizaciones") != nullptr; },
        [] {
+         // the user's keys go to the active window
+         QWidget* w = shown_window("Ingreso al Sistema de Autorizaciones");
+         w->activateWindow();
+         QApplication::setActiveWindow(w);
+       }},
+      {"active login window",
+       [] {
+         // active, with the focus where the window puts it
+         QWidget* w = shown_window("Ingreso al Sistema de Autorizaciones");
+         return w && QApplication::activeWindow() == w &&
+                QApplication::focusWidget() == w->findChild<QLineEdit*>("?LOC:USUARIO");
+       },
+       [] {
          QWidget* w = shown_window("Ingreso al Sistema de Autorizaciones");
          auto* name = w->findChild<QLineEdit*>("?LOC:USUARIO");
          auto* pass = w->findChild<QLineEdit*>("?LOC:CLAVE");
@@ -162,7 +180,14 @@ TEST_F(Desktop, HostLoopOutlivesTheLoginWindowAndEndsWithTheTree) {
   // Should the program not end by itself, the user closes whatever is open.
   QTimer give_up;
   give_up.setSingleShot(true);
-  QObject::connect(&give_up, &QTimer::timeout, [] {
+  QObject::connect(&give_up, &QTimer::timeout, [&user] {
+    std::string open;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible()) {
+        open += " '" + w->windowTitle().toStdString() + "'";
+        if (auto* box = qobject_cast<QMessageBox*>(w)) open += " (" + box->text().toStdString() + ")";
+      }
+    ADD_FAILURE() << "still waiting for the " << user.reached() << "; shown:" << open;
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->isVisible()) w->close();
   });
