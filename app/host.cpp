@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "authorization/decisions/decisions.h"
 #include "data/globals.h"
 #include "frame/lifecycle.h"
 #include "frame/procedures.h"
@@ -182,6 +183,7 @@ void host_procedure(const db::Profile& profile, runtime::SettingsManager* settin
   kovi::INIT(nullptr, settings);
   novelties::register_procedures();
   interchange::register_procedures();
+  decisions::register_procedures();
   kovim::TREEAPP();
 }
 

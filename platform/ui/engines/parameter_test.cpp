@@ -31,16 +31,17 @@ void window(Values& v, bool slow) {
   p.entry(&v.from, "?GLO:F_D", "Desde :", "@d6.");
   p.entry(&v.name, "?NAME", "Nombre :", "@s10").on_accepted([&v] { v.name = core::upper(v.name.str()); });
   p.option(&v.choice, "?OPT", "Opción", {{"Si", "1"}, {"No", "0"}});
-  p.button("?OK", "Aceptar", [&v, &p, slow] {
-     ++v.runs;
-     v.name = "HECHO";
-     if (slow)
-       for (int i = 0; i < 200; ++i) {
-         p.yield();
-         ++v.yields;
-         std::this_thread::sleep_for(2ms);
-       }
-   })
+  auto process = [&v, &p, slow] {
+    ++v.runs;
+    v.name = "HECHO";
+    if (!slow) return;
+    for (int i = 0; i < 200; ++i) {
+      p.yield();
+      ++v.yields;
+      std::this_thread::sleep_for(2ms);
+    }
+  };
+  p.button("?OK", "Aceptar", process)
       .refuse_when([&v] { return v.from <= 0; }, {"Falta la fecha", "Revise", ui::Icon::WinLogo}, "?GLO:F_D")
       .refuse_when([&v] { return v.name.blank(); }, {"Falta el nombre", "Revise", ui::Icon::Question}, "?NAME");
   p.close_button("?Close", "Salir");
