@@ -80,19 +80,25 @@ TEST(ParameterWindow, RulesInOrderThenTheProcessAndValuesBothWays) {
 }
 
 TEST(ParameterWindow, ClosingWhileAProcessRunsWaitsForItsEnd) {
-  ui::ScriptedDriver user;
-  Values v;
-  v.from = 1;
-  v.name = "x";
-  const int n = runtime::start([&v] { window(v, true); });
-  auto w = user.wait("Parámetros");
-  w.press("?OK");  // returns at the process's first yield point
-  w.close();
-  EXPECT_LT(v.yields, 200) << "closed while the process ran";
-  ASSERT_TRUE(runtime::wait_finished(n, 20s)) << "the close taken at a yield point ends the window afterwards";
-  EXPECT_EQ(v.runs, 1);
-  EXPECT_EQ(v.yields, 200) << "the process was not cut short";
-  EXPECT_TRUE(v.ended);
+  for (const bool by_button : {false, true}) {
+    SCOPED_TRACE(by_button ? "Salir" : "the window closed");
+    ui::ScriptedDriver user;
+    Values v;
+    v.from = 1;
+    v.name = "x";
+    const int n = runtime::start([&v] { window(v, true); });
+    auto w = user.wait("Parámetros");
+    w.press("?OK");  // returns at the process's first yield point
+    if (by_button)
+      w.press("?Close");
+    else
+      w.close();
+    EXPECT_LT(v.yields, 200) << "closed while the process ran";
+    ASSERT_TRUE(runtime::wait_finished(n, 20s)) << "the close taken at a yield point ends the window afterwards";
+    EXPECT_EQ(v.runs, 1);
+    EXPECT_EQ(v.yields, 200) << "the process was not cut short";
+    EXPECT_TRUE(v.ended);
+  }
 }
 
 TEST(ParameterWindow, RuleFocusOnAControlNotDeclaredFailsAtOnce) {
