@@ -111,6 +111,9 @@ void ParameterWindow::yield() {
     if (e->kind == EventKind::CloseWindow) {
       close_wanted_ = true;
       w_.cancel_close();
+    } else if (e->kind == EventKind::Accepted) {
+      const ButtonDecl* d = button_decl(e->control);
+      if (d && d->close) close_wanted_ = true;  // "Salir" pressed meanwhile
     }
   }
 }

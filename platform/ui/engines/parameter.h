@@ -26,8 +26,8 @@
 // its control and stops the button.
 //
 // A process run by a button shows its progress with redisplay() and lets the window breathe with
-// yield(): other threads run, the window is published, and a user's close waits until the process
-// has ended (other input is dropped meanwhile).
+// yield(): other threads run, the window is published, and a user's close (the window's or its close
+// button) waits until the process has ended; other input is dropped meanwhile.
 #include <cstdint>
 #include <functional>
 #include <optional>
