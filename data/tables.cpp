@@ -2,6 +2,7 @@
 
 #include "data/catalogs.h"
 #include "data/emp.h"
+#include "data/labor.h"
 #include "data/nax.h"
 #include "data/payroll.h"
 #include "data/support.h"
@@ -15,6 +16,7 @@ std::vector<const db::TableDef*> all_tables() {
       &VCP::def(), &VSY::def(), &CNS::def(), &HSL::def(), &WDUM::def(), &WQBS::def(),
       &CLX::def(), &INC::def(), &APT::def(), &CPT::def(), &CMP::def(), &EMB::def(), &AXT::def(),
       &GRE::def(), &ENF::def(), &TNM::def(), &NOM::def(), &CPR::def(), &ENV::def(), &INE::def(), &VAC::def(),
+      &OFI::def(), &RSI::def(),
   };
 }
 
