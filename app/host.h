@@ -20,6 +20,9 @@ struct HostSettings {
   std::string step;           // [Kovi] Paso, the step flag for the administration program
   std::string admin_program;  // [Programas] QEBIT
   std::string documents;      // [Seguridad] Documentos
+  // The mail sender of the reports' pages ([Correo]): outbox folder, sendmail program, sender,
+  // recipients.
+  std::string mail_outbox, mail_sendmail, mail_from, mail_to;
 };
 HostSettings read_settings(runtime::SettingsManager& s);
 

@@ -29,8 +29,8 @@ struct Column {
 // Detail columns, left to right, in thousandths of an inch from the detail area's left edge.
 constexpr Column kColumns[] = {{0, 1000, "Empleado"},         {1050, 2800, "Nombre del Empleado"},
                                {3900, 1500, "Tipo de Novedad"}, {5450, 2400, "Clase de Novedad"},
-                               {7900, 750, "Autorización"},   {8700, 750, "Generación"},
-                               {9500, 800, "Nro de Control"}};
+                               {7800, 850, "Autorización"},   {8700, 800, "Generación"},
+                               {9550, 750, "Nro de Control"}};
 
 const report::Font kPlain{"Arial", 8};
 const report::Font kBold{"Arial", 8, true};
@@ -148,14 +148,6 @@ report::Member rptnax_member() {
   m.rights_name = "Renu:RptNAX";
   m.title = kTitle;
   m.geometry = kGeometry;
-  m.open_tables = [] {
-    for (auto* t : {&db::access<data::APT>().access(), &db::access<data::CLX>().access(),
-                    &db::access<data::NAX>().access(), &db::access<data::VSV>().access(),
-                    &db::access<data::EMP>().access(), &db::access<data::NOM>().access(),
-                    &db::access<data::CPR>().access(), &db::access<data::CPT>().access(),
-                    &db::access<data::INC>().access()})
-      (void)t;
-  };
   m.layout = [st](report::Run& run) { return layout(run, st); };
   m.data_pass = [st](report::Run& run) {
     db::SqlText statement(rptnax_statement());

@@ -234,6 +234,12 @@ bool Session::create_tables(const std::vector<const TableDef*>& tables) {
 // TableAccess
 
 TableAccess::TableAccess(Session& s, RecordIO& io) : s_(s), io_(io) {}
+
+// A cursor read row by row while the loop reads other rows by key on the same connection (a
+// report's statement and its lookups): the PostgreSQL driver reads a forward-only result one row
+// at a time and drops what is left of it when the connection runs another query, so there the
+// cursor takes its whole result at once.
+bool TableAccess::cursor_forward_only() const { return s_.connection().backend != Backend::Postgres; }
 TableAccess::~TableAccess() = default;
 
 QSqlQuery& TableAccess::prepared(const std::string& key, const std::string& text) {
@@ -359,7 +365,7 @@ int TableAccess::set(std::string_view key, bool from_buffer) {
   }
   text += " ORDER BY " + cols;
   auto q = std::make_unique<QSqlQuery>(s_.qdb());
-  q->setForwardOnly(true);
+  q->setForwardOnly(cursor_forward_only());
   q->prepare(QString::fromStdString(text));
   if (from_buffer)
     for (std::size_t i = 0; i < k->fields.size(); ++i)
@@ -394,7 +400,7 @@ int TableAccess::sql(const SqlText& statement) {
     return kStatementTooLong;
   }
   auto q = std::make_unique<QSqlQuery>(s_.qdb());
-  q->setForwardOnly(true);
+  q->setForwardOnly(cursor_forward_only());
   const std::string text = normalize_statement(statement.clipped());
   if (!q->exec(QString::fromStdString(text))) return fail_from(*q);
   rows_affected_ = q->isSelect() ? 0 : q->numRowsAffected();

@@ -91,6 +91,7 @@ class TableAccess {
 
  private:
   QSqlQuery& prepared(const std::string& key, const std::string& text);
+  bool cursor_forward_only() const;
   void remember_identity();
   void fill_from(const QSqlQuery& q);
   int fail_from(const QSqlQuery& q);
