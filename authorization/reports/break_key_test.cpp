@@ -10,6 +10,7 @@
 #include "data/labor.h"
 #include "data/nax.h"
 #include "data/payroll.h"
+#include "authorization/reports/testing.h"
 #include "frame/testing.h"
 
 namespace {
@@ -35,12 +36,7 @@ void queue(const std::vector<Used>& used) {
   q.sort_descending();
 }
 
-template <class R>
-void insert(const R& r) {
-  auto& f = db::access<R>();
-  f.buffer() = r;
-  ASSERT_EQ(f.insert(), 0) << R::def().name;
-}
+using reports::testing::insert;
 
 class BreakKeyTest : public frame::testing::ClerkTest {
  protected:

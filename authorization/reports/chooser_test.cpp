@@ -9,6 +9,7 @@
 #include "data/globals.h"
 #include "data/nax.h"
 #include "data/payroll.h"
+#include "authorization/reports/testing.h"
 #include "frame/testing.h"
 #include "platform/gui/testing.h"
 #include "platform/siblings/hosu0/hosu0.h"
@@ -19,12 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-template <class R>
-void insert(const R& r) {
-  auto& f = db::access<R>();
-  f.buffer() = r;
-  ASSERT_EQ(f.insert(), 0) << R::def().name;
-}
+using reports::testing::insert;
 
 class ChooserTest : public frame::testing::ClerkTest {
  protected:

@@ -15,6 +15,7 @@
 #include "data/globals.h"
 #include "data/nax.h"
 #include "data/support.h"
+#include "authorization/reports/testing.h"
 #include "frame/testing.h"
 #include "platform/core/date.h"
 #include "platform/gui/testing.h"
@@ -27,39 +28,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-template <class R>
-void insert(const R& r) {
-  auto& f = db::access<R>();
-  f.buffer() = r;
-  ASSERT_EQ(f.insert(), 0) << R::def().name;
-}
+using reports::testing::insert;
 
-data::EMP employee(const char* code, const char* surname, const char* names, const char* area) {
-  data::EMP e;
-  e.EMPLEADO = code;
-  e.APELLIDO = surname;
-  e.NOMBRE = names;
-  e.AREA = area;
-  return e;
-}
-
-// A novelty as the generation leaves it: approved, with its control number and generation date.
-data::NAX generated(const char* number, const char* emp, const char* tipo, const char* clase, int approved, int generated_on,
-                    const char* control) {
-  data::NAX n;
-  n.NUMERO = number;
-  n.EMPLEADO = emp;
-  n.TIPO = tipo;
-  n.CLASE = clase;
-  n.F1 = approved;
-  n.ESTADO_APROB = "1";
-  n.F_APROBACION = approved;
-  n.NROCTROL = control;
-  n.F_CTROL = generated_on;
-  return n;
-}
-
-int d(int day, int month) { return core::date_mdy(month, day, 2026); }
+using reports::testing::d;
+using reports::testing::employee;
+using reports::testing::generated;
 
 // The texts of a page, line by line: the items at one height, left to right, trimmed, joined by "|".
 std::vector<std::string> lines(const report::Page& p) {
@@ -275,36 +248,20 @@ TEST_F(RptnaxTest, RefusedAccessPrintsNothing) {
 
 namespace {
 
-class RptnaxDesktopTest : public frame::testing::ClerkTest {
+// The same fixture, shown by the desktop front end instead of the scripted user.
+class RptnaxDesktopTest : public RptnaxTest {
  protected:
   void SetUp() override {
-    ClerkTest::SetUp();
-    grant_all("Renu:RptNAX");
-    insert(data::VSV{"Rpt:Logo", "Logo de los informes", "Alfanumerica", ""});
-    insert(employee("1001", "GARCIA LOPEZ", "MARIA FERNANDA", "ADM"));
-    insert(employee("1002", "RODRIGUEZ PEREZ", "JUAN CARLOS", "OPE"));
-    insert(data::CLX{"A", "01", "Permiso remunerado"});
-    insert(data::CLX{"I", "01", "Enfermedad general"});
-    insert(generated("1", "1001", "A", "01", d(1, 3), d(5, 3), "202600000001"));
-    insert(generated("2", "1002", "I", "01", d(2, 3), d(10, 3), "202600000002"));
-    glo.TIPO_NV = "T";
-    glo.F_D = d(1, 3);
-    glo.F_H = d(31, 3);
-    glo.QCL.free();
-    glo.FILTRADO.clear();
-    glo.ORDEN.clear();
-    glo.EMPRESA = "Industrias Andinas S.A.S.";
+    RptnaxTest::SetUp();
     glo.USUARIO = "ana";
-    pux.DESTINO = "";
-    pux.TMPFILE = (dir.path() + "/escritorio").toStdString();
+    pux.TMPFILE = base;
     driver = std::make_unique<gui::QtDriver>();
   }
   void TearDown() override {
     EXPECT_TRUE(gui::testing::until([] { return runtime::started_threads().empty(); }));
     driver.reset();
-    ClerkTest::TearDown();
+    RptnaxTest::TearDown();
   }
-  QTemporaryDir dir;
   std::unique_ptr<gui::QtDriver> driver;
 };
 
