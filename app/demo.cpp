@@ -5,6 +5,7 @@
 #include "data/catalogs.h"
 #include "data/emp.h"
 #include "data/labor.h"
+#include "data/master.h"
 #include "data/payroll.h"
 #include "data/support.h"
 #include "data/vacation.h"
@@ -345,6 +346,23 @@ bool load_vacation_periods(db::Session& s) {
   return true;
 }
 
+// What the generation into the payroll master tables reads besides the novelty classes: the
+// amortization types of the loans and the yearly vacation days of each payroll class and vacation
+// type (the system parameters take the days from the payroll class).
+bool load_generation_catalogs(db::Session& s) {
+  const data::MAM amortizations[] = {
+      {"FIJA", "Cuota fija calculada", "C", 1, 1, "R", ""},
+      {"DIGITADA", "Cuota digitada", "I", 0, 1, "", ""},
+      {"UNICA", "Pago único", "I", 0, 0, "", ""},
+  };
+  for (const auto& r : amortizations)
+    if (!insert_row(s, r)) return false;
+  const data::CNM classes[] = {{"ADM", "Administrativa", 15}, {"OPE", "Operativa", 15}, {"COM", "Comercial", 15}};
+  for (const auto& r : classes)
+    if (!insert_row(s, r)) return false;
+  return insert_row(s, data::TVA{"GEN", "General", 15});
+}
+
 // Incapacity periods already in the payroll (INE) of some active employees, so that a sick-leave
 // extension has earlier incapacities to name: 1002's February leave was extended once.
 bool load_earlier_incapacities(db::Session& s) {
@@ -504,7 +522,7 @@ bool load_demo_data(db::Session& s) {
   auto& vsy = s.file<data::VSY>();
   vsy.clear();
   vsy.buffer().CODIGO = "1";
-  vsy.buffer().MANEJO_VAC = "HABILES";
+  vsy.buffer().MANEJO_VAC = "C";
   vsy.buffer().REL_LABORAL = "INDEF";
   vsy.buffer().EMPRESA = "Industrias Andinas S.A.S.";
   if (vsy.insert() != 0) return false;
@@ -526,7 +544,7 @@ bool load_demo_data(db::Session& s) {
     if (!insert_row(s, r)) return false;
   }
   return load_novelty_catalogs(s) && load_payroll_calendar(s) && load_vacation_periods(s) && load_security_demo(s) &&
-         load_earlier_incapacities(s);
+         load_earlier_incapacities(s) && load_generation_catalogs(s);
 }
 
 }  // namespace app

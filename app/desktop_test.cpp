@@ -7,11 +7,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QTimer>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWidget>
+#include <functional>
+#include <vector>
 
 #include "app/database.h"
+#include "app/desktop.h"
 #include "app/host.h"
 #include "data/globals.h"
 #include "frame/lifecycle.h"
@@ -27,23 +32,29 @@ using namespace std::chrono_literals;
 
 using gui::testing::until;
 
-
 std::string screenshots() {
   QDir().mkpath(KOVI_SCREENSHOTS);
   return KOVI_SCREENSHOTS;
 }
 
-TEST(Desktop, LoginAndTreeMenu) {
+// A module database with its demo data and the administrator "admin".
+class Desktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    app::prepare_database(tdb.session(), error);
+    ASSERT_TRUE(error.empty()) << error;
+    pux28::set_hash_cost(pux28::HashCost::Minimal);
+    ASSERT_TRUE(pux28::create_group("ADMIN", "Administradores", true));
+    ASSERT_TRUE(pux28::create_user("admin", "Administrador", "clave-de-prueba", "ADMIN", "CIA01"));
+    runtime::set_database(tdb.connection());
+    frame::reset_for_tests();
+    (void)runtime::Thread::current();
+  }
   db::testing::TestDatabase tdb;
-  std::string error;
-  app::prepare_database(tdb.session(), error);
-  ASSERT_TRUE(error.empty()) << error;
-  pux28::set_hash_cost(pux28::HashCost::Minimal);
-  ASSERT_TRUE(pux28::create_group("ADMIN", "Administradores", true));
-  ASSERT_TRUE(pux28::create_user("admin", "Administrador", "clave-de-prueba", "ADMIN", "CIA01"));
-  runtime::set_database(tdb.connection());
-  frame::reset_for_tests();
-  (void)runtime::Thread::current();
+};
+
+TEST_F(Desktop, LoginAndTreeMenu) {
   {
     gui::QtDriver driver;
     const db::Profile profile = tdb.session().profile();
@@ -84,6 +95,80 @@ TEST(Desktop, LoginAndTreeMenu) {
     tree->close();
     ASSERT_TRUE(until([&] { return runtime::wait_finished(host, 0ms); }));
   }
+  runtime::wait_all_finished(10s);
+  frame::reset_for_tests();
+}
+
+// A visible top-level window of that title, or nullptr.
+QWidget* shown_window(const QString& title) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && qobject_cast<QMainWindow*>(w) && w->windowTitle() == title) return w;
+  return nullptr;
+}
+
+// The user's steps, played from inside the host's own event loop: each waits for its condition,
+// then acts. Nothing here is nested in the loop, so the loop ends exactly when the host ends it.
+struct Steps {
+  struct Step {
+    const char* name;
+    std::function<bool()> ready;
+    std::function<void()> act;
+  };
+  std::vector<Step> steps;
+  std::size_t done = 0;
+  QTimer timer;
+
+  void start() {
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+      if (done < steps.size() && steps[done].ready()) steps[done++].act();
+    });
+    timer.start(20);
+  }
+  std::string reached() const { return done < steps.size() ? steps[done].name : "all"; }
+};
+
+// The host's loop, the one the program runs: after a good login the login window is the last one
+// open, and its closing must not end the program before the tree is shown; closing the tree ends it.
+TEST_F(Desktop, HostLoopOutlivesTheLoginWindowAndEndsWithTheTree) {
+
+  QWidget* tree = nullptr;
+  Steps user;
+  user.steps = {
+      {"login window",
+       [] { return shown_window("Ingreso al Sistema de Autorizaciones") != nullptr; },
+       [] {
+         QWidget* w = shown_window("Ingreso al Sistema de Autorizaciones");
+         auto* name = w->findChild<QLineEdit*>("?LOC:USUARIO");
+         auto* pass = w->findChild<QLineEdit*>("?LOC:CLAVE");
+         ASSERT_TRUE(name && pass);
+         name->setFocus();
+         QTest::keyClicks(name, "admin");
+         QTest::keyClick(name, Qt::Key_Tab);
+         QTest::keyClicks(pass, "clave-de-prueba");
+         QTest::keyClick(pass, Qt::Key_Return);
+       }},
+      {"tree menu",
+       [&] {
+         tree = shown_window("");
+         auto* list = tree ? tree->findChild<QTreeWidget*>("?LIST1") : nullptr;
+         return list && list->topLevelItemCount() > 0 && !shown_window("Ingreso al Sistema de Autorizaciones");
+       },
+       [&] { tree->close(); }},
+  };
+  user.start();
+  // Should the program not end by itself, the user closes whatever is open.
+  QTimer give_up;
+  give_up.setSingleShot(true);
+  QObject::connect(&give_up, &QTimer::timeout, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible()) w->close();
+  });
+  give_up.start(60000);
+
+  const int rc = app::run_desktop(tdb.session().profile());
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(user.reached(), "all");
+  EXPECT_TRUE(runtime::started_threads().empty());
   runtime::wait_all_finished(10s);
   frame::reset_for_tests();
 }

@@ -2,9 +2,12 @@
 
 #include <cstdlib>
 
+#include "authorization/decisions/decisions.h"
 #include "data/globals.h"
 #include "frame/lifecycle.h"
+#include "frame/procedures.h"
 #include "frame/tree_menu.h"
+#include "authorization/interchange/windows.h"
 #include "novelties/register.h"
 #include "platform/runtime/managers.h"
 #include "platform/runtime/thread.h"
@@ -88,6 +91,7 @@ HostSettings read_settings(runtime::SettingsManager& s) {
   h.mail_sendmail = s.fetch("Correo", "Sendmail", "");
   h.mail_from = s.fetch("Correo", "De", "");
   h.mail_to = s.fetch("Correo", "Para", "");
+  h.preselection = s.fetch("Kovi", "Proceso", "");
   return h;
 }
 
@@ -160,6 +164,7 @@ void set_session_globals(const db::Profile& profile, const HostSettings& hs) {
   pux.PASO = hs.step;
   pux.APLICACION = kApplication;
   pux.CNFOPCION = "1.0";
+  pux.PROCESO = hs.preselection;
   for (const auto& u : pux28::list_users()) {
     if (u.code != glo.USUARIO.clip()) continue;
     pux.USUARIO = u.code;
@@ -174,15 +179,28 @@ void set_session_globals(const db::Profile& profile, const HostSettings& hs) {
   pux28::set_mail_settings({hs.mail_outbox, hs.mail_sendmail, hs.mail_from, hs.mail_to});
 }
 
-void host_procedure(const db::Profile& profile, runtime::SettingsManager* settings) {
+void host_procedure(const db::Profile& profile, runtime::SettingsManager* settings, const std::string& preselection) {
   runtime::SettingsManager& s = settings ? *settings : frame::module_settings_manager();
-  const HostSettings hs = read_settings(s);
+  HostSettings hs = read_settings(s);
+  if (!preselection.empty()) hs.preselection = preselection;
   if (!ensure_first_administrator(s)) return;
   if (!login()) return;
   set_session_globals(profile, hs);
   kovi::INIT(nullptr, settings);
   novelties::register_procedures();
+  interchange::register_procedures();
+  decisions::register_procedures();
   kovim::TREEAPP();
+}
+
+std::function<void()> find_procedure(const std::string& name) {
+  if (core::upper(core::clip(name)) == "KOVIM:TREEAPP") return [] { kovim::TREEAPP(); };
+  frame::Procedure p = frame::find_procedure_by_name(core::upper(core::clip(name)));
+  if (!p) return {};
+  return [p] {
+    glo.MODULO = "KOVI";
+    p();
+  };
 }
 
 }  // namespace app

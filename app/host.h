@@ -4,6 +4,7 @@
 // suite sets outside the module, calls KOVI:INIT and runs the tree menu on that thread. The host's
 // first thread (the one that runs the front end) receives the tree's notifications, can show the
 // tree again, and calls KOVI:KILL when every procedure has ended.
+#include <functional>
 #include <string>
 
 #include "platform/db/connection.h"
@@ -23,6 +24,7 @@ struct HostSettings {
   // The mail sender of the reports' pages ([Correo]): outbox folder, sendmail program, sender,
   // recipients.
   std::string mail_outbox, mail_sendmail, mail_from, mail_to;
+  std::string preselection;   // [Kovi] Proceso: PUX:PROCESO, the row the tree selects at start
 };
 HostSettings read_settings(runtime::SettingsManager& s);
 
@@ -37,7 +39,14 @@ bool login();
 // Sets the globals the suite sets before the tree runs, for a logged-in user.
 void set_session_globals(const db::Profile& profile, const HostSettings& hs);
 
-// The host's procedure: first administrator, login, globals, KOVI:INIT, the tree.
-void host_procedure(const db::Profile& profile, runtime::SettingsManager* settings);
+// The host's procedure: first administrator, login, globals, KOVI:INIT, the tree. A preselection
+// given (the host's --proceso) wins over the setting.
+void host_procedure(const db::Profile& profile, runtime::SettingsManager* settings,
+                    const std::string& preselection = {});
+
+// What the scripted user's `start NAME` runs: the tree (KOVIM:TREEAPP) or a procedure the module
+// registered for the tree, started as the tree starts it (GLO:MODULO := "KOVI"); an empty function
+// for any other name. Letter case is ignored.
+std::function<void()> find_procedure(const std::string& name);
 
 }  // namespace app

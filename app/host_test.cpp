@@ -8,6 +8,7 @@
 #include "app/database.h"
 #include "data/globals.h"
 #include "frame/lifecycle.h"
+#include "frame/procedures.h"
 #include "platform/db/testing.h"
 #include "platform/runtime/managers.h"
 #include "platform/runtime/thread.h"
@@ -97,6 +98,55 @@ TEST_F(HostTest, UnattendedFirstAdministratorFromTheSettingsLeavesNoPasswordTher
   EXPECT_TRUE(pux28::is_administrator("instalador"));
   // A database that has users asks for nothing.
   EXPECT_TRUE(app::ensure_first_administrator(*ini));
+}
+
+// The suite's preselection PUX:PROCESO: from the setting [Kovi] Proceso, or from the host's option,
+// which wins; the tree opens with that procedure's row selected.
+TEST_F(HostTest, PreselectionFromTheSettingOrTheOption) {
+  ASSERT_TRUE(pux28::create_group("ADMIN", "Administradores", true));
+  ASSERT_TRUE(pux28::create_user("admin", "Administrador", "clave-de-prueba", "ADMIN", ""));
+  ini->update("Kovi", "Proceso", "Renu:WinMemo");
+  ini->flush();
+  const struct {
+    const char* option;
+    const char* selected;
+  } cases[] = {{"", "Memorando"}, {"Renu:BrwCLX", "Clase de Novedades"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    frame::reset_for_tests();
+    ui::ScriptedDriver user;
+    const db::Profile profile = tdb.session().profile();
+    runtime::SettingsManager* s = ini.get();
+    const std::string option = c.option;
+    runtime::start([profile, s, option] { app::host_procedure(profile, s, option); });
+    auto login = user.wait("Ingreso al Sistema de Autorizaciones");
+    login.type("?LOC:USUARIO", "admin");
+    login.type("?LOC:CLAVE", "clave-de-prueba");
+    login.press("?OK");
+    auto tree = user.wait("");
+    const int row = tree.selection("?LIST1");
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(tree.row_texts("?LIST1", row)[0], c.selected);
+    for (const auto& r : tree.rows("?LIST1")) EXPECT_GT(r.level, 0) << "every node expanded";
+    tree.close();
+    user.wait_closed(tree);
+    ASSERT_TRUE(runtime::wait_all_finished(10s));
+  }
+}
+
+// `start NAME` of the scripted user: the tree and the registered procedures, letter case ignored.
+TEST_F(HostTest, TheScriptedUserStartsTheTreeAndRegisteredProcedures) {
+  EXPECT_TRUE(app::find_procedure("KOVIM:TREEAPP"));
+  EXPECT_TRUE(app::find_procedure("kovim:treeapp"));
+  EXPECT_FALSE(app::find_procedure("RENU:NOEXISTE"));
+  static std::string seen;
+  frame::register_procedure("RENU:PRUEBA", [] { seen = "prueba " + glo.MODULO.str(); });
+  glo.MODULO = "OTRO";
+  auto p = app::find_procedure("Renu:Prueba");
+  ASSERT_TRUE(p);
+  runtime::start(p);
+  ASSERT_TRUE(runtime::wait_all_finished(10s));
+  EXPECT_EQ(seen, "prueba KOVI");  // started as the tree starts a leaf
 }
 
 }  // namespace

@@ -1,27 +1,26 @@
 // kovi: the host program of the authorizations module.
 //
-//   kovi [--db FILE.db | --db postgresql://user@host/dbname] [--script FILE]
+//   kovi [--db FILE.db | --db postgresql://user@host/dbname] [--proceso NOMBRE] [--script FILE]
 //
-// Without --script it opens the desktop front end; with it, a scripted user plays the script's
-// actions (see platform/ui/script.h) and the program ends with the script's result.
+// Without --script it opens the desktop front end, which needs a desktop session; with it, a
+// scripted user plays the script's actions (see platform/ui/script.h) without any windowing system,
+// and the program ends with the script's result: 0 when it passed, 1 when it failed.
+// --proceso is the suite's preselection (PUX:PROCESO): the tree opens with that procedure's row
+// selected; without it, the setting [Kovi] Proceso of KOVI.INI.
 #include <QApplication>
-#include <QLabel>
-#include <QPushButton>
-#include <QTimer>
-#include <QVBoxLayout>
-#include <QWidget>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
 
 #include "app/database.h"
+#include "app/desktop.h"
 #include "app/host.h"
 #include "frame/lifecycle.h"
 #include "frame/tree_menu.h"
 #include "platform/db/connection.h"
-#include "platform/gui/qt_driver.h"
 #include "platform/runtime/thread.h"
 #include "platform/ui/script.h"
 #include "platform/ui/scripted_driver.h"
@@ -31,7 +30,9 @@ namespace {
 struct Options {
   std::string db;
   std::string script;
+  std::string preselection;
   bool help = false;
+  bool platform_given = false;  // Qt's own -platform option
 };
 
 Options parse(int argc, char** argv) {
@@ -41,54 +42,37 @@ Options parse(int argc, char** argv) {
       o.db = argv[++i];
     else if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc)
       o.script = argv[++i];
+    else if (std::strcmp(argv[i], "--proceso") == 0 && i + 1 < argc)
+      o.preselection = argv[++i];
     else if (std::strcmp(argv[i], "--help") == 0)
       o.help = true;
+    else if (std::strcmp(argv[i], "-platform") == 0)
+      o.platform_given = true;
   }
   return o;
 }
 
-// Everything has ended: no procedure thread is alive any more.
-bool all_ended() { return runtime::started_threads().empty(); }
+bool set(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+// The desktop front end needs a windowing system: a display, or a Qt platform named outright.
+bool desktop_available(const Options& o) {
+  if (o.platform_given || set("DISPLAY") || set("WAYLAND_DISPLAY")) return true;
+  const char* p = std::getenv("QT_QPA_PLATFORM");
+  return p && *p && std::strncmp(p, "xcb", 3) != 0 && std::strncmp(p, "wayland", 7) != 0;
+}
 
 int run_script(const Options& o, const db::Profile& profile) {
   ui::ScriptedDriver user;
   ui::ScriptRunner runner(user, std::cout);
-  runtime::start([profile] { app::host_procedure(profile, nullptr); });
+  runner.set_procedure_finder(app::find_procedure);
+  const std::string preselection = o.preselection;
+  runtime::start([profile, preselection] { app::host_procedure(profile, nullptr, preselection); });
   const ui::ScriptRunner::Result r = runner.run_file(o.script);
   if (!r.ok) std::cerr << "kovi: " << o.script << ":" << r.line << ": " << r.error << "\n";
   return r.ok ? 0 : 1;
-}
-
-int run_desktop(const db::Profile& profile) {
-  gui::QtDriver driver;
-  int tree_thread = 0;
-  // Shown while the tree is hidden, so the user can bring it back.
-  QWidget shelf;
-  shelf.setWindowTitle("Autorizaciones");
-  auto* layout = new QVBoxLayout(&shelf);
-  layout->addWidget(new QLabel("El menú de Autorizaciones está oculto."));
-  auto* show = new QPushButton("&Mostrar el menú");
-  layout->addWidget(show);
-  QObject::connect(show, &QPushButton::clicked, [&] {
-    if (tree_thread) runtime::post(frame::kEventShowTree, tree_thread);
-    shelf.hide();
-  });
-
-  runtime::start([profile] { app::host_procedure(profile, nullptr); });
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    while (auto e = runtime::next_message(std::chrono::milliseconds(0))) {
-      if (e->kind != runtime::EventKind::Notify) continue;
-      if (e->notify_code == frame::kNotifyTreeActive) tree_thread = e->sender;
-      if (e->notify_code == frame::kNotifyTreeHidden) shelf.show();
-    }
-    if (all_ended()) {
-      poll.stop();
-      QApplication::quit();
-    }
-  });
-  poll.start(50);
-  return QApplication::exec();
 }
 
 }  // namespace
@@ -96,9 +80,19 @@ int run_desktop(const db::Profile& profile) {
 int main(int argc, char** argv) {
   const Options o = parse(argc, argv);
   if (o.help) {
-    std::printf("uso: kovi [--db ARCHIVO.db | --db postgresql://usuario@servidor/base] [--script ARCHIVO]\n");
+    std::printf(
+        "uso: kovi [--db ARCHIVO.db | --db postgresql://usuario@servidor/base] [--proceso NOMBRE] [--script ARCHIVO]\n");
     return 0;
   }
+  if (o.script.empty() && !desktop_available(o)) {
+    std::fprintf(stderr,
+                 "kovi: necesita una sesión de escritorio (no hay DISPLAY); sin ella corra un guion con "
+                 "kovi --script ARCHIVO o use QT_QPA_PLATFORM=offscreen\n");
+    return 2;
+  }
+  // The scripted user shows nothing: it runs on Qt's offscreen platform, which needs no windowing
+  // system but still draws (report pages, fonts) as the desktop does.
+  if (!o.script.empty() && !o.platform_given) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qapp(argc, argv);
   QApplication::setApplicationName("kovi");
   const std::string target = o.db.empty() ? app::default_database_path() : o.db;
@@ -126,7 +120,7 @@ int main(int argc, char** argv) {
   frame::set_admin_program(KOVI_QEBIT_PROGRAM);
   (void)runtime::Thread::current();  // the host's first thread is thread 1
   const db::Profile profile = db::Profile::for_backend(conn.backend);
-  const int rc = o.script.empty() ? run_desktop(profile) : run_script(o, profile);
+  const int rc = o.script.empty() ? app::run_desktop(profile, o.preselection) : run_script(o, profile);
   runtime::wait_all_finished(std::chrono::seconds(30));
   kovi::KILL();
   return rc;

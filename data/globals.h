@@ -77,6 +77,27 @@ struct Glo {
   core::VarText<21> CIA_TRC_D;
   core::VarText<21> CIA_TRC_H;
   core::VarText<21> CIA_TRC;
+  // The short-line import: the file (the same global names the interchange file), "1" to delete
+  // every novelty first, 1 to check each line's employee, class and catalog row.
+  core::Text<50> ARCHIVO;
+  core::Text<1> BORRA;
+  core::Byte VALIDA = 0;
+  // Progress in percent of the long processes (suite global).
+  core::Long TREG = 0;
+  // Decision hand-over of the approval and denial windows and the batch approval: the decision
+  // code ("1" approve, "2" deny) and the decision date, 0 at process start. The date is the one
+  // value that every decision window edits, so each opens with the date used last.
+  core::Text<20> TIPORSP;
+  core::Date FCHRSP;
+  // Key of the novelty handed to the generation and to the batch approval's approval step:
+  // employee (the data library's GLO:E_D), type, class cut to four characters, first date, number.
+  core::Text<20> E_D;
+  core::Text<1> TIPONAX;
+  core::Text<4> CLASENAX;
+  core::Date F1NAX;
+  core::Text<40> NUMERONAX;
+  // Payroll batch under which the generation writes overtime lines.
+  core::Text<2> ENVIO_;
 };
 
 struct SelfServiceGroup {

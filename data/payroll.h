@@ -46,7 +46,8 @@ KOVI_RECORD(CPR, CPR_FIELDS, KOVI_KEY(CPRLLAVE, "TIPO_NOM,CLASE_NOM,ANO,MES,PERI
 KOVI_RECORD(ENV, ENV_FIELDS, KOVI_KEY(ENVLLAVE, "ENVIO", true))
 
 // Incapacity periods. TIPO_I "P" marks an extension of the incapacity that started on FECHA_ANT.
-// CNSINE numbers the rows; INELLAVE lists an employee's periods in start-date order.
+// CNSINE numbers the rows; INELLAVE lists an employee's periods in start-date order, and an
+// employee has at most one period starting on a given day.
 #define INE_FIELDS(F)              \
   F(CNSINE, std::int32_t)          \
   F(EMPLEADO, core::Text<20>)      \
@@ -63,6 +64,6 @@ KOVI_RECORD(ENV, ENV_FIELDS, KOVI_KEY(ENVLLAVE, "ENVIO", true))
   F(FECHA_ANT, core::Date)         \
   F(DIAS, std::int32_t)
 KOVI_RECORD(INE, INE_FIELDS, KOVI_KEY(INELLAVE0, "CNSINE", true),
-            KOVI_KEY(INELLAVE, "EMPLEADO,F_INI", false))
+            KOVI_KEY(INELLAVE, "EMPLEADO,F_INI", true))
 
 }  // namespace data

@@ -1,7 +1,5 @@
 #include "frame/field_rights.h"
 
-#include <cstdio>
-
 #include "data/globals.h"
 #include "platform/core/clock.h"
 #include "platform/core/utf8.h"
@@ -91,34 +89,6 @@ bool ApplyFieldRights(ui::Window& w, WindowFrame& f, std::string_view table, con
 }
 
 // ---- Record images ----------------------------------------------------------------------------
-
-std::string fit_image(std::string_view bytes) {
-  std::string out;
-  if (bytes.size() <= kImageBytes) {
-    out.assign(bytes);
-  } else {
-    // Cut at the start of a character, so that no character is logged in half.
-    std::size_t n = kImageBytes;
-    while (n > 0 && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80) --n;
-    out.assign(bytes.substr(0, n));
-  }
-  out.resize(kImageBytes, ' ');
-  return out;
-}
-
-std::string blank_image() { return std::string(kImageBytes, ' '); }
-
-std::string image_number(long long v, int width) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%*lld", width, v);
-  return buf;
-}
-
-std::string image_real(double v) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%24.15g", v);
-  return buf;
-}
 
 void AuditLog::open(std::string_view table, std::string before_image) {
   table_ = std::string(core::clip(table));

@@ -19,33 +19,20 @@
 //   log.open("GRE", request == 1 ? frame::blank_image() : frame::record_image(gre));
 //   ...
 //   log.write(request, response, frame::record_image(gre));
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "frame/window_frame.h"
-#include "platform/core/date.h"
+#include "platform/db/field_text.h"
 #include "platform/core/text.h"
+#include "platform/ui/frame.h"
 #include "platform/ui/window.h"
 
 namespace frame {
 
-// One field as the rights name it and the controls it governs (empty: the control of that name).
-struct RightsField {
-  std::string name;
-  std::vector<std::string> controls;
-};
-
-struct FieldRightsPass {
-  std::vector<RightsField> fields;
-  // The group read: GLO:GRUPO instead of PUX:GRUPO.
-  bool module_group = false;
-  // Whether "disable when changing" applies in this pass (a pass whose names each govern several
-  // controls leaves it out).
-  bool disable_on_change = true;
-};
+using RightsField = ui::RightsField;
+using FieldRightsPass = ui::FieldRightsPass;
 
 // Applies the passes in order to the window of a form opened with the frame's request, after the
 // window opened and before the control rights. The first pass's (control, table) pairs go into the
@@ -59,36 +46,12 @@ void ApplyFieldAnswer(ui::Window& w, const RightsField& field, std::string_view 
 
 // ---- Record images ----------------------------------------------------------------------------
 
-constexpr std::size_t kImageBytes = 1500;
-
-// Bytes padded with blanks, or cut after kImageBytes (at a character's start, then padded).
-std::string fit_image(std::string_view bytes);
-std::string blank_image();
-
-std::string image_number(long long v, int width);
-std::string image_real(double v);
-
-// The record as one fixed-width text: each field in declaration order, texts blank-filled to their
-// capacity, numbers right-aligned in a width of their type; fitted to kImageBytes.
-template <class R>
-std::string record_image(const R& r) {
-  std::string out;
-  r.visit([&](const char*, const auto& f) {
-    using F = std::decay_t<decltype(f)>;
-    if constexpr (std::is_same_v<F, double>)
-      out += image_real(f);
-    else if constexpr (std::is_same_v<F, core::Date> || std::is_same_v<F, core::Time> ||
-                       std::is_same_v<F, std::int32_t>)
-      out += image_number(static_cast<std::int32_t>(f), 11);
-    else if constexpr (std::is_same_v<F, std::int16_t>)
-      out += image_number(f, 6);
-    else if constexpr (std::is_same_v<F, std::uint8_t>)
-      out += image_number(f, 3);
-    else
-      out += f.padded();
-  });
-  return fit_image(out);
-}
+using db::blank_image;
+using db::fit_image;
+using db::image_number;
+using db::image_real;
+using db::kImageBytes;
+using db::record_image;
 
 // The audit log of one form.
 class AuditLog {

@@ -175,6 +175,10 @@ TEST_F(TreeMenuTest, ALeafStartsItsProcedureOnANewThreadAndTheTreeHides) {
   EXPECT_EQ(h->parameter, 0);
   for (const auto& title : user.open_titles())
     if (title == "Clase de Novedades") user.wait("Clase de Novedades").press("?Close");
+  // A hidden window takes no action of the user: the host shows it first.
+  EXPECT_THROW(w.close(), ui::ScriptError);
+  ASSERT_TRUE(runtime::post(frame::kEventShowTree, tree));
+  user.settle();
   w.close();
 }
 

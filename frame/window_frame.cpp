@@ -3,7 +3,9 @@
 #include <stdexcept>
 
 #include "data/globals.h"
+#include "frame/field_rights.h"
 #include "frame/lifecycle.h"
+#include "frame/self_service.h"
 #include "platform/runtime/managers.h"
 #include "platform/runtime/thread.h"
 #include "platform/siblings/security/pux28.h"
@@ -69,7 +71,7 @@ bool WindowFrame::init() {
 void WindowFrame::after_open() {
   if (!is_report()) w_.alert(ui::key::AltF12);
   const bool browse = is_update_browse(procedure_);
-  UpdateButtons b = update_buttons(procedure_);
+  UpdateButtons b = frame::update_buttons(procedure_);
   if (browse && rights_byte_ != 0) {
     auto show = [&](const std::string& name, core::Byte right) {
       if (ui::Control* c = w_.find(name)) {
@@ -108,7 +110,7 @@ void WindowFrame::control_rights() {
 }
 
 void WindowFrame::browse_button_rights() {
-  UpdateButtons b = update_buttons(procedure_);
+  UpdateButtons b = frame::update_buttons(procedure_);
   auto hidden = [&](const std::string& n) {
     ui::Control* c = w_.find(n);
     return c && c->hidden();
@@ -147,6 +149,34 @@ bool WindowFrame::take_event(const ui::Event& e) {
     return true;
   }
   return false;
+}
+
+ui::UpdateButtons WindowFrame::update_buttons() const { return frame::update_buttons(core::upper(rights_name_)); }
+
+bool WindowFrame::apply_field_rights(ui::Window& w, std::string_view table,
+                                     const std::vector<ui::FieldRightsPass>& passes) {
+  return ApplyFieldRights(w, *this, table, passes);
+}
+
+namespace {
+class FrameAudit final : public ui::AuditTrail {
+ public:
+  FrameAudit(std::string_view table, std::string before) { log_.open(table, std::move(before)); }
+  bool write(int request, int response, const std::string& after) override { return log_.write(request, response, after); }
+
+ private:
+  AuditLog log_;
+};
+}  // namespace
+
+std::unique_ptr<ui::AuditTrail> WindowFrame::open_audit(std::string_view table, std::string before_image) {
+  return std::make_unique<FrameAudit>(table, std::move(before_image));
+}
+
+ui::SelfServiceView WindowFrame::self_service_view(std::string_view table, bool stop_dialog) {
+  const SelfServiceView v =
+      ApplySelfServiceFilter(table, stop_dialog ? RefusedFilter::StopDialog : RefusedFilter::Silent);
+  return {v.restricted, v.filter, v.condition};
 }
 
 int WindowFrame::run_request(int request) const { return rights_byte_ == 0 ? 6 : request; }

@@ -19,15 +19,17 @@
 
 #include "frame/rights_catalogue.h"
 #include "platform/core/types.h"
+#include "platform/ui/frame.h"
 #include "platform/ui/window.h"
 
 namespace frame {
 
-class WindowFrame {
+// The engines reach the frame through ui::Frame.
+class WindowFrame : public ui::Frame {
  public:
   // `procedure` is the upper-case procedure name of the rights catalogue ("RENU:BRWNAX").
   WindowFrame(ui::Window& w, std::string_view procedure);
-  ~WindowFrame();
+  ~WindowFrame() override;
   WindowFrame(const WindowFrame&) = delete;
   WindowFrame& operator=(const WindowFrame&) = delete;
 
@@ -37,22 +39,27 @@ class WindowFrame {
   bool init();
   // After the window opened: alerts, then rights per control; for the update browses also the first
   // half of the button rights.
-  void after_open();
+  void after_open() override;
   // The update browses' second half of the button rights: which of insert, change and delete the
   // browse still offers and whether its pop-up menu stays.
-  struct BrowseOffers {
-    bool insert = true, change = true, remove = true, popup = true;
-  };
-  BrowseOffers browse_offers() const { return offers_; }
+  using BrowseOffers = ui::BrowseOffers;
+  BrowseOffers browse_offers() const override { return offers_; }
+  ui::UpdateButtons update_buttons() const override;
   // Security hot-keys on an alert event; true when the event was one of them.
-  bool take_event(const ui::Event& e);
+  bool take_event(const ui::Event& e) override;
   // The request handed to a called form or lookup: view (6) when the rights byte is 0.
-  int run_request(int request) const;
+  int run_request(int request) const override;
   // Closing step: the procedure name comes off the error manager.
-  void kill();
+  void kill() override;
+  // Field rights (ApplyFieldRights), the audit log (AuditLog) and the self-service view
+  // (ApplySelfServiceFilter) for the engines.
+  bool apply_field_rights(ui::Window& w, std::string_view table,
+                          const std::vector<ui::FieldRightsPass>& passes) override;
+  std::unique_ptr<ui::AuditTrail> open_audit(std::string_view table, std::string before_image) override;
+  ui::SelfServiceView self_service_view(std::string_view table, bool stop_dialog) override;
 
-  const std::string& rights_name() const { return rights_name_; }
-  int request() const { return request_; }
+  const std::string& rights_name() const override { return rights_name_; }
+  int request() const override { return request_; }
   core::Byte rights_byte() const { return rights_byte_; }
   // The securable controls handed to the rights editor (PUXQUEUECTL) and the entry controls with
   // their tables (PUXQUEUECMP; forms with field rights add theirs).
@@ -79,9 +86,7 @@ class WindowFrame {
 // The update browses whose insert, change and delete buttons follow the user's rights.
 bool is_update_browse(std::string_view procedure);
 // The three update buttons of a browse: "?Insert:3" or "?Insert" and so on.
-struct UpdateButtons {
-  std::string insert, change, remove;
-};
+using UpdateButtons = ui::UpdateButtons;
 UpdateButtons update_buttons(std::string_view procedure);
 
 // The text and caption of the Alt+F12 question.

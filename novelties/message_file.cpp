@@ -33,7 +33,9 @@ bool ensure_open_locked() {
 
 bool add_locked(std::string_view line) {
   if (!ensure_open_locked()) return false;
-  return g_file.write_line(core::clip(core::cut(line, kRecordCapacity)));
+  // Each line reaches the file at once: the file's size tells whether a process added lines, and
+  // another program may open it while the process runs.
+  return g_file.write_line(core::clip(core::cut(line, kRecordCapacity))) && g_file.flush();
 }
 
 std::int64_t size_of(const std::string& name) {

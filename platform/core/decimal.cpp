@@ -14,11 +14,17 @@ using u128 = unsigned __int128;
 
 constexpr u128 kMaxMag = static_cast<u128>(std::numeric_limits<i128>::max());
 
-u128 pow10(int k) {
-  u128 p = 1;
-  for (int i = 0; i < k; ++i) p *= 10;
-  return p;
-}
+// Powers of ten up to 10^38, the largest that fits in 128 bits.
+struct Pow10Table {
+  u128 v[39];
+  constexpr Pow10Table() : v() {
+    u128 p = 1;
+    for (int i = 0; i < 39; ++i, p *= 10) v[i] = p;
+  }
+};
+constexpr Pow10Table kPow10;
+
+u128 pow10(int k) { return kPow10.v[k]; }
 
 int clamp_scale(int s) { return s < 0 ? 0 : (s > Decimal::max_scale ? Decimal::max_scale : s); }
 
@@ -34,6 +40,13 @@ i128 signed_units(u128 mag, bool neg) {
 
 // q = n / d rounded half away from zero (on magnitudes).
 u128 div_round(u128 n, u128 d) {
+  if ((n >> 64) == 0 && (d >> 64) == 0) {
+    // Most amounts fit in 64 bits, where the division is a single instruction.
+    const std::uint64_t n64 = static_cast<std::uint64_t>(n), d64 = static_cast<std::uint64_t>(d);
+    std::uint64_t q = n64 / d64, r = n64 % d64;
+    if (r >= d64 - r) ++q;
+    return q;
+  }
   u128 q = n / d, r = n % d;
   if (r >= d - r) ++q;
   return q;
@@ -245,13 +258,27 @@ Decimal Decimal::div(const Decimal& d, int scale) const {
   if (d.units_ == 0) return from_units(0, scale);
   // (a / 10^sa) / (b / 10^sb) in units of 10^-scale = a * 10^(scale + sb - sa) / b.
   const int k = scale + d.scale_ - scale_;
+  const bool neg = (units_ < 0) != (d.units_ < 0);
+  if (k >= -38 && k <= 38) {
+    u128 n = magnitude(units_), m = magnitude(d.units_);
+    if (!__builtin_mul_overflow(n, pow10(k > 0 ? k : 0), &n) && !__builtin_mul_overflow(m, pow10(k < 0 ? -k : 0), &m))
+      return from_units(signed_units(div_round(n, m), neg), scale);
+  }
+  // Operands too large for 128 bits: the exact 256-bit quotient.
   U256 num = U256::mul(magnitude(units_), pow10(k > 0 ? k : 0));
   U256 den = U256::mul(magnitude(d.units_), pow10(k < 0 ? -k : 0));
-  const bool neg = (units_ < 0) != (d.units_ < 0);
   return from_units(signed_units(div_round(num, den), neg), scale);
 }
 
 Decimal operator+(const Decimal& a, const Decimal& b) {
+  if (a.scale_ == b.scale_) {
+    i128 r;
+    if (__builtin_add_overflow(a.units_, b.units_, &r)) r = signed_units(kMaxMag, a.units_ < 0);
+    Decimal d;
+    d.units_ = r;
+    d.scale_ = a.scale_;
+    return d;
+  }
   const int s = a.scale_ > b.scale_ ? a.scale_ : b.scale_;
   const i128 x = a.rescaled(s).units_, y = b.rescaled(s).units_;
   i128 r;
@@ -264,6 +291,12 @@ Decimal operator-(const Decimal& a, const Decimal& b) { return a + (-b); }
 Decimal operator*(const Decimal& a, const Decimal& b) {
   const int s = a.scale_ + b.scale_;
   const bool neg = (a.units_ < 0) != (b.units_ < 0);
+  u128 p128;
+  if (!__builtin_mul_overflow(magnitude(a.units_), magnitude(b.units_), &p128)) {
+    // The product fits in 128 bits: no long division needed.
+    if (s <= Decimal::max_scale) return Decimal::from_units(signed_units(p128, neg), s);
+    return Decimal::from_units(signed_units(div_round(p128, pow10(s - Decimal::max_scale)), neg), Decimal::max_scale);
+  }
   const U256 p = U256::mul(magnitude(a.units_), magnitude(b.units_));
   if (s <= Decimal::max_scale) {
     U256 one;
@@ -278,6 +311,7 @@ Decimal operator*(const Decimal& a, const Decimal& b) {
 bool operator==(const Decimal& a, const Decimal& b) { return (a <=> b) == std::strong_ordering::equal; }
 
 std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
+  if (a.scale_ == b.scale_) return a.units_ <=> b.units_;
   const Split x = split(a), y = split(b);
   if (x.whole != y.whole) return x.whole < y.whole ? std::strong_ordering::less : std::strong_ordering::greater;
   if (x.frac18 != y.frac18) return x.frac18 < y.frac18 ? std::strong_ordering::less : std::strong_ordering::greater;

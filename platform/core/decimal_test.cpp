@@ -95,6 +95,7 @@ TEST(Decimal, ProductsAreExactUpToEighteenDecimals) {
       // Units of both factors are beyond 64 bits and their product beyond 128 bits.
       {"1000.000000000000000000", "1000.000000000000000000", "1000000.000000000000000000"},
       {"-12345.678901234567890123", "2", "-24691.357802469135780246"},
+      {"-98765432109.87654321", "1234567.891", "-121932631223593964.22114007011"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " * " + c.b);
@@ -122,6 +123,12 @@ TEST(Decimal, DivisionRoundsToTheGivenScale) {
       {"2", "3", 18, "0.666666666666666667"},
       {"7", "0", 2, "0.00"},  // division by zero gives 0
       {"0", "0", 0, "0"},
+      // Large operands: the scaled numerator still fits in 128 bits, then it no longer does.
+      {"12345678901234567890.123456789012345678", "3", 18, "4115226300411522630.041152263004115226"},
+      {"12345678901234567890.123456789012345678", "123.45", 18, "100005499402467135.602458135188435364"},
+      {"100000000000000000000", "0.000000000000000001", 0, "100000000000000000000000000000000000000"},
+      // A quotient beyond the range saturates instead of wrapping.
+      {"1000000000000000000000", "0.000000000000000001", 0, "170141183460469231731687303715884105727"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " / " + c.b);

@@ -36,8 +36,10 @@ TableDef make_table_def(const char* name, std::vector<FieldDef> fields, std::ini
       std::string part(f.substr(0, comma));
       while (!part.empty() && part.front() == ' ') part.erase(part.begin());
       while (!part.empty() && part.back() == ' ') part.pop_back();
-      if (d.field_index(part) < 0) throw std::logic_error("key " + k.name + " of " + d.name + ": no field " + part);
+      const int column = d.field_index(part);
+      if (column < 0) throw std::logic_error("key " + k.name + " of " + d.name + ": no field " + part);
       k.fields.push_back(part);
+      k.columns.push_back(column);
       if (comma == std::string_view::npos) break;
       f.remove_prefix(comma + 1);
     }

@@ -28,6 +28,7 @@ struct FieldDef {
 struct KeyDef {
   std::string name;                 // e.g. "NAXLLAVE"
   std::vector<std::string> fields;  // components in order
+  std::vector<int> columns;         // their field indexes in the table
   bool unique = false;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/db/session.h"
 
+#include <sqlite3.h>
+
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -125,6 +127,7 @@ Session::Session(const ConnectionSpec& conn) : conn_(conn), profile_(Profile::fo
 Session::~Session() {
   if (t_current == this) t_current = nullptr;
   tables_.clear();  // queries go before their connection
+  statements_.clear();
   if (in_tx_) db_.rollback();
   db_.close();
   db_ = QSqlDatabase();
@@ -152,9 +155,25 @@ Session& session() {
   return *t_current;
 }
 
+QSqlQuery& Session::prepared(const std::string& key, const std::string& text) {
+  auto& q = statements_[key];
+  if (!q) {
+    q = std::make_unique<QSqlQuery>(db_);
+    q->setForwardOnly(true);
+    q->prepare(QString::fromStdString(text));  // a refused text shows in exec()'s error
+  }
+  return *q;
+}
+
 bool Session::begin() {
   if (in_tx_) return false;
-  if (!db_.transaction()) {
+  if (conn_.backend == Backend::Sqlite) {
+    QSqlQuery q(db_);
+    if (!q.exec("BEGIN IMMEDIATE")) {
+      error_.set(kFileSystem, qs(q.lastError().text()), qs(q.lastError().nativeErrorCode()));
+      return false;
+    }
+  } else if (!db_.transaction()) {
     error_.set(kFileSystem, qs(db_.lastError().text()));
     return false;
   }
@@ -233,25 +252,177 @@ bool Session::create_tables(const std::vector<const TableDef*>& tables) {
 // ---------------------------------------------------------------------------------------------
 // TableAccess
 
-TableAccess::TableAccess(Session& s, RecordIO& io) : s_(s), io_(io) {}
+namespace {
 
-// A cursor read row by row while the loop reads other rows by key on the same connection (a
-// report's statement and its lookups): the PostgreSQL driver reads a forward-only result one row
-// at a time and drops what is left of it when the connection runs another query, so there the
-// cursor takes its whole result at once.
-bool TableAccess::cursor_forward_only() const { return s_.connection().backend != Backend::Postgres; }
-TableAccess::~TableAccess() = default;
+std::string insert_text(const TableDef& t) {
+  std::vector<std::string> names, marks;
+  for (const auto& f : t.fields) {
+    names.push_back(f.name);
+    marks.push_back("?");
+  }
+  return "INSERT INTO " + t.name + " (" + join(names, ", ") + ") VALUES (" + join(marks, ", ") + ")";
+}
 
-QSqlQuery& TableAccess::prepared(const std::string& key, const std::string& text) {
-  auto& q = cache_[key];
-  if (!q) {
-    q = std::make_unique<QSqlQuery>(s_.qdb());
-    q->setForwardOnly(true);
-    if (!q->prepare(QString::fromStdString(text))) {
-      // Leave it unprepared; exec() reports the error.
+std::string update_text(const TableDef& t) {
+  std::vector<std::string> sets;
+  for (const auto& f : t.fields) sets.push_back(f.name + " = ?");
+  return "UPDATE " + t.name + " SET " + join(sets, ", ") + " WHERE " + join(t.primary()->fields, " AND ", " = ?");
+}
+
+std::string delete_text(const TableDef& t) {
+  return "DELETE FROM " + t.name + " WHERE " + join(t.primary()->fields, " AND ", " = ?");
+}
+
+std::string fetch_text(const TableDef& t, const KeyDef& k) {
+  return "SELECT * FROM " + t.name + " WHERE " + join(k.fields, " AND ", " = ?") + " LIMIT 1";
+}
+
+std::string set_text(const TableDef& t, const KeyDef& k, bool from_buffer) {
+  const std::string cols = join(k.fields, ", ");
+  std::string text = "SELECT * FROM " + t.name;
+  if (from_buffer) {
+    std::vector<std::string> marks(k.fields.size(), "?");
+    text += " WHERE (" + cols + ") >= (" + join(marks, ", ") + ")";
+  }
+  return text + " ORDER BY " + cols;
+}
+
+// The SQLite handle under a Qt connection, when the connection is one.
+sqlite3* native_handle(QSqlDatabase& db) {
+  if (!db.driver()) return nullptr;
+  const QVariant h = db.driver()->handle();
+  if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
+  return *static_cast<sqlite3* const*>(h.data());
+}
+
+}  // namespace
+
+TableAccess::TableAccess(Session& s, RecordIO& io) : s_(s), io_(io) {
+  if (s.connection().backend == Backend::Sqlite) native_ = native_handle(s.qdb());
+}
+
+TableAccess::~TableAccess() {
+  for (sqlite3_stmt* st : native_cache_) sqlite3_finalize(st);
+}
+
+template <class MakeText>
+sqlite3_stmt* TableAccess::native_prepared(int slot, MakeText&& text) {
+  if (native_cache_.size() <= static_cast<std::size_t>(slot)) native_cache_.resize(static_cast<std::size_t>(slot) + 1);
+  sqlite3_stmt*& st = native_cache_[static_cast<std::size_t>(slot)];
+  if (st) return st;
+  const std::string t = text();
+  if (sqlite3_prepare_v3(native_, t.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+    native_fail();
+    sqlite3_finalize(st);
+    st = nullptr;
+  }
+  return st;
+}
+
+int TableAccess::native_fail() {
+  const int ext = sqlite3_extended_errcode(native_);
+  const int code = (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY) ? kDuplicateKey : kFileSystem;
+  s_.error().set(code, sqlite3_errmsg(native_), std::to_string(ext));
+  return code;
+}
+
+void TableAccess::bind_identity(sqlite3_stmt* st, int first_param) {
+  int p = first_param;
+  for (const QVariant& v : identity_) {
+    if (v.typeId() == QMetaType::QString) {
+      const QByteArray u = v.toString().toUtf8();
+      sqlite_native::bind_text(st, p++, std::string_view(u.constData(), static_cast<std::size_t>(u.size())));
+    } else if (v.typeId() == QMetaType::Double) {
+      sqlite_native::bind_real(st, p++, v.toDouble());
+    } else {
+      sqlite_native::bind_integer(st, p++, v.toLongLong());
     }
   }
+}
+
+// Runs a data-changing native statement; 0 when done.
+int TableAccess::native_write(sqlite3_stmt* st) {
+  const int rc = sqlite3_step(st);
+  const int result = rc == SQLITE_DONE ? 0 : native_fail();
+  rows_affected_ = result == 0 ? sqlite3_changes(native_) : 0;
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+  return result;
+}
+
+int TableAccess::native_fetch(const KeyDef& k) {
+  const int slot = kFixedSlots + static_cast<int>(&k - def().keys.data());
+  sqlite3_stmt* st = native_prepared(slot, [&] { return fetch_text(def(), k); });
+  if (!st) return kFileSystem;
+  for (std::size_t i = 0; i < k.columns.size(); ++i) io_.bind_native(st, static_cast<int>(i) + 1, k.columns[i]);
+  const int rc = sqlite3_step(st);
+  if (rc != SQLITE_ROW) {
+    const int result = rc == SQLITE_DONE ? kNotFound : native_fail();
+    sqlite3_reset(st);
+    if (result == kNotFound) s_.error().set(kNotFound);
+    return result;
+  }
+  io_.clear();
+  const int n = std::min<int>(sqlite3_column_count(st), static_cast<int>(def().fields.size()));
+  for (int i = 0; i < n; ++i) io_.read_native(st, i, i);
+  sqlite3_reset(st);
+  remember_identity();
+  s_.error().clear();
+  return 0;
+}
+
+void TableAccess::native_close_cursor() {
+  if (native_cursor_) sqlite3_reset(native_cursor_);
+  native_cursor_ = nullptr;
+}
+
+int TableAccess::native_set(const KeyDef& k, bool from_buffer) {
+  const int nkeys = static_cast<int>(def().keys.size());
+  const int slot = kFixedSlots + nkeys + 2 * static_cast<int>(&k - def().keys.data()) + (from_buffer ? 1 : 0);
+  sqlite3_stmt* st = native_prepared(slot, [&] { return set_text(def(), k, from_buffer); });
+  if (!st) return kFileSystem;
+  if (from_buffer)
+    for (std::size_t i = 0; i < k.columns.size(); ++i) io_.bind_native(st, static_cast<int>(i) + 1, k.columns[i]);
+  native_cursor_ = st;
+  s_.error().clear();
+  return 0;
+}
+
+int TableAccess::native_next() {
+  const int rc = sqlite3_step(native_cursor_);
+  if (rc != SQLITE_ROW) {
+    if (rc != SQLITE_DONE) {
+      // A read that fails half-way ends the read: the caller sees no more rows and the status says why.
+      native_fail();
+      native_close_cursor();
+      return 1;
+    }
+    native_close_cursor();
+    s_.error().set(kNoRecords);
+    return 1;
+  }
+  io_.clear();
+  const int n = std::min<int>(sqlite3_column_count(native_cursor_), static_cast<int>(def().fields.size()));
+  for (int i = 0; i < n; ++i) io_.read_native(native_cursor_, i, i);
+  remember_identity();
+  s_.error().clear();
+  return 0;
+}
+
+QSqlQuery& TableAccess::prepare_new(std::unique_ptr<QSqlQuery>& q, const std::string& text) {
+  q = std::make_unique<QSqlQuery>(s_.qdb());
+  q->setForwardOnly(true);
+  // A statement the driver refuses to prepare stays unprepared; exec() reports the error.
+  q->prepare(QString::fromStdString(text));
   return *q;
+}
+
+template <class MakeText>
+QSqlQuery& TableAccess::prepared(int slot, MakeText&& text) {
+  if (cache_.size() <= static_cast<std::size_t>(slot)) cache_.resize(static_cast<std::size_t>(slot) + 1);
+  auto& q = cache_[static_cast<std::size_t>(slot)];
+  if (q) return *q;
+  return prepare_new(q, text());
 }
 
 int TableAccess::fail_from(const QSqlQuery& q) {
@@ -263,9 +434,8 @@ int TableAccess::fail_from(const QSqlQuery& q) {
   return code;
 }
 
-void TableAccess::fill_from(const QSqlQuery& q) {
-  const QSqlRecord rec = q.record();
-  const int n = std::min<int>(rec.count(), static_cast<int>(def().fields.size()));
+void TableAccess::fill_from(const QSqlQuery& q, int columns) {
+  const int n = std::min<int>(columns, static_cast<int>(def().fields.size()));
   io_.clear();
   for (int i = 0; i < n; ++i) io_.set(i, q.value(i));
 }
@@ -274,23 +444,24 @@ void TableAccess::remember_identity() {
   identity_.clear();
   const KeyDef* pk = def().primary();
   if (!pk) return;
-  for (const auto& f : pk->fields) identity_.push_back(io_.get(def().field_index(f)));
+  for (int c : pk->columns) identity_.push_back(io_.get(c));
 }
 
 int TableAccess::fetch(std::string_view key) {
   const KeyDef* k = def().key(key);
   if (!k) throw std::logic_error("table " + def().name + " has no key " + std::string(key));
-  QSqlQuery& q = prepared("fetch:" + k->name,
-                          "SELECT * FROM " + def().name + " WHERE " + join(k->fields, " AND ", " = ?") + " LIMIT 1");
-  for (std::size_t i = 0; i < k->fields.size(); ++i)
-    q.bindValue(static_cast<int>(i), io_.get(def().field_index(k->fields[i])));
+  if (native_) return native_fetch(*k);
+  const int slot = kFixedSlots + static_cast<int>(k - def().keys.data());
+  QSqlQuery& q = prepared(slot, [&] { return fetch_text(def(), *k); });
+  for (std::size_t i = 0; i < k->columns.size(); ++i) q.bindValue(static_cast<int>(i), io_.get(k->columns[i]));
   if (!q.exec()) return fail_from(q);
   if (!q.next()) {
     q.finish();
     s_.error().set(kNotFound);
     return kNotFound;
   }
-  fill_from(q);
+  // SELECT * of this table: its own columns.
+  fill_from(q, static_cast<int>(def().fields.size()));
   q.finish();
   remember_identity();
   s_.error().clear();
@@ -299,13 +470,16 @@ int TableAccess::fetch(std::string_view key) {
 
 int TableAccess::insert() {
   const auto& fs = def().fields;
-  std::vector<std::string> names, marks;
-  for (const auto& f : fs) {
-    names.push_back(f.name);
-    marks.push_back("?");
+  if (native_) {
+    sqlite3_stmt* st = native_prepared(kInsert, [&] { return insert_text(def()); });
+    if (!st) return kFileSystem;
+    for (int i = 0; i < static_cast<int>(fs.size()); ++i) io_.bind_native(st, i + 1, i);
+    if (const int rc = native_write(st)) return rc;
+    remember_identity();
+    s_.error().clear();
+    return 0;
   }
-  QSqlQuery& q = prepared("insert", "INSERT INTO " + def().name + " (" + join(names, ", ") + ") VALUES (" +
-                                        join(marks, ", ") + ")");
+  QSqlQuery& q = prepared(kInsert, [&] { return insert_text(def()); });
   for (std::size_t i = 0; i < fs.size(); ++i) q.bindValue(static_cast<int>(i), io_.get(static_cast<int>(i)));
   if (!q.exec()) return fail_from(q);
   rows_affected_ = q.numRowsAffected();
@@ -320,16 +494,20 @@ int TableAccess::update() {
     return kNoRecords;
   }
   const auto& fs = def().fields;
-  std::vector<std::string> sets;
-  for (const auto& f : fs) sets.push_back(f.name + " = ?");
-  const KeyDef& pk = *def().primary();
-  QSqlQuery& q = prepared("update", "UPDATE " + def().name + " SET " + join(sets, ", ") + " WHERE " +
-                                        join(pk.fields, " AND ", " = ?"));
-  int i = 0;
-  for (; i < static_cast<int>(fs.size()); ++i) q.bindValue(i, io_.get(i));
-  for (const QVariant& v : identity_) q.bindValue(i++, v);
-  if (!q.exec()) return fail_from(q);
-  rows_affected_ = q.numRowsAffected();
+  if (native_) {
+    sqlite3_stmt* st = native_prepared(kUpdate, [&] { return update_text(def()); });
+    if (!st) return kFileSystem;
+    for (int i = 0; i < static_cast<int>(fs.size()); ++i) io_.bind_native(st, i + 1, i);
+    bind_identity(st, static_cast<int>(fs.size()) + 1);
+    if (const int rc = native_write(st)) return rc;
+  } else {
+    QSqlQuery& q = prepared(kUpdate, [&] { return update_text(def()); });
+    int i = 0;
+    for (; i < static_cast<int>(fs.size()); ++i) q.bindValue(i, io_.get(i));
+    for (const QVariant& v : identity_) q.bindValue(i++, v);
+    if (!q.exec()) return fail_from(q);
+    rows_affected_ = q.numRowsAffected();
+  }
   if (rows_affected_ == 0) {
     s_.error().set(kNoRecords);
     return kNoRecords;
@@ -344,54 +522,65 @@ int TableAccess::remove() {
     s_.error().set(kNoRecords);
     return kNoRecords;
   }
-  const KeyDef& pk = *def().primary();
-  QSqlQuery& q = prepared("delete", "DELETE FROM " + def().name + " WHERE " + join(pk.fields, " AND ", " = ?"));
-  for (std::size_t i = 0; i < identity_.size(); ++i) q.bindValue(static_cast<int>(i), identity_[i]);
-  if (!q.exec()) return fail_from(q);
-  rows_affected_ = q.numRowsAffected();
+  if (native_) {
+    sqlite3_stmt* st = native_prepared(kDelete, [&] { return delete_text(def()); });
+    if (!st) return kFileSystem;
+    bind_identity(st, 1);
+    if (const int rc = native_write(st)) return rc;
+  } else {
+    QSqlQuery& q = prepared(kDelete, [&] { return delete_text(def()); });
+    for (std::size_t i = 0; i < identity_.size(); ++i) q.bindValue(static_cast<int>(i), identity_[i]);
+    if (!q.exec()) return fail_from(q);
+    rows_affected_ = q.numRowsAffected();
+  }
   identity_.clear();
   s_.error().clear();
   return 0;
 }
 
+// A cursor read row by row while the loop reads other rows by key on the same connection (a
+// report's statement and its lookups): the PostgreSQL driver reads a forward-only result one row
+// at a time and drops what is left of it when the connection runs another query, so there the
+// cursor takes its whole result at once.
+bool TableAccess::cursor_forward_only() const { return s_.connection().backend != Backend::Postgres; }
+
 int TableAccess::set(std::string_view key, bool from_buffer) {
   const KeyDef* k = def().key(key);
   if (!k) throw std::logic_error("table " + def().name + " has no key " + std::string(key));
-  const std::string cols = join(k->fields, ", ");
-  std::string text = "SELECT * FROM " + def().name;
-  if (from_buffer) {
-    std::vector<std::string> marks(k->fields.size(), "?");
-    text += " WHERE (" + cols + ") >= (" + join(marks, ", ") + ")";
-  }
-  text += " ORDER BY " + cols;
+  cursor_.reset();
+  native_close_cursor();
+  if (native_) return native_set(*k, from_buffer);
   auto q = std::make_unique<QSqlQuery>(s_.qdb());
   q->setForwardOnly(cursor_forward_only());
-  q->prepare(QString::fromStdString(text));
+  q->prepare(QString::fromStdString(set_text(def(), *k, from_buffer)));
   if (from_buffer)
     for (std::size_t i = 0; i < k->fields.size(); ++i)
-      q->bindValue(static_cast<int>(i), io_.get(def().field_index(k->fields[i])));
+      q->bindValue(static_cast<int>(i), io_.get(k->columns[i]));
   cursor_.reset();
   if (!q->exec()) return fail_from(*q);
   cursor_ = std::move(q);
+  cursor_columns_ = static_cast<int>(def().fields.size());
   positional_ = false;
   s_.error().clear();
   return 0;
 }
 
 int TableAccess::next() {
+  if (native_cursor_) return native_next();
   if (!cursor_ || !cursor_->isActive() || !cursor_->next()) {
     if (cursor_) cursor_->finish();
     s_.error().set(kNoRecords);
     return 1;
   }
-  fill_from(*cursor_);
-  if (!positional_ || cursor_->record().count() >= static_cast<int>(def().fields.size())) remember_identity();
+  fill_from(*cursor_, cursor_columns_);
+  if (!positional_ || cursor_columns_ >= static_cast<int>(def().fields.size())) remember_identity();
   s_.error().clear();
   return 0;
 }
 
 int TableAccess::sql(const SqlText& statement) {
   cursor_.reset();
+  native_close_cursor();
   rows_affected_ = 0;
   if (statement.overflow()) {
     s_.error().set(kStatementTooLong, "statement of " + std::to_string(statement.length()) +
@@ -404,6 +593,8 @@ int TableAccess::sql(const SqlText& statement) {
   const std::string text = normalize_statement(statement.clipped());
   if (!q->exec(QString::fromStdString(text))) return fail_from(*q);
   rows_affected_ = q->isSelect() ? 0 : q->numRowsAffected();
+  // The statement's own column count, read once: the record of a result is costly to build.
+  cursor_columns_ = q->isSelect() ? q->record().count() : 0;
   cursor_ = std::move(q);
   positional_ = true;
   s_.error().clear();

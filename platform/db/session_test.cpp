@@ -271,3 +271,68 @@ TEST(ConnectionSpec, Parse) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows written by other programs may hold what the module never writes: NULLs, and numbers in a
+// text column. Fetch by key and reads in key order give them as the storage rules say, and the
+// same on both back ends.
+TEST_F(SessionTest, ForeignValuesReadUnderTheStorageRules) {
+  ASSERT_TRUE(tdb.session().exec("DROP TABLE ITM"));
+  ASSERT_TRUE(tdb.session().exec("CREATE TABLE ITM (CODIGO VARCHAR(6), NOMBRE VARCHAR(10), FECHA INTEGER, "
+                                 "CANTIDAD INTEGER, VALOR DOUBLE PRECISION)"));
+  ASSERT_TRUE(tdb.session().exec("INSERT INTO ITM VALUES ('N1', NULL, NULL, NULL, NULL)"));
+  ASSERT_TRUE(tdb.session().exec("INSERT INTO ITM VALUES ('N2', 'dos  ', 20240305, 3, 2.25)"));
+  auto& f = db::access<ITM>();
+  f.clear();
+  f.buffer().CODIGO = "N1";
+  f.buffer().NOMBRE = "previo";
+  ASSERT_EQ(f.fetch("ITMLLAVE"), 0);
+  EXPECT_EQ(f.buffer().NOMBRE, "");
+  EXPECT_EQ(f.buffer().FECHA, 0);
+  EXPECT_EQ(f.buffer().CANTIDAD, 0);
+  EXPECT_EQ(f.buffer().VALOR, 0.0);
+
+  ASSERT_EQ(f.set("ITMLLAVE", false), 0);
+  std::vector<std::string> seen;
+  while (f.next() == 0)
+    seen.push_back(f.buffer().CODIGO.str() + "|" + f.buffer().NOMBRE.str() + "|" + std::to_string(f.buffer().FECHA.days) +
+                   "|" + std::to_string(f.buffer().CANTIDAD));
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], "N1||0|0");
+  EXPECT_EQ(seen[1], "N2|dos|" + std::to_string(core::date_mdy(3, 5, 2024)) + "|3");
+
+  // A number held in a text column reads as its plain digits.
+  ASSERT_TRUE(tdb.session().exec("UPDATE ITM SET CODIGO = '7' WHERE CODIGO = 'N2'"));
+  ASSERT_TRUE(tdb.session().exec("CREATE TABLE ITMN (CODIGO INTEGER, NOMBRE DOUBLE PRECISION, FECHA INTEGER, "
+                                 "CANTIDAD INTEGER, VALOR DOUBLE PRECISION)"));
+  ASSERT_TRUE(tdb.session().exec("INSERT INTO ITMN VALUES (7, 12.0, 0, 0, 0)"));
+  ASSERT_TRUE(tdb.session().exec("INSERT INTO ITMN VALUES (8, 1.5, 0, 0, 0)"));
+  ASSERT_EQ(f.sql("SELECT * FROM ITMN ORDER BY CODIGO"), 0);
+  ASSERT_EQ(f.next(), 0);
+  EXPECT_EQ(f.buffer().CODIGO, "7");
+  EXPECT_EQ(f.buffer().NOMBRE, "12");
+  ASSERT_EQ(f.next(), 0);
+  EXPECT_EQ(f.buffer().NOMBRE, "1.5");
+}
+
+// An insert that breaks the unique key is told apart from other refusals, the row last read stays
+// the one that update() and remove() act on, and a refused update changes nothing.
+TEST_F(SessionTest, RefusedWritesLeaveTheTableAsItWas) {
+  ASSERT_EQ(add("A1", "uno", 0), 0);
+  ASSERT_EQ(add("B2", "dos", 0), 0);
+  EXPECT_EQ(add("A1", "otra vez", 0), db::kDuplicateKey);
+  EXPECT_FALSE(db::last_error().file_error.empty());
+  auto& f = db::access<ITM>();
+  f.clear();
+  f.buffer().CODIGO = "B2";
+  ASSERT_EQ(f.fetch("ITMLLAVE"), 0);
+  f.buffer().CODIGO = "A1";
+  EXPECT_EQ(f.update(), db::kDuplicateKey);
+  ASSERT_EQ(f.sql("SELECT * FROM ITM ORDER BY CODIGO"), 0);
+  std::vector<std::string> rows;
+  while (f.next() == 0) rows.push_back(f.buffer().CODIGO.str() + "=" + f.buffer().NOMBRE.str());
+  EXPECT_EQ(rows, (std::vector<std::string>{"A1=uno", "B2=dos"}));
+}
+
+}  // namespace

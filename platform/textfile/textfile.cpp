@@ -35,9 +35,9 @@ inline bool is_cont(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 }  // namespace
 
-std::string to_cp1252(std::string_view s, char replacement) {
-  std::string out;
-  out.reserve(s.size());
+namespace {
+
+void append_cp1252(std::string& out, std::string_view s, char replacement = '?') {
   std::size_t i = 0;
   while (i < s.size()) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -74,6 +74,14 @@ std::string to_cp1252(std::string_view s, char replacement) {
     const int b = valid ? cp1252_byte(cp) : -1;
     out.push_back(b < 0 ? replacement : static_cast<char>(b));
   }
+}
+
+}  // namespace
+
+std::string to_cp1252(std::string_view s, char replacement) {
+  std::string out;
+  out.reserve(s.size());
+  append_cp1252(out, s, replacement);
   return out;
 }
 
@@ -97,6 +105,7 @@ std::string from_cp1252(std::string_view bytes) {
 
 namespace {
 constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::size_t kWriteBuffer = 64 * 1024;
 }
 
 LineFile::~LineFile() { close(); }
@@ -186,6 +195,7 @@ bool LineFile::open(const std::string& path, Mode mode) {
     set_system_error(errno);
     return false;
   }
+  if (mode != Mode::Read) std::setvbuf(file_, nullptr, _IOFBF, kWriteBuffer);
   return true;
 }
 
@@ -244,14 +254,25 @@ bool LineFile::write_line(std::string_view utf8) {
     set_error(kNotOpen, "file is not open for writing");
     return false;
   }
-  std::string bytes = to_cp1252(utf8);
-  bytes += "\r\n";
+  out_.clear();
+  append_cp1252(out_, utf8);
+  out_ += "\r\n";
   errno = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() || std::fflush(file_) != 0) {
+  if (std::fwrite(out_.data(), 1, out_.size(), file_) != out_.size()) {
     set_system_error(errno);
     return false;
   }
   ++records_;
+  return true;
+}
+
+bool LineFile::flush() {
+  if (!file_ || mode_ == Mode::Read) return true;
+  errno = 0;
+  if (std::fflush(file_) != 0) {
+    set_system_error(errno);
+    return false;
+  }
   return true;
 }
 

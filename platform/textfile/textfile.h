@@ -62,9 +62,14 @@ class LineFile {
   // then not kOk).
   bool read_line(std::string& utf8_line);
 
-  // Writes the line encoded to Windows-1252 followed by CR LF. The line is handed to the system
-  // before returning, so a full disk shows up here as false with an error text.
+  // Writes the line encoded to Windows-1252 followed by CR LF. Lines are buffered and handed to
+  // the system when the buffer fills, on flush() and on close(): a full disk shows up as false
+  // with an error text at the call that finds it (this one, flush() or close()).
   bool write_line(std::string_view utf8);
+
+  // Hands every buffered line to the system. False, with an error text, when they could not be
+  // written.
+  bool flush();
 
   // Flushes and closes. False when the last data could not be written; the file is closed anyway.
   // Closing a file that is not open does nothing and returns true.
@@ -93,6 +98,8 @@ class LineFile {
   std::string buf_;
   std::size_t pos_ = 0;
   bool eof_ = false;
+  // Encoded line being written, kept to reuse its allocation.
+  std::string out_;
 };
 
 // ---------------------------------------------------------------------------------------------

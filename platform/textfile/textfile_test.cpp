@@ -413,17 +413,51 @@ TEST_F(TextFileTest, WrongModeIsRefused) {
   EXPECT_EQ(read_bytes(p), "a\r\n");
 }
 
-TEST_F(TextFileTest, FullDiskIsReportedOnWrite) {
+TEST_F(TextFileTest, FullDiskIsReportedByTheCallThatFindsIt) {
   const std::string full = "/dev/full";
   if (!fs::exists(full)) GTEST_SKIP() << "no device that is always full";
+  // A line that stays in the buffer is refused by flush(); enough lines to fill the buffer are
+  // refused by the write that hands them over; and close() reports what it could not write.
+  {
+    LineFile f;
+    ASSERT_TRUE(f.open(full, Mode::Create)) << f.error();
+    EXPECT_TRUE(f.write_line("nómina"));
+    EXPECT_FALSE(f.flush());
+    EXPECT_NE(f.error_code(), textfile::kOk);
+    EXPECT_FALSE(f.error().empty());
+    f.close();
+    EXPECT_FALSE(f.is_open());
+  }
+  {
+    LineFile f;
+    ASSERT_TRUE(f.open(full, Mode::Create)) << f.error();
+    const std::string line(755, 'x');
+    int written = 0;
+    while (written < 1000 && f.write_line(line)) ++written;
+    EXPECT_LT(written, 1000) << "a write to a full device never failed";
+    EXPECT_NE(f.error_code(), textfile::kOk);
+    EXPECT_EQ(f.record_count(), static_cast<std::size_t>(written));
+    f.close();
+  }
+  {
+    LineFile f;
+    ASSERT_TRUE(f.open(full, Mode::Append)) << f.error();
+    EXPECT_TRUE(f.write_line("a"));
+    EXPECT_FALSE(f.close());
+    EXPECT_NE(f.error_code(), textfile::kOk);
+  }
+}
+
+TEST_F(TextFileTest, WrittenLinesReachTheFileOnFlush) {
+  const std::string p = path("flush.txt");
   LineFile f;
-  ASSERT_TRUE(f.open(full, Mode::Create)) << f.error();
-  EXPECT_FALSE(f.write_line("nómina"));
-  EXPECT_NE(f.error_code(), textfile::kOk);
-  EXPECT_FALSE(f.error().empty());
-  EXPECT_EQ(f.record_count(), 0u);
-  f.close();
-  EXPECT_FALSE(f.is_open());
+  ASSERT_TRUE(f.open(p, Mode::Create));
+  ASSERT_TRUE(f.write_line("uno"));
+  ASSERT_TRUE(f.flush());
+  EXPECT_EQ(read_bytes(p), "uno\r\n");
+  ASSERT_TRUE(f.write_line("dos"));
+  ASSERT_TRUE(f.close());
+  EXPECT_EQ(read_bytes(p), "uno\r\ndos\r\n");
 }
 
 // ---------------------------------------------------------------------------------------------

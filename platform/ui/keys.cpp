@@ -11,7 +11,8 @@ struct Named {
   const char* name;
 };
 constexpr Named kNames[] = {{Tab, "Tab"},       {Enter, "Enter"},   {Esc, "Esc"},     {Space, "Space"},
-                            {Delete, "Delete"}, {Insert, "Insert"}, {Apostrophe, "'"}};
+                            {Delete, "Delete"}, {Insert, "Insert"}, {Apostrophe, "'"}, {PageUp, "PageUp"},
+                            {PageDown, "PageDown"}, {End, "End"}, {Home, "Home"}};
 
 bool same(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/db/read_only.h"
 #include "platform/runtime/managers.h"
 #include "platform/runtime/thread.h"
 #include "platform/ui/window.h"
@@ -34,7 +35,13 @@ std::vector<Token> tokens(const std::string& line) {
       while (i < line.size()) {
         char c = line[i++];
         if (c == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) t.text += line[i++];
-        else if (c == '"') {
+        else if (c == '\\' && i < line.size() && line[i] == 'n') {
+          t.text += '\n';
+          ++i;
+        } else if (c == '\\' && i < line.size() && line[i] == 't') {
+          t.text += '\t';
+          ++i;
+        } else if (c == '"') {
           closed = true;
           break;
         } else t.text += c;
@@ -68,6 +75,49 @@ void need(const std::vector<Token>& t, std::size_t n, const char* usage) {
   if (t.size() < n) throw ScriptError(std::string("usage: ") + usage);
 }
 
+bool comment(const std::string& line) {
+  for (char c : line)
+    if (!std::isspace(static_cast<unsigned char>(c))) return c == '#';
+  return false;
+}
+
+std::string without_accelerator(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if (c != '&') out += c;
+  return out;
+}
+
+std::string joined(const std::vector<std::string>& cells) {
+  std::string out;
+  for (std::size_t i = 0; i < cells.size(); ++i) out += (i ? "\t" : "") + cells[i];
+  return out;
+}
+
+// A text as a script writes it, for messages: quoted, line breaks and tabs escaped.
+std::string quoted(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '\n') out += "\\n";
+    else if (c == '\t') out += "\\t";
+    else if (c == '"' || c == '\\') out += std::string("\\") + c;
+    else out += c;
+  }
+  return out + "\"";
+}
+
+std::string quoted_list(const std::vector<std::string>& v) {
+  std::string out;
+  for (const auto& s : v) out += (out.empty() ? "" : " ") + quoted(s);
+  return out.empty() ? "nothing" : out;
+}
+
+std::vector<std::string> item_texts(const ControlState& c) {
+  std::vector<std::string> out;
+  for (const auto& i : c.items) out.push_back(i.text);
+  return out;
+}
+
 std::string buttons_text(int set) {
   std::string out;
   for (int b = 1; b <= button::Help; b <<= 1)
@@ -84,8 +134,25 @@ std::vector<std::string> ScriptRunner::split(const std::string& line) {
 }
 
 ScriptRunner::ScriptRunner(ScriptedDriver& driver, std::ostream& out) : d_(driver), out_(out) {}
+ScriptRunner::~ScriptRunner() = default;
 
 void ScriptRunner::add_procedure(const std::string& name, std::function<void()> proc) { procs_[name] = std::move(proc); }
+void ScriptRunner::set_procedure_finder(Finder finder) { finder_ = std::move(finder); }
+
+std::vector<std::vector<std::string>> ScriptRunner::query(const std::string& sql) {
+  try {
+    if (!db_) {
+      const auto conn = runtime::database();
+      if (!conn) throw ScriptError("no database to query");
+      db_ = std::make_unique<db::ReadOnlyQuery>(*conn);
+    }
+    return db_->run(sql);
+  } catch (const ScriptError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw ScriptError("query refused: " + std::string(e.what()));
+  }
+}
 
 ScriptedWindow& ScriptRunner::current() {
   if (!window_) throw ScriptError("no current window: use wait first");
@@ -111,22 +178,38 @@ void ScriptRunner::print(const ControlState& c) {
     }
     return;
   }
-  out_ << " \"" << c.display << "\"";
-  if (c.value != c.display && !c.value.empty()) out_ << " value=\"" << c.value << "\"";
+  if (c.kind == ControlKind::StatusBar) {
+    out_ << " zones " << quoted_list(c.zones) << "\n";
+    return;
+  }
+  out_ << " " << quoted(c.display);
+  if (c.value != c.display && !c.value.empty()) out_ << " value=" << quoted(c.value);
+  if (c.read_only) out_ << " read-only";
+  if (c.kind == ControlKind::DropList) out_ << " items " << quoted_list(item_texts(c));
   out_ << "\n";
 }
 
 void ScriptRunner::execute(const std::string& raw) {
+  if (comment(raw)) return;
   const std::string line = rtrim(raw);
   std::vector<Token> t = tokens(line);
-  if (t.empty() || t[0].text[0] == '#') return;
+  if (t.empty()) return;
   const std::string& cmd = t[0].text;
+
+  // A message box waiting for its answer is all the user can see to: the rest waits behind it.
+  if (cmd != "answer" && cmd != "expect-message")
+    for (const DialogRequest& w : d_.waiting_dialogs())
+      if (w.kind == DialogKind::Message)
+        throw ScriptError("a message box waits for its answer: " + quoted(w.text));
 
   if (cmd == "start") {
     need(t, 2, "start NAME");
-    auto it = procs_.find(t[1].text);
-    if (it == procs_.end()) throw ScriptError("no procedure " + t[1].text + " to start");
-    runtime::start(it->second);
+    std::function<void()> proc;
+    if (auto it = procs_.find(t[1].text); it != procs_.end()) proc = it->second;
+    else if (finder_) proc = finder_(t[1].text);
+    if (!proc) throw ScriptError("no procedure " + t[1].text + " to start");
+    runtime::start(proc);
+    d_.settle();
   } else if (cmd == "wait") {
     need(t, 2, "wait \"Título\" [SECONDS]");
     if (t.size() > 2) window_ = d_.wait(t[1].text, std::chrono::seconds(number(t[2].text, "seconds")));
@@ -171,6 +254,18 @@ void ScriptRunner::execute(const std::string& raw) {
     current().post_user(number(t[1].text, "event"));
   } else if (cmd == "close") {
     current().close();
+  } else if (cmd == "sleep") {
+    need(t, 2, "sleep SECONDS");
+    double seconds = 0;
+    try {
+      std::size_t used = 0;
+      seconds = std::stod(t[1].text, &used);
+      if (used != t[1].text.size() || seconds < 0) throw std::invalid_argument(t[1].text);
+    } catch (const std::exception&) {
+      throw ScriptError("expected a number of seconds, got '" + t[1].text + "'");
+    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    d_.settle();
   } else if (cmd == "closed") {
     need(t, 2, "closed \"Título\"");
     while (auto w = d_.find(t[1].text)) d_.wait_closed(*w);
@@ -213,12 +308,42 @@ void ScriptRunner::execute(const std::string& raw) {
       if (c.hidden != (what == "hidden")) fail(what, c.hidden ? "hidden" : "visible");
     } else if (what == "required") {
       if (!c.required) fail("required", "not required");
+    } else if (what == "read-only" || what == "editable") {
+      if (c.read_only != (what == "read-only")) fail(what, c.read_only ? "read-only" : "editable");
+    } else if (what == "focused") {
+      const std::string focus = current().snapshot()->focus;
+      if (!Window::is(focus, c.name)) fail("the focus", "the focus on " + (focus.empty() ? "nothing" : focus));
+    } else if (what == "items") {
+      if (c.kind != ControlKind::DropList) throw ScriptError(c.name + " is not a drop list");
+      std::vector<std::string> wanted;
+      for (std::size_t i = 3; i < t.size(); ++i) wanted.push_back(t[i].text);
+      if (wanted != item_texts(c)) fail("items " + quoted_list(wanted), quoted_list(item_texts(c)));
+    } else if (what == "zone") {
+      need(t, 5, "expect ?BAR zone N \"text\"");
+      if (c.kind != ControlKind::StatusBar) throw ScriptError(c.name + " is not a status bar");
+      const int z = number(t[3].text, "zone");
+      if (z < 1) throw ScriptError("zones are numbered from 1");
+      const std::string got = z <= static_cast<int>(c.zones.size()) ? c.zones[z - 1] : std::string();
+      if (got != t[4].text) fail("zone " + t[3].text + " " + quoted(t[4].text), quoted(got));
     } else if (what == "checked" || what == "unchecked") {
       if ((c.value == c.true_value) != (what == "checked")) fail(what, "value \"" + c.value + "\"");
     } else if (what == "rows") {
-      need(t, 4, "expect ?LIST rows N");
-      const int n = number(t[3].text, "rows");
-      if (static_cast<int>(c.rows.size()) != n) fail(std::to_string(n) + " rows", std::to_string(c.rows.size()));
+      need(t, 4, "expect ?LIST rows N | expect ?LIST rows \"row\" ...");
+      if (c.kind != ControlKind::List && c.kind != ControlKind::Tree) throw ScriptError(c.name + " is not a list");
+      const std::vector<int> shown = rows_on_screen(c);
+      if (!t[3].quoted && t.size() == 4) {
+        const int n = number(t[3].text, "rows");
+        if (static_cast<int>(shown.size()) != n) fail(std::to_string(n) + " rows", std::to_string(shown.size()));
+      } else {
+        std::vector<std::string> wanted, got;
+        for (std::size_t i = 3; i < t.size(); ++i) wanted.push_back(t[i].text);
+        for (int r : shown) {
+          std::vector<std::string> cells;
+          for (const auto& cell : c.rows[r - 1].cells) cells.push_back(cell.text);
+          got.push_back(joined(cells));
+        }
+        if (wanted != got) fail("rows " + quoted_list(wanted), quoted_list(got));
+      }
     } else if (what == "selected") {
       need(t, 4, "expect ?LIST selected N");
       const int n = number(t[3].text, "row");
@@ -237,7 +362,7 @@ void ScriptRunner::execute(const std::string& raw) {
     std::vector<MessageRecord> all = d_.messages();
     if (expected_messages_ >= all.size()) throw ScriptError("expected the message \"" + t[1].text + "\", none came");
     const MessageRecord& m = all[expected_messages_++];
-    if (m.text != t[1].text) throw ScriptError("expected the message \"" + t[1].text + "\", got \"" + m.text + "\"");
+    if (m.text != t[1].text) throw ScriptError("expected the message " + quoted(t[1].text) + ", got " + quoted(m.text));
     for (std::size_t i = 2; i + 1 < t.size(); i += 2) {
       const std::string& k = t[i].text;
       const std::string& v = t[i + 1].text;
@@ -246,11 +371,48 @@ void ScriptRunner::execute(const std::string& raw) {
         throw ScriptError("expected icon " + v + ", got " + runtime::icon_name(m.icon));
       if (k == "buttons" && v != buttons_text(m.buttons))
         throw ScriptError("expected buttons " + v + ", got " + buttons_text(m.buttons));
+      if (k == "default") {
+        int d = m.default_button;
+        for (int b = 1; !d && b <= button::Help; b <<= 1)
+          if (m.buttons & b) d = b;
+        if (v != runtime::button_name(d))
+          throw ScriptError("expected the default button " + v + ", got " + runtime::button_name(d));
+      }
+      if (k != "caption" && k != "icon" && k != "buttons" && k != "default")
+        throw ScriptError("expect-message: unknown property " + k);
     }
   } else if (cmd == "expect-no-message") {
     std::vector<MessageRecord> all = d_.messages();
     if (all.size() > expected_messages_)
       throw ScriptError("unexpected message \"" + all[expected_messages_].text + "\"");
+  } else if (cmd == "expect-popup") {
+    std::vector<DialogRequest> popups;
+    for (const auto& r : d_.dialogs())
+      if (r.kind == DialogKind::Popup) popups.push_back(r);
+    std::vector<std::string> wanted;
+    for (std::size_t i = 1; i < t.size(); ++i) wanted.push_back(t[i].text);
+    if (expected_popups_ >= popups.size()) throw ScriptError("expected a pop-up menu, none came");
+    std::vector<std::string> got;
+    for (const auto& item : popups[expected_popups_++].items) got.push_back(without_accelerator(item.text));
+    for (auto& w : wanted) w = without_accelerator(w);
+    if (wanted != got) throw ScriptError("expected the pop-up items " + quoted_list(wanted) + ", got " + quoted_list(got));
+  } else if (cmd == "expect-hidden" || cmd == "expect-shown") {
+    need(t, 2, "expect-hidden|expect-shown \"Título\"");
+    d_.settle();
+    auto w = d_.find(t[1].text);
+    if (!w) throw ScriptError("window '" + t[1].text + "' is not open");
+    const bool hidden = w->snapshot()->hidden;
+    if (hidden != (cmd == "expect-hidden"))
+      throw ScriptError("window '" + t[1].text + "' is " + (hidden ? "hidden" : "shown"));
+  } else if (cmd == "query") {
+    need(t, 2, "query \"SELECT ...\"");
+    for (const auto& row : query(t[1].text)) out_ << joined(row) << "\n";
+  } else if (cmd == "expect-query") {
+    need(t, 2, "expect-query \"SELECT ...\" [\"row\" ...]");
+    std::vector<std::string> wanted, got;
+    for (std::size_t i = 2; i < t.size(); ++i) wanted.push_back(t[i].text);
+    for (const auto& row : query(t[1].text)) got.push_back(joined(row));
+    if (wanted != got) throw ScriptError("expected the rows " + quoted_list(wanted) + ", got " + quoted_list(got));
   } else if (cmd == "expect-open" || cmd == "expect-closed") {
     need(t, 2, "expect-open|expect-closed \"Título\"");
     d_.settle();
@@ -282,6 +444,7 @@ ScriptRunner::Result ScriptRunner::run(std::istream& script) {
   int n = 0;
   while (std::getline(script, line)) {
     ++n;
+    if (comment(line)) continue;
     try {
       execute(line);
     } catch (const std::exception& e) {

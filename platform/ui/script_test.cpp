@@ -64,12 +64,34 @@ TEST(ScriptRunner, RunsAnAcceptanceScript) {
   EXPECT_NE(out.str().find("?Lista [list] rows=1 selected=0\n  Nómina\n  inicial\n"), std::string::npos) << out.str();
 }
 
+// A window with one of each thing a script can expect.
+void showcase() {
+  ui::Window w("Muestra");
+  w.tree("?Arbol").set_rows({ui::Row{{ui::Cell{"r", "Raíz"}}, -1}, ui::Row{{ui::Cell{"h", "Hoja"}}, 2},
+                             ui::Row{{ui::Cell{"o", "Otra raíz"}}, 1}});
+  w.drop_list("?Tipo", {{"Ausencias", "A"}, {"Vacaciones", "V"}});
+  w.entry("?Fijo", "@s10", "fijo").set_read_only();
+  w.button("?Ocultar", "Ocultar");
+  w.button("?Menu", "Menú");
+  w.button("?Pregunta", "Pregunta");
+  w.status_bar("?Estado", {"uno", "dos"});
+  while (auto ev = w.next_event()) {
+    if (ev->kind == EventKind::User && ev->number == 99999) w.unhide();
+    if (ev->kind != EventKind::Accepted) continue;
+    if (ev->control == "?Ocultar") w.hide();
+    if (ev->control == "?Menu") ui::Dialogs::popup({{"&Insertar", 1}, {"-", 0}, {"&Borrar", 3}});
+    if (ev->control == "?Pregunta")
+      ui::Dialogs::message("Primera línea\nSegunda", "Revise", ui::Icon::Question, ui::button::YesNo, ui::button::No);
+  }
+}
+
 TEST(ScriptRunner, ReportsTheFailingLineAndWhy) {
   struct Case {
     std::string script;
     int line;
     std::string error_part;
   };
+  const std::string open = "start MUESTRA\nwait Muestra\n";
   const std::vector<Case> cases = {
       {"start RENU:WINGENMAEST\nwait \"Generación de Novedades a Maestros\"\nexpect ?GLO:TIPO_NV \"Ausencias\"\n", 3,
        "expected \"Ausencias\", got \"Vacaciones\""},
@@ -81,10 +103,28 @@ TEST(ScriptRunner, ReportsTheFailingLineAndWhy) {
        6, "hidden"},
       {"start RENU:WINGENMAEST\nwait \"Generación de Novedades a Maestros\"\nanswer Yes\npress ?Proceso\n"
        "press ?Proceso\n",
-       5, "a dialog waits"},
+       5, "a message box waits for its answer: \"Faltan parámetros por llenar\""},
       {"wait \"No existe\" 1\n", 1, "did not open"},
       {"frobnicate\n", 1, "unknown command"},
       {"start NADA\n", 1, "no procedure NADA"},
+      // What the user cannot see or do.
+      {open + "activate ?Arbol 2\n", 3, "row 2 of ?Arbol is under a collapsed node"},
+      {open + "choose ?Arbol Hoja\n", 3, "no row showing 'Hoja'"},
+      {open + "expect ?Arbol rows Raíz Hoja \"Otra raíz\"\n", 3, "got \"Raíz\" \"Otra raíz\""},
+      {open + "press ?Ocultar\npress ?Menu\n", 4, "window 'Muestra' is hidden"},
+      {open + "press ?Pregunta\nexpect ?Fijo \"fijo\"\n", 4,
+       "a message box waits for its answer: \"Primera línea\\nSegunda\""},
+      {open + "press ?Pregunta\nexpect-message \"Primera línea\\nSegunda\" default Yes\n", 4,
+       "expected the default button Yes, got No"},
+      {open + "expect ?Tipo items Vacaciones Ausencias\n", 3, "got \"Ausencias\" \"Vacaciones\""},
+      {open + "expect ?Estado zone 1 dos\n", 3, "got \"uno\""},
+      {open + "expect ?Tipo read-only\n", 3, "expected read-only, got editable"},
+      {open + "expect ?Fijo focused\n", 3, "expected the focus"},
+      {open + "press ?Menu\nanswer none\nexpect-popup Insertar Borrar\n", 5, "got \"Insertar\" \"-\" \"Borrar\""},
+      {open + "expect-popup Insertar\n", 3, "none came"},
+      {open + "expect-hidden Muestra\n", 3, "is shown"},
+      {open + "sleep pronto\n", 3, "seconds"},
+      {open + "query \"SELECT 1\"\n", 3, "no database to query"},
   };
   for (const auto& c : cases) {
     // Each case with a user of its own: its destructor closes what the case left open.
@@ -92,13 +132,65 @@ TEST(ScriptRunner, ReportsTheFailingLineAndWhy) {
     std::ostringstream out;
     ui::ScriptRunner runner(user, out);
     runner.add_procedure("RENU:WINGENMAEST", parameters);
+    runner.add_procedure("MUESTRA", showcase);
     std::istringstream in(c.script);
     const auto r = runner.run(in);
     EXPECT_FALSE(r.ok) << c.script;
-    EXPECT_EQ(r.line, c.line) << c.script;
+    EXPECT_EQ(r.line, c.line) << c.script << r.error;
     EXPECT_NE(r.error.find(c.error_part), std::string::npos) << r.error;
     EXPECT_NE(out.str().find("line " + std::to_string(c.line) + ": "), std::string::npos) << out.str();
   }
+  EXPECT_TRUE(runtime::wait_all_finished(20s));
+}
+
+TEST(ScriptRunner, ExpectsWhatTheWindowShows) {
+  const std::string script =
+      "start MUESTRA\n"
+      "wait Muestra\n"
+      "  # an indented comment with an unclosed \" quote\n"
+      "expect ?Arbol rows \"Raíz\" \"Otra raíz\"\n"
+      "expand ?Arbol 1\n"
+      "expect ?Arbol rows 3\n"
+      "expect ?Tipo items Ausencias Vacaciones\n"
+      "expect ?Fijo read-only\n"
+      "expect ?Tipo editable\n"
+      "expect ?Estado zone 2 dos\n"
+      "expect ?Estado zone 3 \"\"\n"
+      "focus ?Tipo\n"
+      "expect ?Tipo focused\n"
+      "press ?Menu\n"
+      "answer item 3\n"
+      "expect-popup Insertar - Borrar\n"
+      "press ?Pregunta\n"
+      "expect-message \"Primera línea\\nSegunda\" default No buttons Yes,No\n"
+      "answer No\n"
+      "press ?Ocultar\n"
+      "expect-hidden Muestra\n"
+      "user 99999\n"
+      "expect-shown Muestra\n"
+      "sleep 0.05\n"
+      "close\n";
+  ui::ScriptedDriver user(20s);
+  std::ostringstream out;
+  ui::ScriptRunner runner(user, out);
+  runner.add_procedure("MUESTRA", showcase);
+  std::istringstream in(script);
+  const auto r = runner.run(in);
+  EXPECT_TRUE(r.ok) << "line " << r.line << ": " << r.error << "\n" << out.str();
+}
+
+TEST(ScriptRunner, StartsWhatTheFinderKnows) {
+  ui::ScriptedDriver user(20s);
+  std::ostringstream out;
+  ui::ScriptRunner runner(user, out);
+  runner.set_procedure_finder([](const std::string& name) -> std::function<void()> {
+    if (name == "MUESTRA") return showcase;
+    return {};
+  });
+  std::istringstream in("start MUESTRA\nwait Muestra\nclose\nstart OTRA\n");
+  const auto r = runner.run(in);
+  EXPECT_EQ(r.line, 4);
+  EXPECT_NE(r.error.find("no procedure OTRA"), std::string::npos) << r.error;
   EXPECT_TRUE(runtime::wait_all_finished(20s));
 }
 
@@ -107,6 +199,8 @@ TEST(ScriptRunner, SplitsWordsAndQuotes) {
             (std::vector<std::string>{"expect", "?X", "cell", "2", "1", "dos  blancos"}));
   EXPECT_EQ(ui::ScriptRunner::split(R"(type ?A "con \"comillas\" y \\")"),
             (std::vector<std::string>{"type", "?A", "con \"comillas\" y \\"}));
+  EXPECT_EQ(ui::ScriptRunner::split(R"(expect-message "dos\nlíneas\tcon tab" "C:\datos")"),
+            (std::vector<std::string>{"expect-message", "dos\nlíneas\tcon tab", "C:\\datos"}));
   EXPECT_EQ(ui::ScriptRunner::split("  "), std::vector<std::string>{});
   EXPECT_THROW(ui::ScriptRunner::split("wait \"sin cerrar"), ui::ScriptError);
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/scripted_driver.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/runtime/lock.h"
 #include "platform/runtime/thread.h"
@@ -21,6 +22,28 @@ bool same_text(const std::string& shown, const std::string& wanted) {
   return shown == wanted || without_accelerator(shown) == wanted;
 }
 }  // namespace
+
+bool row_on_screen(const ControlState& c, int row) {
+  if (row < 1 || row > static_cast<int>(c.rows.size())) return false;
+  if (c.kind != ControlKind::Tree) return true;
+  // Walk up: each nearer row of a smaller depth is an ancestor; a collapsed one hides the row.
+  int depth = std::abs(c.rows[row - 1].level);
+  for (int r = row - 1; r >= 1 && depth > 0; --r) {
+    const int level = c.rows[r - 1].level;
+    if (std::abs(level) < depth) {
+      if (level < 0) return false;
+      depth = std::abs(level);
+    }
+  }
+  return true;
+}
+
+std::vector<int> rows_on_screen(const ControlState& c) {
+  std::vector<int> out;
+  for (int r = 1; r <= static_cast<int>(c.rows.size()); ++r)
+    if (row_on_screen(c, r)) out.push_back(r);
+  return out;
+}
 
 // ---- ScriptedWindow -----------------------------------------------------------------------------
 
@@ -61,9 +84,10 @@ const ControlState& ScriptedWindow::usable(const WindowSnapshot& s, const std::s
   return *c;
 }
 
-void ScriptedWindow::send(Event e) const {
+void ScriptedWindow::send(Event e, bool from_user) const {
   if (runtime::holds_module_lock()) throw std::logic_error("the scripted user must not hold the module lock");
   SnapshotPtr s = snapshot();
+  if (from_user && s->hidden) throw ScriptError("window '" + s->title + "' is hidden");
   {
     std::lock_guard lk(d_->m_);
     for (const auto& [id, w] : d_->windows_)
@@ -163,9 +187,11 @@ void ScriptedWindow::choose(const std::string& name, const std::string& item) {
     case ControlKind::List:
     case ControlKind::Tree: {
       int row = 0;
-      for (std::size_t r = 0; r < c.rows.size() && !row; ++r)
-        for (const auto& cell : c.rows[r].cells)
-          if (cell.text == item) row = static_cast<int>(r) + 1;
+      for (int r : rows_on_screen(c)) {
+        for (const auto& cell : c.rows[r - 1].cells)
+          if (cell.text == item) row = r;
+        if (row) break;
+      }
       if (!row) throw ScriptError(name + " has no row showing '" + item + "'");
       e.kind = EventKind::NewSelection;
       e.row = row;
@@ -181,6 +207,8 @@ void check_row(const ControlState& c, int row) {
   if (c.kind != ControlKind::List && c.kind != ControlKind::Tree) throw ScriptError(c.name + " is not a list");
   if (row < 1 || row > static_cast<int>(c.rows.size()))
     throw ScriptError(c.name + " has no row " + std::to_string(row) + " (it has " + std::to_string(c.rows.size()) + ")");
+  if (!row_on_screen(c, row))
+    throw ScriptError("row " + std::to_string(row) + " of " + c.name + " is under a collapsed node");
 }
 }  // namespace
 
@@ -239,6 +267,17 @@ void ScriptedWindow::focus(const std::string& name) {
   send(std::move(e));
 }
 
+void ScriptedWindow::scroll(const std::string& name, int code, int n) {
+  SnapshotPtr s = snapshot();
+  const ControlState& c = usable(*s, name);
+  Event e;
+  e.kind = EventKind::Scrolled;
+  e.control = c.name;
+  e.number = code;
+  e.row = n;
+  send(std::move(e));
+}
+
 bool ScriptedWindow::key(int code) {
   SnapshotPtr s = snapshot();
   if (std::find(s->alerts.begin(), s->alerts.end(), code) == s->alerts.end()) return false;
@@ -274,7 +313,7 @@ void ScriptedWindow::post_user(int event) {
   Event e;
   e.kind = EventKind::User;
   e.number = event;
-  send(std::move(e));
+  send(std::move(e), false);
 }
 
 // ---- ScriptedDriver ------------------------------------------------------------------------------
@@ -456,6 +495,13 @@ std::optional<DialogRequest> ScriptedDriver::waiting_dialog() const {
   std::lock_guard lk(m_);
   if (waiting_.empty()) return std::nullopt;
   return *waiting_.front().request;
+}
+
+std::vector<DialogRequest> ScriptedDriver::waiting_dialogs() const {
+  std::lock_guard lk(m_);
+  std::vector<DialogRequest> out;
+  for (const auto& w : waiting_) out.push_back(*w.request);
+  return out;
 }
 
 std::size_t ScriptedDriver::prepared_answers() const {

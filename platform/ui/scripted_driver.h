@@ -12,8 +12,9 @@
 //   EXPECT_FALSE(w.enabled("?Liquidar"));
 //   w.close();  user.wait_closed(w);
 //
-// Every action checks that the control can take it (it exists, is visible and enabled, an entry
-// is not read-only), sends the event a user's action would, and then waits until the procedure
+// Every action checks that the window and the control can take it (the window is shown, the
+// control exists, is visible and enabled, an entry is not read-only, a tree row is not under a
+// collapsed node), sends the event a user's action would, and then waits until the procedure
 // threads have handled everything sent to them and are waiting again (runtime::wait_all_idle), so
 // what is read next is what they published. Failures (a window that does not open in time, a
 // control that is missing or disabled, threads that do not settle) throw ui::ScriptError, which
@@ -59,6 +60,12 @@ struct MessageRecord {
 
 class ScriptedDriver;
 
+// Rows of a list or tree as the user sees them: every row of a list; the rows of a tree that lie
+// under no collapsed node (a negative level shows a node collapsed, its absolute value is the
+// depth). Rows are numbered from 1 in the control's own order.
+bool row_on_screen(const ControlState& c, int row);
+std::vector<int> rows_on_screen(const ControlState& c);
+
 // A window as the scripted user sees it: by id, reading its latest snapshot.
 class ScriptedWindow {
  public:
@@ -92,17 +99,21 @@ class ScriptedWindow {
   void activate(const std::string& name, int row);  // Enter / double click on a row (Accepted)
   void mouse(const std::string& name, EventKind button, int row = 0, int column = 0);
   void expand(const std::string& name, int row, bool open = true);
+  // Moves a paged list (ui::scroll code; n: rows for LinesDown/LinesUp, the row for To, the rows
+  // that fit for Fit).
+  void scroll(const std::string& name, int code, int n = 0);
   void focus(const std::string& name);
   // An alert key ("Alt+F12" or a code); false (and nothing sent) when the window does not alert it.
   bool key(int code);
   bool key(const std::string& name);
   void resize(int width, int height);
   void close();  // the user closes the window
+  // A user event posted by the host (e.g. 99999 shows the hidden tree); also to a hidden window.
   void post_user(int event);
 
  private:
   const ControlState& usable(const WindowSnapshot& s, const std::string& name) const;
-  void send(Event e) const;
+  void send(Event e, bool from_user = true) const;
   ScriptedDriver* d_;
   int id_;
 };
@@ -141,6 +152,7 @@ class ScriptedDriver : public Driver {
   // Waits until at least n dialogs wait for an answer; returns them, oldest first.
   std::vector<DialogRequest> wait_dialogs(std::size_t n);
   std::optional<DialogRequest> waiting_dialog() const;
+  std::vector<DialogRequest> waiting_dialogs() const;  // oldest first
   std::size_t prepared_answers() const;
 
   std::vector<MessageRecord> messages() const;

@@ -375,7 +375,8 @@ TEST(Keys, NamesAndCodes) {
     const char* text;
     int code;
   } cases[] = {{"Alt+F11", 0x47A}, {"Alt+F12", 0x47B}, {"Ctrl+'", 734}, {"F2", 0x71}, {"Enter", 13},
-               {"Shift+F5", 0x174}, {"Ctrl+A", 0x241}};
+               {"Shift+F5", 0x174}, {"Ctrl+A", 0x241}, {"PageDown", 0x22}, {"PageUp", 0x21},
+               {"Ctrl+Home", 0x224}, {"Ctrl+End", 0x223}};
   for (const auto& c : cases) {
     EXPECT_EQ(ui::key::parse(c.text), c.code) << c.text;
     EXPECT_EQ(ui::key::parse(ui::key::name(c.code)), c.code) << c.text;

@@ -13,27 +13,27 @@ const char* const kConceptsTitle = "Conceptos de Nómina";
 
 void SLCEMP() {
   siblings::master_browse<data::EMP>(kEmployeesTitle,
-                            {{"EMPLEADO", ui::Column("Empleado", "@s20")},
-                             {"APELLIDO", ui::Column("Apellidos", "@s30")},
-                             {"NOMBRE", ui::Column("Nombres", "@s30")}},
+                            {ui::col(&data::EMP::EMPLEADO, "Empleado", "@s20"),
+                             ui::col(&data::EMP::APELLIDO, "Apellidos", "@s30"),
+                             ui::col(&data::EMP::NOMBRE, "Nombres", "@s30")},
                             "EMPLLAVE", "Empleado :");
 }
 
 void BRWINC() {
   siblings::master_browse<data::INC>(kIncapacityTypesTitle,
-                            {{"INCAPC", ui::Column("Incapacidad", "@s2")}, {"DESCRIPCION", ui::Column("Descripción", "@s40")}},
+                            {ui::col(&data::INC::INCAPC, "Incapacidad", "@s2"), ui::col(&data::INC::DESCRIPCION, "Descripción", "@s40")},
                             "INCLLAVE", "Incapacidad :");
 }
 
 void BRWAPT() {
   siblings::master_browse<data::APT>(kAbsenceTypesTitle,
-                            {{"AUSENCIA", ui::Column("Ausencia", "@s2")}, {"DESCRIPCION", ui::Column("Descripción", "@s40")}},
+                            {ui::col(&data::APT::AUSENCIA, "Ausencia", "@s2"), ui::col(&data::APT::DESCRIPCION, "Descripción", "@s40")},
                             "APTLLAVE", "Ausencia :");
 }
 
 void SLCCPT() {
   siblings::master_browse<data::CPT>(kConceptsTitle,
-                            {{"CONCEPTO", ui::Column("Concepto", "@s4")}, {"DESCRIPCION", ui::Column("Descripción", "@s40")}},
+                            {ui::col(&data::CPT::CONCEPTO, "Concepto", "@s4"), ui::col(&data::CPT::DESCRIPCION, "Descripción", "@s40")},
                             "CPTLLAVE", "Concepto :");
 }
 

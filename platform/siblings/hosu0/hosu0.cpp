@@ -18,15 +18,15 @@ std::string company_codes_filter(const std::string& dimension, const std::string
 
 void BRWDTS() {
   siblings::master_browse<data::DTS>(kSharedCodesTitle,
-                                     {{"CODIGO", ui::Column("Código", "@s20")},
-                                      {"DESCRIPCION", ui::Column("Descripción", "@s40")}},
+                                     {ui::col(&data::DTS::CODIGO, "Código", "@s20"),
+                                      ui::col(&data::DTS::DESCRIPCION, "Descripción", "@s40")},
                                      "DTSLLAVE", "Código :", shared_codes_filter(glo.INDICE.str()));
 }
 
 void BRWDTX() {
   siblings::master_browse<data::DTX>(kCompanyCodesTitle,
-                                     {{"CODIGO", ui::Column("Código", "@s20")},
-                                      {"DESCRIPCION", ui::Column("Descripción", "@s40")}},
+                                     {ui::col(&data::DTX::CODIGO, "Código", "@s20"),
+                                      ui::col(&data::DTX::DESCRIPCION, "Descripción", "@s40")},
                                      "DTXLLAVE", "Código :", company_codes_filter(glo.INDICE.str(), glo.CIAUSR.str()));
 }
 

@@ -2,7 +2,7 @@
 
 #include "data/payroll.h"
 #include "platform/db/session.h"
-#include "platform/engines/lookup.h"
+#include "platform/ui/engines/select.h"
 #include "platform/runtime/thread.h"
 #include "platform/siblings/sqlsupport/davu.h"
 
@@ -37,15 +37,15 @@ void SLCCPR() {
   o.locator_prompt = "Tipo de Nómina :";
   keeping_primed<data::CPR>([&] {
     return ui::select_browse<data::CPR>(kPeriodsTitle,
-                                        {{"TIPO_NOM", ui::Column("Tipo", "@s4")},
-                                         {"CLASE_NOM", ui::Column("Clase", "@s4")},
-                                         {"ANO", ui::Column("Año", "@s4")},
-                                         {"MES", ui::Column("Mes", "@s2")},
-                                         {"PERIODO", ui::Column("Periodo", "@s2")},
-                                         {"F_INI", ui::Column("Desde", "@d6.")},
-                                         {"F_FIN", ui::Column("Hasta", "@d6.")},
-                                         {"ESTADO", ui::Column("Estado", "@s1")},
-                                         {"DESCRIPCION", ui::Column("Descripción", "@s40")}},
+                                        {ui::col(&data::CPR::TIPO_NOM, "Tipo", "@s4"),
+                                         ui::col(&data::CPR::CLASE_NOM, "Clase", "@s4"),
+                                         ui::col(&data::CPR::ANO, "Año", "@s4"),
+                                         ui::col(&data::CPR::MES, "Mes", "@s2"),
+                                         ui::col(&data::CPR::PERIODO, "Periodo", "@s2"),
+                                         ui::col(&data::CPR::F_INI, "Desde", "@d6."),
+                                         ui::col(&data::CPR::F_FIN, "Hasta", "@d6."),
+                                         ui::col(&data::CPR::ESTADO, "Estado", "@s1"),
+                                         ui::col(&data::CPR::DESCRIPCION, "Descripción", "@s40")},
                                         "CPRLLAVE", o);
   });
 }
@@ -55,9 +55,9 @@ void SLCNOM() {
   o.locator_prompt = "Tipo de Nómina :";
   keeping_primed<data::NOM>([&] {
     return ui::select_browse<data::NOM>(kPayrollsTitle,
-                                        {{"TIPO_NOM", ui::Column("Tipo de Nómina", "@s4")},
-                                         {"CLASE_NOM", ui::Column("Clase de Nómina", "@s4")},
-                                         {"DESCRIPCION", ui::Column("Descripción", "@s40")}},
+                                        {ui::col(&data::NOM::TIPO_NOM, "Tipo de Nómina", "@s4"),
+                                         ui::col(&data::NOM::CLASE_NOM, "Clase de Nómina", "@s4"),
+                                         ui::col(&data::NOM::DESCRIPCION, "Descripción", "@s40")},
                                         "NOMLLAVE", o);
   });
 }
@@ -67,8 +67,8 @@ void BRWENV() {
   o.locator_prompt = "Envio o Lote :";
   keeping_primed<data::ENV>([&] {
     return ui::select_browse<data::ENV>(kBatchesTitle,
-                                        {{"ENVIO", ui::Column("Envio o Lote", "@s2")},
-                                         {"DESCRIPCION", ui::Column("Descripción", "@s40")}},
+                                        {ui::col(&data::ENV::ENVIO, "Envio o Lote", "@s2"),
+                                         ui::col(&data::ENV::DESCRIPCION, "Descripción", "@s40")},
                                         "ENVLLAVE", o);
   });
 }

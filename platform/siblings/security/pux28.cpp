@@ -397,6 +397,65 @@ bool set_field_right(std::string_view table, std::string_view control, std::stri
   return (exists ? f.update() : f.insert()) == 0;
 }
 
+std::vector<ControlSwitchRow> list_control_switches(std::string_view rights_name) {
+  std::vector<ControlSwitchRow> out;
+  auto& f = db::access<PUXSPR>();
+  f.clear();
+  if (f.set("PUXSPRLLAVE", false) != 0) return out;
+  while (f.next() == 0) {
+    const auto& b = f.buffer();
+    if (!blank(rights_name) && b.DERECHO != key(rights_name)) continue;
+    out.push_back({b.APLICACION.str(), b.DERECHO.str(), b.CONTROLES != 0});
+  }
+  return out;
+}
+
+std::vector<ControlRightRow> list_control_rights(std::string_view rights_name) {
+  std::vector<ControlRightRow> out;
+  auto& f = db::access<PUXSCC>();
+  f.clear();
+  if (f.set("PUXSCCLLAVE", false) != 0) return out;
+  while (f.next() == 0) {
+    const auto& b = f.buffer();
+    if (!blank(rights_name) && b.DERECHO != key(rights_name)) continue;
+    out.push_back({b.APLICACION.str(), b.DERECHO.str(), b.CONTROL.str(), b.GRUPO.str(),
+                   {b.OCULTAR != 0, b.DESHABILITAR != 0, b.DESHAB_CAMBIO != 0}});
+  }
+  return out;
+}
+
+std::vector<TableSettingsRow> list_table_settings() {
+  std::vector<TableSettingsRow> out;
+  auto& f = db::access<PUXSFL>();
+  f.clear();
+  if (f.set("PUXSFLLLAVE", false) != 0) return out;
+  while (f.next() == 0) {
+    const auto& b = f.buffer();
+    out.push_back({b.TABLA.str(), {b.IDAUDITORIA.str(), b.DERECHOS_CAMPO != 0, b.POR_GRUPO != 0, b.CERRADA != 0}});
+  }
+  return out;
+}
+
+std::vector<FieldRightRow> list_field_rights(std::string_view table) {
+  std::vector<FieldRightRow> out;
+  auto& f = db::access<PUXSFC>();
+  f.clear();
+  if (f.set("PUXSFCLLAVE", false) != 0) return out;
+  while (f.next() == 0) {
+    const auto& b = f.buffer();
+    if (!blank(table) && b.TABLA != key(table)) continue;
+    FieldRight r;
+    r.prompt = b.PROMPT.str();
+    r.disable = b.DESHABILITAR != 0;
+    r.not_required = b.NO_REQUERIDO != 0;
+    r.required = b.REQUERIDO != 0;
+    r.hide = b.OCULTAR != 0;
+    r.disable_on_change = b.DESHAB_CAMBIO != 0;
+    out.push_back({b.TABLA.str(), b.CONTROL.str(), b.GRUPO.str(), r});
+  }
+  return out;
+}
+
 }  // namespace pux28
 
 // ---------------------------------------------------------------------------------------------

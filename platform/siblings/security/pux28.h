@@ -115,6 +115,29 @@ struct FieldRight {
 bool set_field_right(std::string_view table, std::string_view control, std::string_view group,
                      const FieldRight& right);
 
+// What is stored, for the administration program's lists (ordered by their keys; names in their
+// upper-case key form). A blank filter lists every row.
+struct ControlSwitchRow {
+  std::string application, rights_name;
+  bool on = false;
+};
+std::vector<ControlSwitchRow> list_control_switches(std::string_view rights_name = {});
+struct ControlRightRow {
+  std::string application, rights_name, control, group;
+  ControlRight right;
+};
+std::vector<ControlRightRow> list_control_rights(std::string_view rights_name = {});
+struct TableSettingsRow {
+  std::string table;
+  TableSettings settings;
+};
+std::vector<TableSettingsRow> list_table_settings();
+struct FieldRightRow {
+  std::string table, control, group;
+  FieldRight right;
+};
+std::vector<FieldRightRow> list_field_rights(std::string_view table = {});
+
 }  // namespace pux28
 
 // ----- The operations the module calls ----------------------------------------------------------

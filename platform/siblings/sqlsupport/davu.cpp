@@ -1,5 +1,6 @@
 #include "platform/siblings/sqlsupport/davu.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <atomic>
@@ -130,39 +131,34 @@ int O_CNSHSL() {
   return 0;
 }
 
-int OGENCNS() {
+namespace davu {
+int draw_consecutive(std::string_view module_code) {
   db::Session& s = db::session();
-  const QString code = q(glo.MODULO.str());
   auto& cns = db::access<data::CNS>();
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    // One statement advances and reads the value, so two draws never see the same number.
-    QSqlQuery up(s.qdb());
-    up.prepare("UPDATE CNS SET CONSECUTIVO = CONSECUTIVO + 1 WHERE MODULO = ? RETURNING CONSECUTIVO");
-    up.bindValue(0, code);
-    if (up.exec() && up.next()) {
-      const int value = up.value(0).toInt();
-      up.finish();
-      cns.clear();
-      cns.buffer().MODULO = glo.MODULO;
-      cns.fetch("CNSLLAVE");
-      cns.buffer().CONSECUTIVO = value;
-      return 0;
-    }
+  // One statement creates the code's row at 1 or advances it, and answers the new value: the
+  // database serialises two draws of one code, on any connection of any process.
+  QSqlQuery& up = s.prepared("davu:draw-consecutive",
+                             "INSERT INTO CNS (MODULO, CONSECUTIVO) VALUES (?, 1) ON CONFLICT (MODULO) "
+                             "DO UPDATE SET CONSECUTIVO = CNS.CONSECUTIVO + 1 RETURNING CONSECUTIVO");
+  up.bindValue(0, q(module_code));
+  if (!up.exec() || !up.next()) {
+    const QSqlError e = up.lastError();
+    s.error().set(db::kFileSystem, e.databaseText().isEmpty() ? e.text().toStdString() : e.databaseText().toStdString(),
+                  e.nativeErrorCode().toStdString());
     up.finish();
-    QSqlQuery ins(s.qdb());
-    ins.prepare("INSERT INTO CNS (MODULO, CONSECUTIVO) VALUES (?, 1)");
-    ins.bindValue(0, code);
-    if (ins.exec()) {
-      cns.clear();
-      cns.buffer().MODULO = glo.MODULO;
-      cns.fetch("CNSLLAVE");
-      cns.buffer().CONSECUTIVO = 1;
-      return 0;
-    }
-    // Another draw created the row first: advance it.
+    return db::kFileSystem;
   }
-  return 1;
+  const auto value = static_cast<std::int32_t>(db::variant_integer(up.value(0)));
+  up.finish();
+  cns.clear();
+  cns.buffer().MODULO = module_code;
+  cns.buffer().CONSECUTIVO = value;
+  s.error().clear();
+  return 0;
 }
+}  // namespace davu
+
+int OGENCNS() { return davu::draw_consecutive(glo.MODULO.str()); }
 
 std::string OCHGCAMPO(std::string_view text, std::string_view from, std::string_view to) {
   std::string out;

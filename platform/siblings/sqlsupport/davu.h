@@ -50,8 +50,16 @@ int O_TRAEDST_DTX(std::string_view entity, std::string_view code, std::string_vi
 int O_CNSHSL();
 
 // Advances the consecutive of the module code in GLO:MODULO and leaves its CNS row in the CNS
-// buffer. Safe against draws on other threads and other processes. Returns 0 when done.
+// buffer. Safe against draws on other threads and other processes. Returns 0 when done; else the
+// error status holds the driver's message and the CNS buffer is unchanged.
 int OGENCNS();
+
+namespace davu {
+// The draw of OGENCNS under a code given by the caller (GLO:MODULO is neither read nor changed).
+// The first draw of a code creates its row and gives 1. Inside a transaction the draw is undone
+// with it.
+int draw_consecutive(std::string_view module_code);
+}  // namespace davu
 
 // `text` with every occurrence of `from` replaced by `to`.
 std::string OCHGCAMPO(std::string_view text, std::string_view from, std::string_view to);

@@ -10,14 +10,14 @@ const char* const kTradesTitle = "Oficios";
 
 void BRWRSI() {
   siblings::master_browse<data::RSI>(kUnionRelationsTitle,
-                            {{"REL_SINDICAL", ui::Column("Relación", "@s20")},
-                             {"DESCRIPCION", ui::Column("Descripción", "@s40")}},
+                            {ui::col(&data::RSI::REL_SINDICAL, "Relación", "@s20"),
+                             ui::col(&data::RSI::DESCRIPCION, "Descripción", "@s40")},
                             "RSILLAVE", "Relación :");
 }
 
 void BRWOFI() {
   siblings::master_browse<data::OFI>(kTradesTitle,
-                            {{"OFICIO", ui::Column("Oficio", "@s20")}, {"DESCRIPCION", ui::Column("Descripción", "@s40")}},
+                            {ui::col(&data::OFI::OFICIO, "Oficio", "@s20"), ui::col(&data::OFI::DESCRIPCION, "Descripción", "@s40")},
                             "OFILLAVE", "Oficio :");
 }
 

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "data/globals.h"
+#include "platform/core/utf8.h"
 #include "platform/db/session.h"
 #include "platform/siblings/security/pux28.h"
 #include "platform/siblings/security/qebit/command_line.h"
@@ -24,13 +25,23 @@ const char* kUsageText =
     "  list-users\n"
     "  add-user CODIGO NOMBRE GRUPO [COMPAÑIA]     (contraseña por la entrada estándar)\n"
     "  set-password CODIGO                         (contraseña por la entrada estándar)\n"
-    "  enable-user CODIGO | disable-user CODIGO\n"
+    "  enable-user CODIGO\n"
+    "  disable-user CODIGO\n"
     "  list-groups\n"
     "  add-group CODIGO NOMBRE [--admin]\n"
     "  list-rights [SUJETO]\n"
     "  grant SUJETO DERECHO run,add,change,delete,view | none\n"
     "  revoke SUJETO DERECHO\n"
-    "  SUJETO: CODIGO, user:CODIGO o group:CODIGO\n";
+    "  list-controls [DERECHO]\n"
+    "  control-switch DERECHO on|off                (derechos por control del procedimiento en vigor o no)\n"
+    "  set-control DERECHO CONTROL GRUPO hide|disable|disable-on-change|none\n"
+    "  list-tables\n"
+    "  set-table TABLA [audit=ID] [field-rights=on|off] [by-group=on|off] [closed=on|off]\n"
+    "  list-fields [TABLA]\n"
+    "  set-field TABLA CONTROL GRUPO [prompt=TEXTO] [hide] [disable] [not-required] [required]\n"
+    "            [disable-on-change] | none\n"
+    "  SUJETO: CODIGO, user:CODIGO o group:CODIGO\n"
+    "  GRUPO: código de grupo, o - para los grupos sin fila propia\n";
 
 struct Context {
   std::istream& in;
@@ -107,19 +118,190 @@ bool read_new_password(Context& c, std::string& password) {
   return true;
 }
 
-std::string rights_text(const pux28::Rights& r) {
+// The words of the flags that are on, joined by commas; "none" when none is.
+std::string flags_text(std::initializer_list<std::pair<bool, const char*>> flags) {
   std::string s;
-  auto add = [&](bool on, const char* w) {
-    if (!on) return;
-    if (!s.empty()) s += ",";
-    s += w;
-  };
-  add(r.run, "run");
-  add(r.add, "add");
-  add(r.change, "change");
-  add(r.remove, "delete");
-  add(r.view_only, "view");
+  for (const auto& [on, word] : flags)
+    if (on) s += (s.empty() ? "" : ",") + std::string(word);
   return s.empty() ? "none" : s;
+}
+
+std::string rights_text(const pux28::Rights& r) {
+  return flags_text({{r.run, "run"}, {r.add, "add"}, {r.change, "change"}, {r.remove, "delete"}, {r.view_only, "view"}});
+}
+
+// ----- Rights per control and per field, audit settings per table ---------------------------------
+
+// GROUP: a group code, or "-" for the row that serves every group without one of its own.
+bool resolve_group(const std::string& text, std::string& group, Context& c) {
+  if (text == "-") {
+    group.clear();
+    return true;
+  }
+  if (!group_exists(text)) {
+    c.err << "qebit: el grupo " << text << " no existe\n";
+    return false;
+  }
+  group = text;
+  return true;
+}
+
+bool is_control(const std::string& text, Context& c) {
+  if (text.size() > 1 && text[0] == '?') return true;
+  c.err << "qebit: " << text << " no es un nombre de control (empieza con ?)\n";
+  return false;
+}
+
+bool on_off(const std::string& text, bool& out, std::string& error) {
+  if (text == "on" || text == "off") {
+    out = text == "on";
+    return true;
+  }
+  error = "se espera on u off, no '" + text + "'";
+  return false;
+}
+
+std::string shown_group(const std::string& g) { return g.empty() ? "-" : g; }
+
+std::string control_right_text(const pux28::ControlRight& r) {
+  return r.hide ? "hide" : r.disable ? "disable" : r.disable_on_change ? "disable-on-change" : "none";
+}
+
+std::string field_right_text(const pux28::FieldRight& r) {
+  return flags_text({{r.hide, "hide"},
+                     {r.disable, "disable"},
+                     {r.not_required, "not-required"},
+                     {r.required, "required"},
+                     {r.disable_on_change, "disable-on-change"}});
+}
+
+int list_controls(const std::vector<std::string>& a, Context& c) {
+  const std::string name = a.empty() ? std::string() : a[0];
+  for (const auto& r : pux28::list_control_switches(name))
+    c.out << r.application << '\t' << r.rights_name << '\t' << "switch " << (r.on ? "on" : "off") << '\n';
+  for (const auto& r : pux28::list_control_rights(name))
+    c.out << r.application << '\t' << r.rights_name << '\t' << r.control << '\t' << shown_group(r.group) << '\t'
+          << control_right_text(r.right) << '\n';
+  return kOk;
+}
+
+int control_switch(const std::vector<std::string>& a, Context& c) {
+  bool on = false;
+  std::string error;
+  if (!on_off(a[1], on, error)) {
+    c.err << "qebit: " << error << "\n";
+    return kUsage;
+  }
+  if (!pux28::set_control_rights_switch(c.application, a[0], on)) {
+    c.err << "qebit: no se pudo guardar el interruptor de " << a[0] << "\n";
+    return kFailed;
+  }
+  c.out << "derechos por control de " << a[0] << ": " << (on ? "en vigor" : "sin efecto") << "\n";
+  return kOk;
+}
+
+int set_control(const std::vector<std::string>& a, Context& c) {
+  std::string group;
+  if (!is_control(a[1], c) || !resolve_group(a[2], group, c)) return kFailed;
+  pux28::ControlRight r;
+  if (a[3] == "hide") r.hide = true;
+  else if (a[3] == "disable") r.disable = true;
+  else if (a[3] == "disable-on-change") r.disable_on_change = true;
+  else if (a[3] != "none") {
+    c.err << "qebit: derecho de control desconocido '" << a[3] << "' (hide, disable, disable-on-change o none)\n";
+    return kUsage;
+  }
+  if (!pux28::set_control_right(c.application, a[0], a[1], group, r)) {
+    c.err << "qebit: no se pudo guardar el derecho de " << a[1] << " en " << a[0] << "\n";
+    return kFailed;
+  }
+  c.out << "control " << a[1] << " de " << a[0] << " para " << shown_group(group) << ": " << control_right_text(r)
+        << "\n";
+  return kOk;
+}
+
+int list_tables(Context& c) {
+  for (const auto& t : pux28::list_table_settings())
+    c.out << t.table << '\t' << "audit=" << t.settings.audit_id << '\t'
+          << "field-rights=" << (t.settings.field_rights ? "on" : "off") << '\t'
+          << "by-group=" << (t.settings.by_group ? "on" : "off") << '\t'
+          << "closed=" << (t.settings.closed ? "on" : "off") << '\n';
+  return kOk;
+}
+
+int set_table(const std::vector<std::string>& a, Context& c) {
+  // What is not given stays as stored.
+  pux28::TableSettings s;
+  const std::string table = core::upper(core::clip(a[0]));
+  for (const auto& t : pux28::list_table_settings())
+    if (t.table == table) s = t.settings;
+  std::string error;
+  for (std::size_t i = 1; i < a.size(); ++i) {
+    const std::size_t eq = a[i].find('=');
+    const std::string k = a[i].substr(0, eq), v = eq == std::string::npos ? std::string() : a[i].substr(eq + 1);
+    bool ok = eq != std::string::npos;
+    if (ok && k == "audit") s.audit_id = v;
+    else if (ok && k == "field-rights") ok = on_off(v, s.field_rights, error);
+    else if (ok && k == "by-group") ok = on_off(v, s.by_group, error);
+    else if (ok && k == "closed") ok = on_off(v, s.closed, error);
+    else {
+      ok = false;
+      error = "ajuste de tabla desconocido '" + a[i] + "' (audit=, field-rights=, by-group=, closed=)";
+    }
+    if (!ok) {
+      c.err << "qebit: " << error << "\n";
+      return kUsage;
+    }
+  }
+  if (core::char_count(s.audit_id) > 18) {
+    c.err << "qebit: el identificador de auditoría tiene más de 18 caracteres\n";
+    return kUsage;
+  }
+  if (!pux28::set_table_settings(a[0], s)) {
+    c.err << "qebit: no se pudieron guardar los ajustes de la tabla " << a[0] << "\n";
+    return kFailed;
+  }
+  c.out << "tabla " << table << ": audit=" << s.audit_id << " field-rights=" << (s.field_rights ? "on" : "off")
+        << " by-group=" << (s.by_group ? "on" : "off") << " closed=" << (s.closed ? "on" : "off") << "\n";
+  return kOk;
+}
+
+int list_fields(const std::vector<std::string>& a, Context& c) {
+  for (const auto& f : pux28::list_field_rights(a.empty() ? std::string() : a[0]))
+    c.out << f.table << '\t' << f.control << '\t' << shown_group(f.group) << '\t' << "prompt=" << f.right.prompt
+          << '\t' << field_right_text(f.right) << '\n';
+  return kOk;
+}
+
+int set_field(const std::vector<std::string>& a, Context& c) {
+  std::string group;
+  if (!is_control(a[1], c) || !resolve_group(a[2], group, c)) return kFailed;
+  pux28::FieldRight r;
+  for (std::size_t i = 3; i < a.size(); ++i) {
+    const std::string& w = a[i];
+    if (w.rfind("prompt=", 0) == 0) r.prompt = w.substr(7);
+    else if (w == "hide") r.hide = true;
+    else if (w == "disable") r.disable = true;
+    else if (w == "not-required") r.not_required = true;
+    else if (w == "required") r.required = true;
+    else if (w == "disable-on-change") r.disable_on_change = true;
+    else if (w != "none" || a.size() != 4) {
+      c.err << "qebit: derecho de campo desconocido '" << w
+            << "' (prompt=, hide, disable, not-required, required, disable-on-change o none)\n";
+      return kUsage;
+    }
+  }
+  if (core::char_count(r.prompt) > 20) {
+    c.err << "qebit: el texto del prompt tiene más de 20 caracteres\n";
+    return kUsage;
+  }
+  if (!pux28::set_field_right(a[0], a[1], group, r)) {
+    c.err << "qebit: no se pudo guardar el derecho de " << a[1] << " en " << a[0] << "\n";
+    return kFailed;
+  }
+  c.out << "campo " << a[1] << " de " << core::upper(core::clip(a[0])) << " para " << shown_group(group) << ": "
+        << field_right_text(r) << (r.prompt.empty() ? "" : " prompt=" + r.prompt) << "\n";
+  return kOk;
 }
 
 int command(const std::string& name, const std::vector<std::string>& a, Context& c) {
@@ -241,6 +423,13 @@ int command(const std::string& name, const std::vector<std::string>& a, Context&
     c.out << "derecho " << a[1] << " de " << s->second << " retirado\n";
     return kOk;
   }
+  if (name == "list-controls") return need(0, 1) ? list_controls(a, c) : kUsage;
+  if (name == "control-switch") return need(2, 2) ? control_switch(a, c) : kUsage;
+  if (name == "set-control") return need(4, 4) ? set_control(a, c) : kUsage;
+  if (name == "list-tables") return need(0, 0) ? list_tables(c) : kUsage;
+  if (name == "set-table") return need(1, 5) ? set_table(a, c) : kUsage;
+  if (name == "list-fields") return need(0, 1) ? list_fields(a, c) : kUsage;
+  if (name == "set-field") return need(4, 9) ? set_field(a, c) : kUsage;
   c.err << "qebit: orden desconocida " << name << "\n" << kUsageText;
   return kUsage;
 }

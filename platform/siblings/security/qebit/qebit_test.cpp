@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "data/globals.h"
+#include "platform/core/utf8.h"
 #include "platform/db/testing.h"
 #include "platform/siblings/security/pux28.h"
 #include "platform/siblings/security/qebit/command_line.h"
@@ -207,6 +208,93 @@ TEST_F(QebitTest, BareSubjectNamingBothAUserAndAGroupIsRefused) {
   const auto rows = pux28::list_rights("ana");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].kind, pux28::Subject::Group);
+}
+
+TEST_F(QebitTest, SetsUpWhatTheModuleReadsPerControlFieldAndTable) {
+  const std::string admin = "admin,Admin-Clave-1,S,ADM,01";
+  auto ok = [&](std::vector<std::string> args) {
+    const Result r = run(admin, std::move(args));
+    EXPECT_EQ(r.code, qebit::kOk) << r.err;
+    return r.out;
+  };
+  // Rights per control: the switch and one right per control and group.
+  EXPECT_EQ(LEERSPR("KOVI", "Renu:BrwCLX"), "0");
+  ok({"set-control", "Renu:BrwCLX", "?Insert:3", "NOM", "hide"});
+  ok({"set-control", "Renu:BrwCLX", "?Delete:3", "-", "disable"});
+  ok({"set-control", "Renu:FrmCLX", "?CLX:DESCRIPCION", "NOM", "disable-on-change"});
+  EXPECT_EQ(LEERSPR("KOVI", "Renu:BrwCLX"), "1");  // a control right puts the switch on
+  EXPECT_EQ(LEERSCC("KOVI", "Renu:BrwCLX", "?Insert:3", "NOM"), "1 ");
+  EXPECT_EQ(LEERSCC("KOVI", "Renu:BrwCLX", "?Delete:3", "NOM"), "1D");  // the row for every group
+  EXPECT_EQ(LEERSCC("KOVI", "Renu:FrmCLX", "?CLX:DESCRIPCION", "NOM"), "2S");
+  ok({"control-switch", "Renu:BrwCLX", "off"});
+  EXPECT_EQ(LEERSPR("KOVI", "Renu:BrwCLX"), "0");
+  ok({"control-switch", "Kovi:TreeApp", "on"});  // also the tree's filter
+  EXPECT_EQ(LEERSPR("KOVI", "Kovi:TreeApp"), "1");
+  EXPECT_EQ(ok({"list-controls", "Renu:BrwCLX"}),
+            "KOVI\tRENU:BRWCLX\tswitch off\n"
+            "KOVI\tRENU:BRWCLX\t?DELETE:3\t-\tdisable\n"
+            "KOVI\tRENU:BRWCLX\t?INSERT:3\tNOM\thide\n");
+
+  // Audit settings per table; what is not given stays.
+  EXPECT_EQ(LEERSFL("CLX"), std::string(18, ' ') + "000");
+  ok({"set-table", "CLX", "audit=AUDCLX", "field-rights=on"});
+  ok({"set-table", "clx", "by-group=on"});
+  EXPECT_EQ(LEERSFL("CLX"), "AUDCLX" + std::string(12, ' ') + "110");
+  ok({"set-table", "NAX", "closed=on"});
+  EXPECT_EQ(LEERSFL("NAX").substr(18), "001");
+  EXPECT_EQ(ok({"list-tables"}),
+            "CLX\taudit=AUDCLX\tfield-rights=on\tby-group=on\tclosed=off\n"
+            "NAX\taudit=\tfield-rights=off\tby-group=off\tclosed=on\n");
+
+  // Rights per field: prompt and flags, for a group or for every group.
+  ok({"set-field", "CLX", "?CLX:CLASE", "NOM", "prompt=Código :", "required", "disable-on-change"});
+  ok({"set-field", "CLX", "?CLX:DESCRIPCION", "-", "hide", "disable"});
+  EXPECT_EQ(LEERSFC("CLX", "?CLX:CLASE", "NOM"), core::pad("Código :", 20) + "00101");
+  EXPECT_EQ(LEERSFC("CLX", "?CLX:DESCRIPCION", "NOM"), std::string(20, ' ') + "10010");
+  ok({"set-field", "CLX", "?CLX:DESCRIPCION", "-", "none"});
+  EXPECT_EQ(LEERSFC("CLX", "?CLX:DESCRIPCION", "NOM"), std::string(20, ' ') + "00000");
+  EXPECT_EQ(ok({"list-fields", "CLX"}),
+            "CLX\t?CLX:CLASE\tNOM\tprompt=Código :\trequired,disable-on-change\n"
+            "CLX\t?CLX:DESCRIPCION\t-\tprompt=\tnone\n");
+
+  // Mistakes are refused and store nothing.
+  const struct {
+    std::vector<std::string> args;
+    int code;
+    const char* why;
+  } refused[] = {
+      {{"set-control", "Renu:BrwCLX", "?Insert:3", "NOEXISTE", "hide"}, qebit::kFailed, "no existe"},
+      {{"set-control", "Renu:BrwCLX", "Insert", "NOM", "hide"}, qebit::kFailed, "no es un nombre de control"},
+      {{"set-control", "Renu:BrwCLX", "?Insert:3", "NOM", "fly"}, qebit::kUsage, "desconocido"},
+      {{"control-switch", "Renu:BrwCLX", "si"}, qebit::kUsage, "on u off"},
+      {{"set-table", "CLX", "audit=UN-IDENTIFICADOR-LARGO"}, qebit::kUsage, "18 caracteres"},
+      {{"set-table", "CLX", "closed"}, qebit::kUsage, "desconocido"},
+      {{"set-field", "CLX", "?CLX:CLASE", "NOM", "prompt=Un texto de más de veinte"}, qebit::kUsage, "20 caracteres"},
+      {{"set-field", "CLX", "?CLX:CLASE", "NOM", "none", "hide"}, qebit::kUsage, "desconocido"},
+  };
+  for (const auto& c : refused) {
+    const Result r = run(admin, c.args);
+    EXPECT_EQ(r.code, c.code) << c.args[0] << " " << r.err;
+    EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(LEERSCC("KOVI", "Renu:BrwCLX", "?Insert:3", "NOM"), "1 ");
+  EXPECT_EQ(LEERSFL("CLX"), "AUDCLX" + std::string(12, ' ') + "110");
+  EXPECT_EQ(LEERSFC("CLX", "?CLX:CLASE", "NOM"), core::pad("Código :", 20) + "00101");
+}
+
+TEST_F(QebitTest, HelpListsEveryCommand) {
+  const Result help = run_binary("--help", {});
+  ASSERT_EQ(help.code, qebit::kOk);
+  for (const char* cmd : {"list-users", "add-user", "set-password", "enable-user", "disable-user", "list-groups",
+                          "add-group", "list-rights", "grant", "revoke", "list-controls", "control-switch",
+                          "set-control", "list-tables", "set-table", "list-fields", "set-field"}) {
+    const std::string line = "  " + std::string(cmd);
+    EXPECT_TRUE(help.out.find(line + " ") != std::string::npos || help.out.find(line + "\n") != std::string::npos)
+        << cmd;
+    // Each is a command: with no arguments it asks for them (or runs), it is never unknown.
+    const Result r = run("admin,Admin-Clave-1,S,ADM,01", {cmd});
+    EXPECT_EQ(r.err.find("orden desconocida"), std::string::npos) << cmd << ": " << r.err;
+  }
 }
 
 }  // namespace

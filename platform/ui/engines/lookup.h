@@ -1,6 +1,7 @@
 #pragma once
 // Lookups: calling a select browse on the same thread, validating a typed code against its table,
-// the lookup button of an entry, and a generic select browse over one table.
+// and the lookup button of an entry. A form declared with the declaration layer attaches them to
+// its fields (declare.h); the generic select browse over one table is in select.h.
 //
 // Calling a lookup (a window's Run(number, request)):
 //   int r = ui::run_lookup(&f, [] { renu::BRWGRE(); });   // request 4, or 6 without rights;
@@ -15,19 +16,14 @@
 //   ...  case Accepted on "?ENF:GRUPO_ENF": if (ui::validate_lookup(w, &f, group) == ui::LookupOutcome::Refused) ...
 // A form binds the entry to its record: Form::lookup helpers below keep the record and the
 // controls in step.
-//
-// The generic select browse follows the selection-browse contract: called with request 4 (the
-// caller may prime the table's key fields), it opens where that key falls; choosing a row answers
-// 1 and leaves the row in the thread's record buffer of the table; anything else answers 2.
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "frame/window_frame.h"
 #include "platform/db/session.h"
-#include "platform/engines/browse.h"
-#include "platform/engines/form.h"
+#include "platform/ui/engines/form.h"
 #include "platform/runtime/thread.h"
+#include "platform/ui/frame.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -35,7 +31,7 @@ namespace ui {
 // Runs a lookup procedure on this thread with the request (the view request when the window's
 // rights byte is 0); a window opened for viewing answers 2 without calling it. Returns the
 // response the procedure left.
-int run_lookup(frame::WindowFrame* f, const std::function<void()>& procedure, int request = runtime::kSelectRecord);
+int run_lookup(Frame* f, const std::function<void()>& procedure, int request = runtime::kSelectRecord);
 
 enum class LookupOutcome {
   Accepted,  // blank and not required, or found in the table
@@ -59,7 +55,7 @@ struct Lookup {
 
 // Validation of a typed code (the entry's accepted event).
 template <class T>
-LookupOutcome validate_lookup(Window& w, frame::WindowFrame* f, const Lookup<T>& l) {
+LookupOutcome validate_lookup(Window& w, Frame* f, const Lookup<T>& l) {
   Control& c = w[l.control];
   const std::string value = c.value();
   if (core::clip(value).empty() && !c.required() && !l.required) return LookupOutcome::Accepted;
@@ -81,7 +77,7 @@ LookupOutcome validate_lookup(Window& w, frame::WindowFrame* f, const Lookup<T>&
 
 // The lookup button of the entry: true when a row was chosen (its code is then in the entry).
 template <class T>
-bool lookup_button(Window& w, frame::WindowFrame* f, const Lookup<T>& l) {
+bool lookup_button(Window& w, Frame* f, const Lookup<T>& l) {
   Control& c = w[l.control];
   auto& fm = db::access<T>();
   fm.clear();
@@ -95,7 +91,7 @@ bool lookup_button(Window& w, frame::WindowFrame* f, const Lookup<T>& l) {
 // The same for an entry bound to a form's record: the record takes the entry's value before the
 // copy, and the controls show the record afterwards (the window is reset).
 template <class T>
-LookupOutcome validate_lookup(FormBase& form, Window& w, frame::WindowFrame* f, const Lookup<T>& l) {
+LookupOutcome validate_lookup(FormBase& form, Window& w, Frame* f, const Lookup<T>& l) {
   form.update_record();
   Lookup<T> bound = l;
   bound.copy = [&](const T& row, bool picked) {
@@ -108,7 +104,7 @@ LookupOutcome validate_lookup(FormBase& form, Window& w, frame::WindowFrame* f, 
 }
 
 template <class T>
-bool lookup_button(FormBase& form, Window& w, frame::WindowFrame* f, const Lookup<T>& l) {
+bool lookup_button(FormBase& form, Window& w, Frame* f, const Lookup<T>& l) {
   form.update_record();
   Lookup<T> bound = l;
   bound.copy = [&](const T& row, bool picked) {
@@ -118,70 +114,6 @@ bool lookup_button(FormBase& form, Window& w, frame::WindowFrame* f, const Looku
   const bool chosen = lookup_button(w, f, bound);
   form.update_controls();
   return chosen;
-}
-
-// ---- Generic select browse ------------------------------------------------------------------
-
-struct SelectColumn {
-  std::string field;  // field of the table
-  Column column;      // header, picture, width
-};
-
-struct SelectOptions {
-  std::string filter;          // SQL filter over T.FIELD columns (values through FNSQLFMT)
-  std::string locator_prompt;  // prompt of the locator entry; empty: "Buscar :"
-  int page_size = 20;
-  std::function<bool()> row_test;
-  // Further sort orders after `key` (each with its own tab when there are several).
-  std::vector<std::string> more_keys;
-  std::vector<std::string> tab_texts;
-};
-
-// Names of the generic select browse's controls.
-namespace select_control {
-inline const char* const List = "?Browse:1";
-inline const char* const Locator = "?Locator";
-inline const char* const Select = "?Select";
-inline const char* const Close = "?Close";
-inline const char* const Sheet = "?CurrentTab";
-}  // namespace select_control
-
-template <class T>
-int select_browse(const std::string& title, const std::vector<SelectColumn>& columns, const std::string& key,
-                  const SelectOptions& options = {}) {
-  Window w(title);
-  std::vector<Column> cols;
-  for (const auto& c : columns) cols.push_back(c.column);
-  std::vector<std::string> keys{key};
-  for (const auto& k : options.more_keys) keys.push_back(k);
-  if (keys.size() > 1) {
-    w.sheet(select_control::Sheet);
-    for (std::size_t i = 0; i < keys.size(); ++i)
-      w.tab("?Tab:" + std::to_string(i + 1), i < options.tab_texts.size() ? options.tab_texts[i] : keys[i]);
-  }
-  w.list(select_control::List, cols);
-  w.prompt("?LocatorPrompt", options.locator_prompt.empty() ? "Buscar :" : options.locator_prompt);
-  w.entry(select_control::Locator, "");
-  w.button(select_control::Select, "&Seleccionar");
-  w.button(select_control::Close, "Salir");
-  Browse<T> b(w, nullptr, select_control::List);
-  b.set_controls({select_control::Select, {}, {}, {}, select_control::Close});
-  for (const auto& k : keys) b.add_order({k, select_control::Locator, {}});
-  if (keys.size() > 1) {
-    std::vector<int> order_of_tab;
-    for (std::size_t i = 0; i < keys.size(); ++i) order_of_tab.push_back(static_cast<int>(i) + 1);
-    b.set_tabs(select_control::Sheet, order_of_tab);
-  }
-  b.set_filter(options.filter);
-  b.set_page_size(options.page_size);
-  if (options.row_test) b.set_row_test(options.row_test);
-  b.set_row_values([columns] {
-    const T& r = db::buf<T>();
-    std::vector<std::string> v;
-    for (const auto& c : columns) v.push_back(field_value(r, c.field).value_or(std::string()));
-    return v;
-  });
-  return b.run();
 }
 
 }  // namespace ui

@@ -1,4 +1,4 @@
-#include "platform/engines/form.h"
+#include "platform/ui/engines/form.h"
 
 #include "platform/runtime/thread.h"
 #include "platform/ui/dialogs.h"
@@ -17,7 +17,7 @@ std::string required_field_message(std::string_view prompt) {
   return "Debe llenar el campo " + p;
 }
 
-FormBase::FormBase(Window& w, frame::WindowFrame& f) : w_(w), f_(f) {}
+FormBase::FormBase(Window& w, Frame& f) : w_(w), f_(f) {}
 FormBase::~FormBase() = default;
 
 void FormBase::bind(std::string control, std::string field, std::string prompt) {
@@ -39,7 +39,7 @@ void FormBase::set_status(std::string status_bar, FormTexts texts, int zone) {
 void FormBase::add_rule(std::function<std::string()> rule) { rules_.push_back(std::move(rule)); }
 void FormBase::set_history(std::vector<std::string> controls) { history_ = std::move(controls); }
 
-void FormBase::set_field_rights(std::string table, std::vector<frame::FieldRightsPass> passes) {
+void FormBase::set_field_rights(std::string table, std::vector<FieldRightsPass> passes) {
   rights_table_ = std::move(table);
   passes_ = std::move(passes);
 }
@@ -60,6 +60,11 @@ void FormBase::update_controls() {
 void FormBase::update_record() {
   for (const FormBinding& b : bindings_)
     if (Control* c = w_.find(b.control)) set(b.field, c->value());
+}
+
+void FormBase::update_field(std::string_view control) {
+  if (const FormBinding* b = binding(control))
+    if (Control* c = w_.find(b->control)) set(b->field, c->value());
 }
 
 void FormBase::focus(const std::string& control) {
@@ -167,13 +172,13 @@ int FormBase::run(const std::function<bool(const Event&)>& handler) {
     prime_record();
   }
   if (!audit_table_.empty())
-    audit_.open(audit_table_, request_ == runtime::kInsertRecord ? frame::blank_image() : image());
+    audit_ = f_.open_audit(audit_table_, request_ == runtime::kInsertRecord ? db::blank_image() : image());
   update_controls();
   if (request_ == runtime::kViewRecord || request_ == runtime::kDeleteRecord) make_read_only();
   show_status();
   w_.open();
   bool closed_table = false;
-  if (!rights_table_.empty()) closed_table = !frame::ApplyFieldRights(w_, f_, rights_table_, passes_);
+  if (!rights_table_.empty()) closed_table = !f_.apply_field_rights(w_, rights_table_, passes_);
   if (closed_table) {
     // The table is closed to the user: the form ends before it can be used.
     w_.close();
@@ -191,8 +196,8 @@ int FormBase::run(const std::function<bool(const Event&)>& handler) {
           complete();
         } else if (Window::is(ev->control, cancel_)) {
           cancel();
-        } else if (const FormBinding* b = binding(ev->control)) {
-          if (Control* c = w_.find(b->control)) set(b->field, c->value());
+        } else {
+          update_field(ev->control);
         }
         break;
       case EventKind::AlertKey:
@@ -205,7 +210,7 @@ int FormBase::run(const std::function<bool(const Event&)>& handler) {
         break;
     }
   }
-  if (!audit_table_.empty()) audit_.write(request_, response_, image());
+  if (audit_) audit_->write(request_, response_, image());
   f_.kill();
   runtime::GlobalResponse() = response_;
   return response_;

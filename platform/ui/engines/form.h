@@ -35,11 +35,11 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/field_rights.h"
-#include "frame/window_frame.h"
+#include "platform/db/field_text.h"
 #include "platform/db/session.h"
 #include "platform/runtime/thread.h"
-#include "platform/engines/browse.h"
+#include "platform/ui/engines/browse.h"
+#include "platform/ui/frame.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -81,7 +81,7 @@ class FormBase {
   // Entries whose Ctrl+' brings back the field's value of the record saved last.
   void set_history(std::vector<std::string> controls);
   // Field rights of the table, applied after the window opens and before the control rights.
-  void set_field_rights(std::string table, std::vector<frame::FieldRightsPass> passes);
+  void set_field_rights(std::string table, std::vector<FieldRightsPass> passes);
   // The audit log of the table, written at the form's end.
   void set_audit(std::string table);
 
@@ -100,12 +100,13 @@ class FormBase {
   // The bound controls from the buffer (a reset of the window), and the buffer from the controls.
   void update_controls();
   void update_record();
+  // The field bound to a control takes the control's value (what an accepted entry does).
+  void update_field(std::string_view control);
   // The binding of a control, or nullptr.
   const FormBinding* binding(std::string_view control) const;
-  const frame::AuditLog& audit() const { return audit_; }
 
  protected:
-  FormBase(Window& w, frame::WindowFrame& f);
+  FormBase(Window& w, Frame& f);
   virtual std::string get(const std::string& field) const = 0;
   virtual void set(const std::string& field, const std::string& value) = 0;
   virtual bool blank(const std::string& field) const = 0;
@@ -127,7 +128,7 @@ class FormBase {
   void focus(const std::string& control);
 
   Window& w_;
-  frame::WindowFrame& f_;
+  Frame& f_;
   std::vector<FormBinding> bindings_;
   std::string ok_ = "?OK", cancel_ = "?Cancel";
   std::string status_bar_;
@@ -137,9 +138,9 @@ class FormBase {
   std::vector<std::function<std::string()>> rules_;
   std::vector<std::string> history_;
   std::string rights_table_;
-  std::vector<frame::FieldRightsPass> passes_;
+  std::vector<FieldRightsPass> passes_;
   std::string audit_table_;
-  frame::AuditLog audit_;
+  std::unique_ptr<AuditTrail> audit_;
   int request_ = 0;
   int response_ = runtime::kRequestCancelled;
 };
@@ -148,7 +149,7 @@ template <class R>
 class Form : public FormBase {
  public:
   // `frame`: the form's frame after its init().
-  Form(Window& w, frame::WindowFrame& f) : FormBase(w, f), fm_(db::access<R>()) {}
+  Form(Window& w, Frame& f) : FormBase(w, f), fm_(db::access<R>()) {}
   R& record() { return fm_.buffer(); }
   // The form's own initial values of a new record.
   void set_prime(std::function<void(R&)> prime) { prime_ = std::move(prime); }
@@ -165,7 +166,7 @@ class Form : public FormBase {
     return core::clip(v).empty();
   }
   void clear_record() override { fm_.clear(); }
-  std::string image() const override { return frame::record_image(fm_.buffer()); }
+  std::string image() const override { return db::record_image(fm_.buffer()); }
   int store(int request) override {
     if (request == runtime::kInsertRecord) return fm_.insert();
     if (request == runtime::kChangeRecord) return fm_.update();

@@ -6,7 +6,7 @@
 //   w.prompt("?Prompt1", "Grupo de Enfermedades :");
 //   w.entry("?GRE:GRUPO_ENF", "@s4");
 //   w.button("?Select:2", "&Seleccionar"); w.button("?Insert", "&Insertar"); ...
-//   frame::WindowFrame f(w, "RENU:BRWGRE");
+//   frame::WindowFrame f(w, "RENU:BRWGRE");       // the window frame, as a ui::Frame
 //   if (!f.init()) return;
 //   ui::Browse<data::GRE> b(w, &f, "?Browse:1");
 //   b.add_order({"GRELLAVE", "?GRE:GRUPO_ENF"});
@@ -38,7 +38,17 @@
 //
 // Keys: Page Up / Page Down page, Ctrl+Home / Ctrl+End go to the first / last page; Insert and
 // Delete insert and delete where those are offered. A toolbar may carry the same actions.
+//
+// The list is a paged list (ui::Paging): it publishes where its page lies in the whole table (the
+// rows before the first shown and the rows of the table, counted by the database when the list is
+// opened, reloaded or positioned by a key; moves by lines and pages keep the count themselves) and
+// takes the driver's Scrolled events: Down at the last row and Up at the first read the one next
+// row, the wheel reads the rows it brings in, a dropped scroll-bar thumb reads the page at that
+// place, and Fit makes the page as long as the rows the list has room for. Every move reads only
+// the rows it brings into view.
 #include <QVariant>
+
+class QSqlQuery;
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -50,10 +60,11 @@
 #include <utility>
 #include <vector>
 
-#include "frame/window_frame.h"
 #include "platform/core/text.h"
+#include "platform/db/field_text.h"
 #include "platform/db/session.h"
 #include "platform/runtime/thread.h"
+#include "platform/ui/frame.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -63,49 +74,12 @@ namespace ui {
 // "" gives "?Insert"), then "?Close" and "?Help".
 void add_browse_buttons(Window& w, bool update = true, std::string_view update_suffix = ":3");
 
-// ---- Fields by name -------------------------------------------------------------------------
-// The stored form of a field as a control holds it: texts as kept, dates as day numbers, times as
-// their number, whole numbers in digits, reals in their shortest exact writing.
-std::string real_text(double v);
-double real_from_text(std::string_view s);
-long long integer_from_text(std::string_view s);
-
-template <class R>
-std::optional<std::string> field_value(const R& r, std::string_view name) {
-  std::optional<std::string> out;
-  r.visit([&](const char* n, const auto& f) {
-    if (out || name != n) return;
-    using F = std::decay_t<decltype(f)>;
-    if constexpr (std::is_same_v<F, double>)
-      out = real_text(f);
-    else if constexpr (std::is_same_v<F, core::Date> || std::is_same_v<F, core::Time>)
-      out = std::to_string(static_cast<std::int32_t>(f));
-    else if constexpr (std::is_integral_v<F>)
-      out = std::to_string(static_cast<long long>(f));
-    else
-      out = f.str();
-  });
-  return out;
-}
-
-template <class R>
-bool set_field_value(R& r, std::string_view name, std::string_view value) {
-  bool done = false;
-  r.visit([&](const char* n, auto& f) {
-    if (done || name != n) return;
-    done = true;
-    using F = std::decay_t<decltype(f)>;
-    if constexpr (std::is_same_v<F, double>)
-      f = real_from_text(value);
-    else if constexpr (std::is_same_v<F, core::Date> || std::is_same_v<F, core::Time>)
-      f = F(static_cast<std::int32_t>(integer_from_text(value)));
-    else if constexpr (std::is_integral_v<F>)
-      f = static_cast<F>(integer_from_text(value));
-    else
-      f = value;
-  });
-  return done;
-}
+// Fields by name (platform/db/field_text.h).
+using db::field_value;
+using db::integer_from_text;
+using db::real_from_text;
+using db::real_text;
+using db::set_field_value;
 
 // ---- Browse ---------------------------------------------------------------------------------
 
@@ -155,7 +129,7 @@ class BrowseBase {
   void set_row_values(std::function<std::vector<std::string>()> values);
   // The update form, called on this thread with GlobalRequest set.
   void set_update_form(std::function<void()> form);
-  // The self-service view filter applied at the end of the opening (frame::ApplySelfServiceFilter).
+  // The self-service view filter applied at the end of the opening (the frame's self_service_view).
   // `require_condition`: the browse that takes a restriction only when its condition is not blank.
   void set_self_service(std::string table, bool stop_dialog = true, bool require_condition = false);
   // Marks: a column (1-based, of the list) that shows each row's mark; accepting a row toggles it.
@@ -179,7 +153,7 @@ class BrowseBase {
   int response() const { return response_; }
   int current_order() const { return order_; }  // 1-based
   // What the browse still offers (the frame's button rights; all for other browses).
-  frame::WindowFrame::BrowseOffers offers() const { return offers_; }
+  BrowseOffers offers() const { return offers_; }
   bool offered(BrowseAction a) const;
 
   // ---- The list ----------------------------------------------------------------------------
@@ -206,6 +180,8 @@ class BrowseBase {
   void locate(const std::string& value);
   // Reads the page again from its first row, keeping the highlighted row when it is still there.
   void reload();
+  // A Scrolled move of the list (ui::scroll code; n as the event's row).
+  void scroll_list(int code, int n);
   // Chooses another sort order (1-based) and positions on the highlighted row under it.
   void set_order(int order);
   // Runs the update dispatch (1, 2, 3 or 6); returns the form's response (2 when nothing ran).
@@ -223,7 +199,7 @@ class BrowseBase {
   const std::string& last_statement() const { return last_sql_; }
 
  protected:
-  BrowseBase(Window& w, frame::WindowFrame* f, std::string list, std::unique_ptr<db::RecordIO> primary,
+  BrowseBase(Window& w, Frame* f, std::string list, std::unique_ptr<db::RecordIO> primary,
              db::TableAccess& access);
   void add_join(std::unique_ptr<db::RecordIO> io, std::vector<std::pair<std::string, std::string>> on);
   // A typed value in a field's stored form, as the database value of that field.
@@ -246,9 +222,17 @@ class BrowseBase {
   Values key_of(const Values& image) const;
   // Reads up to a page from a key (none: the start or the end); `out_end` is set when the table
   // ended before the page filled.
-  std::vector<Line> read(Dir dir, const std::optional<Values>& from, bool inclusive, bool* out_end);
+  // Reads up to `want` rows (0: a page).
+  std::vector<Line> read(Dir dir, const std::optional<Values>& from, bool inclusive, bool* out_end, int want = 0);
   bool query(Dir dir, const std::optional<Values>& from, bool inclusive, int limit,
-             std::vector<std::vector<Values>>& out);
+             std::vector<std::vector<Values>>& out, long long offset = 0);
+  // FROM and WHERE of a statement over the list's rows (from `from` on, in `dir`).
+  std::string rows_sql(Dir dir, const std::optional<Values>& from, bool inclusive) const;
+  bool exec(QSqlQuery& q, const std::string& sql, const std::optional<Values>& from);
+  // The rows before a key (none: all the rows) by the database's count; -1 when refused.
+  long long count(const std::optional<Values>& before);
+  void shift(int n, bool follow);  // n rows further (negative: back)
+  void fit(int rows);
   void show(std::vector<Line> lines, int highlight);
   void restore(const Line& l);
   void position_on(const Values& key, bool highlight_exact);
@@ -262,7 +246,7 @@ class BrowseBase {
   std::string button_of(BrowseAction a) const;
 
   Window& w_;
-  frame::WindowFrame* frame_;
+  Frame* frame_;
   std::string list_;
   std::unique_ptr<db::RecordIO> io_;
   db::TableAccess& access_;
@@ -286,13 +270,14 @@ class BrowseBase {
   int request_ = 0;
   int response_ = runtime::kRequestCancelled;
   int order_ = 1;
-  frame::WindowFrame::BrowseOffers offers_;
+  BrowseOffers offers_;
   std::optional<Values> start_key_;
   std::vector<Line> rows_;
   int highlight_ = 0;
   bool at_end_ = false;
   bool failed_ = false;
   std::string last_sql_;
+  long long first_ = 0, total_ = 0;  // the paging published with the page
   std::atomic<long long> fetched_{0};
   std::atomic<long long> last_read_{0};
   std::atomic<int> statements_{0};
@@ -304,7 +289,7 @@ class Browse : public BrowseBase {
  public:
   // `frame`: the window's frame after its init() (nullptr for a browse outside the rights
   // catalogue: the request is then taken from GlobalRequest, which is cleared with the response).
-  Browse(Window& w, frame::WindowFrame* frame, std::string list)
+  Browse(Window& w, Frame* frame, std::string list)
       : BrowseBase(w, frame, std::move(list), std::make_unique<db::RecordIOImpl<R>>(db::buf<R>()),
                    db::access<R>().access()) {}
   // A table joined for computed columns and filters: each pair names a field of J and the field

@@ -1,0 +1,115 @@
+// KOIV:WINIMPNAX's run: every line of an interchange file added as a new novelty.
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "authorization/interchange/nax_line.h"
+#include "authorization/interchange/novelty_writer.h"
+#include "authorization/interchange/runs.h"
+#include "data/nax.h"
+#include "novelties/message_file.h"
+#include "platform/core/utf8.h"
+#include "platform/db/error.h"
+#include "platform/db/session.h"
+#include "platform/textfile/textfile.h"
+#include "platform/ui/dialogs.h"
+
+namespace interchange {
+
+namespace {
+
+constexpr long kLinesPerYield = 500;
+
+// The three line fields of a result, at their full widths.
+std::string line_fields(const data::NAX& n) {
+  return " para Empleado = " + core::pad(n.EMPLEADO.str(), 20) + " Tipo de Novedad = " + core::pad(n.TIPO.str(), 1) +
+         " Clase de Novedad = " + core::pad(n.CLASE.str(), 2);
+}
+
+std::string refused_line(const data::NAX& n, const AddResult& r) {
+  if (r.code == db::kDuplicateKey) return " No se puede Insertar Registro Duplicado" + line_fields(n);
+  // Any other refusal names the database's reason instead of calling the row a duplicate.
+  return " No se puede Insertar Registro" + line_fields(n) + " : " + r.driver_message;
+}
+
+bool number_taken(const data::NAX& n) {
+  auto& f = db::access<data::NAX>();
+  f.clear();
+  f.buffer().NUMERO = n.NUMERO;
+  return f.fetch("NAXLLAVE0") == 0;
+}
+
+}  // namespace
+
+ImportOutcome import_novelties(const std::string& path, const RunHooks& hooks) {
+  ImportOutcome out;
+  novelties::MessageFile log(novelties::kHeadingImport);
+  log.CreateMessageFile();
+  const std::string shown = std::string(core::clip(path));
+  textfile::LineFile file;
+  if (!file.open(path, textfile::LineFile::Mode::Read)) {
+    ui::Dialogs::message("archivo " + shown + " No encontrado", {}, ui::Icon::Question);
+    log.ShowMessageFile();  // nothing was added: the pointer comes back, the file stays as it was
+    return out;
+  }
+  out.opened = true;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  const double total = ec ? 0.0 : static_cast<double>(size) / static_cast<double>(kNaxLineWidth);
+  if (total <= 0) {
+    file.close();
+    ui::Dialogs::message("archivo " + shown + " Sin Registros", {}, ui::Icon::Question);
+    log.ShowMessageFile();
+    return out;
+  }
+
+  auto counts = std::make_shared<ImportOutcome>();
+  {
+    NoveltyWriter writer;
+    std::string line;
+    data::NAX nax;
+    while (file.read_line(line)) {
+      const long n = ++out.lines_read;
+      if (hooks.progress) hooks.progress(static_cast<double>(n) * 100.0 / total);
+      if (auto fault = read_nax_line(line, nax)) {
+        ++out.bad;
+        writer.then([n, f = *fault] { novelties::add_message_line(" Línea " + std::to_string(n) + " no importada: " + f); });
+      } else if (number_taken(nax)) {
+        ++out.refused;
+        writer.then([nax] {
+          novelties::add_message_line(refused_line(nax, AddResult{db::kDuplicateKey, {}}));
+        });
+      } else {
+        writer.add(nax, [nax, counts](const AddResult& r) {
+          if (r.code == 0) {
+            ++counts->added;
+            novelties::add_message_line(" Registro Insertado" + line_fields(nax));
+          } else {
+            ++counts->refused;
+            novelties::add_message_line(refused_line(nax, r));
+          }
+        });
+      }
+      if (n % kLinesPerYield == 0) {
+        writer.flush();
+        if (hooks.yield) hooks.yield();
+      }
+    }
+    writer.flush();
+  }
+  if (file.error_code() != textfile::kOk)
+    novelties::add_message_line(" Lectura interrumpida después de la línea " + std::to_string(out.lines_read) + ": " +
+                                file.error());
+  file.close();
+  out.added = counts->added;
+  out.refused += counts->refused;
+  if (hooks.progress) hooks.progress(0);
+  if (out.added > 0)
+    ui::Dialogs::message("Proceso Realizado", kImportCaption, ui::Icon::Information);
+  else
+    ui::Dialogs::message("Proceso No Realizado", kImportCaption, ui::Icon::Question);
+  log.ShowMessageFile();
+  return out;
+}
+
+}  // namespace interchange

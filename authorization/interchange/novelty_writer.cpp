@@ -1,0 +1,123 @@
+#include "authorization/interchange/novelty_writer.h"
+
+#include "platform/db/session.h"
+
+namespace interchange {
+
+NoveltyWriter::NoveltyWriter(std::size_t batch) : batch_(batch ? batch : 1) {}
+
+NoveltyWriter::~NoveltyWriter() { flush(); }
+
+namespace {
+// The database's message on one line: a report line must not break in two.
+std::string one_line(std::string s) {
+  for (char& c : s)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+}  // namespace
+
+AddResult NoveltyWriter::insert(const data::NAX& row) {
+  auto& f = db::access<data::NAX>();
+  f.buffer() = row;
+  AddResult r;
+  r.code = f.insert();
+  if (r.code != 0) r.driver_message = one_line(db::last_error().file_error);
+  return r;
+}
+
+void NoveltyWriter::deliver_added(std::vector<Pending>& items) {
+  for (Pending& p : items) {
+    if (!p.is_row) {
+      if (p.fn) p.fn();
+    } else if (p.done) {
+      p.done(AddResult{});
+    }
+  }
+}
+
+void NoveltyWriter::replay_alone(std::vector<Pending>& items) {
+  for (Pending& p : items) {
+    if (!p.is_row) {
+      if (p.fn) p.fn();
+      continue;
+    }
+    const AddResult r = insert(p.row);
+    if (p.done) p.done(r);
+  }
+}
+
+void NoveltyWriter::replay(std::vector<Pending>& items) {
+  db::Session& s = db::session();
+  if (!s.begin()) {
+    replay_alone(items);
+    return;
+  }
+  for (const Pending& p : items) {
+    if (p.is_row && insert(p.row).code != 0) {
+      s.rollback();
+      replay_alone(items);
+      return;
+    }
+  }
+  if (!s.commit()) {
+    replay_alone(items);
+    return;
+  }
+  deliver_added(items);
+}
+
+void NoveltyWriter::add(const data::NAX& row, std::function<void(const AddResult&)> done) {
+  db::Session& s = db::session();
+  if (!in_tx_ && !s.in_transaction()) in_tx_ = s.begin();
+  if (!in_tx_) {  // no transaction of our own: the row on its own
+    flush();
+    const AddResult r = insert(row);
+    if (done) done(r);
+    return;
+  }
+  const AddResult r = insert(row);
+  if (r.code == 0) {
+    pending_.push_back({true, row, std::move(done), {}});
+    if (++rows_ >= batch_) flush();
+    return;
+  }
+  // Refused inside the transaction: undo it, put back the rows that had gone in, and give the
+  // refused row its own outcome alone.
+  s.rollback();
+  in_tx_ = false;
+  rows_ = 0;
+  std::vector<Pending> items;
+  items.swap(pending_);
+  replay(items);
+  const AddResult alone = insert(row);
+  if (done) done(alone);
+}
+
+void NoveltyWriter::then(std::function<void()> fn) {
+  if (pending_.empty()) {
+    if (fn) fn();
+    return;
+  }
+  pending_.push_back({false, {}, {}, std::move(fn)});
+}
+
+void NoveltyWriter::flush() {
+  std::vector<Pending> items;
+  items.swap(pending_);
+  const bool had_tx = in_tx_;
+  in_tx_ = false;
+  rows_ = 0;
+  if (!had_tx) {
+    replay_alone(items);  // only reports are waiting
+    return;
+  }
+  if (!db::session().commit()) {
+    replay_alone(items);  // the transaction is gone: every row on its own
+    return;
+  }
+  deliver_added(items);
+}
+
+}  // namespace interchange

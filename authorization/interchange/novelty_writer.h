@@ -1,0 +1,60 @@
+#pragma once
+// Adds many novelties quickly and safely: rows go in through the thread's NAX file manager (one
+// prepared statement), grouped in transactions of a few hundred rows, while every row keeps its own
+// outcome, as if each had been added alone.
+//
+//   interchange::NoveltyWriter w;
+//   w.add(nax, [](const interchange::AddResult& r) { ... r.code == 0: added ... });
+//   w.then([] { ...a report that must come after the rows added so far... });
+//   w.flush();          // before a dialog, a yield point or the end: nothing is left open
+//
+// Outcomes are handed to their callbacks in the order of the calls, and only once they are final:
+// a row counts as added only after its transaction was committed. When a row is refused inside a
+// transaction (some back ends then refuse everything until it is undone), the transaction is rolled
+// back and the rows that had gone in are added again; when a commit fails, every row of it is
+// added again on its own. So a failure costs speed, never a row, and no callback reports a row that
+// is not stored. Reads of NAX on the same thread (a key lookup) see the rows added so far.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/nax.h"
+
+namespace interchange {
+
+struct AddResult {
+  int code = 0;                // 0 added; else the file manager's error code (db::kDuplicateKey, ...)
+  std::string driver_message;  // the database's message when refused, on one line
+};
+
+class NoveltyWriter {
+ public:
+  explicit NoveltyWriter(std::size_t batch = 500);
+  ~NoveltyWriter();  // flushes
+  NoveltyWriter(const NoveltyWriter&) = delete;
+  NoveltyWriter& operator=(const NoveltyWriter&) = delete;
+
+  void add(const data::NAX& row, std::function<void(const AddResult&)> done);
+  void then(std::function<void()> fn);
+  void flush();
+
+ private:
+  struct Pending {
+    bool is_row = false;
+    data::NAX row;
+    std::function<void(const AddResult&)> done;
+    std::function<void()> fn;
+  };
+  AddResult insert(const data::NAX& row);
+  void deliver_added(std::vector<Pending>& items);  // the rows of a committed transaction
+  void replay_alone(std::vector<Pending>& items);
+  void replay(std::vector<Pending>& items);
+
+  std::size_t batch_;
+  std::size_t rows_ = 0;  // rows in the open transaction
+  bool in_tx_ = false;
+  std::vector<Pending> pending_;
+};
+
+}  // namespace interchange

@@ -1,0 +1,81 @@
+#pragma once
+// The runs behind the interchange windows, without the windows: the export of the novelties created
+// in a range of dates to an interchange file, the import of such a file, and the import of short
+// lines (OIMPNAN). Each run shows its own messages (ui::Dialogs) and reports its progress through
+// the hooks, so a window only binds them to its progress bar.
+//
+//   interchange::RunHooks h;
+//   h.progress = [&](double pct) { bar.set_value(static_cast<long long>(pct)); };
+//   h.yield = [&] { w.poll_event(); };
+//   interchange::export_novelties({from, to, path, recreate}, h);
+//
+// Yield points come every few hundred rows, when no transaction is open; progress comes after
+// every row or line (a total of zero leaves the progress at 0).
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "platform/core/date.h"
+
+namespace interchange {
+
+struct RunHooks {
+  std::function<void(double percent)> progress;
+  std::function<void()> yield;
+};
+
+// ---- Export ----------------------------------------------------------------------------------
+
+struct ExportRequest {
+  core::Date from, to;  // creation dates, both included
+  std::string path;
+  bool recreate = false;  // empty the file first; otherwise lines are added at its end
+};
+
+struct ExportOutcome {
+  long rows_read = 0;
+  long lines_written = 0;  // lines in the file when the run ended
+};
+
+inline constexpr const char* kExportCaption = "Exportación de Novedades";
+
+// Writes one line per novelty whose creation date (its year, month and day texts) lies in the
+// range, in the order the database gives them. A file that does not exist is created. Ends with
+// "Proceso Realizado" when at least one line was written, "Proceso No Realizado" otherwise.
+ExportOutcome export_novelties(const ExportRequest& request, const RunHooks& hooks = {});
+
+// ---- Import of an interchange file -----------------------------------------------------------
+
+struct ImportOutcome {
+  bool opened = false;
+  long lines_read = 0;
+  long added = 0;
+  long refused = 0;  // the add was refused: a repeated number or another database error
+  long bad = 0;      // lines that could not be read as a novelty
+};
+
+inline constexpr const char* kImportCaption = "Importación de Novedades";
+
+// Adds every line of the file as a new novelty, as it stands (state, control number and dates
+// included). The outcome of each line goes into the message file, which is shown at the end when it
+// grew; a line that cannot be read is reported there with its number and the run goes on.
+ImportOutcome import_novelties(const std::string& path, const RunHooks& hooks = {});
+
+// ---- Import of short lines -------------------------------------------------------------------
+
+// Heading of the message file in which the short-line import reports the lines it could not read
+// or add.
+inline constexpr const char* kHeadingShortImport = "Para el Procedimiento Importación de Novedades Renu:impNAX ";
+
+}  // namespace interchange
+
+// Imports the file GLO:ARCHIVO as pending novelties of types "I", "A" and "H": with GLO:BORRA "1"
+// every novelty is deleted first (only once the file could be opened); with GLO:VALIDA 1 each
+// line's employee, class and catalog row must exist. Progress in GLO:TREG, shown on the calling
+// thread's window by the hooks set with set_short_import_hooks (none: no display).
+void OIMPNAN();
+
+namespace interchange {
+// The display of OIMPNAN's progress on the calling thread (the import window sets it while it runs).
+void set_short_import_hooks(RunHooks hooks);
+}  // namespace interchange

@@ -1,0 +1,243 @@
+// OIMPNAN as a payroll office runs it on a time-clock file: what is added, what each check refuses
+// and says, the clearing before an import, and the lines it cannot read.
+#include <gtest/gtest.h>
+
+#include "authorization/interchange/novelty_writer.h"
+#include "authorization/interchange/runs.h"
+#include "authorization/interchange/short_line.h"
+#include "authorization/interchange/testing.h"
+#include "data/catalogs.h"
+#include "data/emp.h"
+#include "platform/core/date.h"
+#include "platform/core/utf8.h"
+
+namespace {
+
+// A short line: employee, type, class, number, first date, then the fields given.
+std::string nv1(const std::string& emp, const std::string& type, const std::string& clase, const std::string& num,
+                const std::string& f1 = "20240305",
+                std::initializer_list<std::pair<std::size_t, std::string>> more = {}) {
+  std::string l(interchange::kShortLineWidth, ' ');
+  l.replace(0, emp.size(), emp);
+  l.replace(12, type.size(), type);
+  l.replace(13, clase.size(), clase);
+  l.replace(17, num.size(), num);
+  l.replace(29, f1.size(), f1);
+  for (const auto& [offset, text] : more) l.replace(offset, text.size(), text);
+  return l;
+}
+
+class ShortImportTest : public interchange::testing::RunTest {
+ protected:
+  void SetUp() override {
+    RunTest::SetUp();
+    if (HasFatalFailure()) return;
+    data::EMP e;
+    e.EMPLEADO = "1001";
+    put_row(e);
+    put_row(data::CLX{"I", "01", "Enfermedad"});
+    put_row(data::CLX{"A", "02", "Permiso"});
+    put_row(data::CLX{"H", "HED", "Extra diurna"});
+    put_row(data::CLX{"I", "99", "Sin tipo"});
+    put_row(data::CLX{"A", "88", "Sin tipo"});
+    put_row(data::CLX{"H", "HXX", "Sin concepto"});
+    put_row(data::INC{"01", "General"});
+    put_row(data::APT{"02", "Permiso", "N"});
+    put_row(data::CPT{"HED", "Hora extra diurna"});
+  }
+  // Writes the lines (CR LF) to the file named by GLO:ARCHIVO and runs the import.
+  std::vector<double> import(const std::vector<std::string>& ls, bool validate, bool clear = false) {
+    std::string b;
+    for (const auto& l : ls) b += textfile::to_cp1252(l) + "\r\n";
+    const std::string p = path("reloj.txt");
+    write_bytes(p, b);
+    return import_file(p, validate, clear);
+  }
+  std::vector<double> import_file(const std::string& p, bool validate, bool clear) {
+    glo.ARCHIVO = p;
+    glo.VALIDA = validate ? 1 : 0;
+    glo.BORRA = clear ? "1" : "0";
+    std::vector<double> progress;
+    run([&] {
+      interchange::set_short_import_hooks({[&](double v) { progress.push_back(v); }, {}});
+      OIMPNAN();
+    });
+    return progress;
+  }
+  static std::optional<data::NAX> novelty(const std::string& numero) {
+    for (const auto& n : stored())
+      if (n.NUMERO == numero) return n;
+    return std::nullopt;
+  }
+};
+
+TEST_F(ShortImportTest, WithoutValidationEveryLineOfTheThreeTypesIsAddedAsPending) {
+  const std::int32_t d0305 = core::date_mdy(3, 5, 2024);
+  const auto progress = import({
+      nv1("  1001", "I", "01", "   S-1", "20240305", {{37, "20240309"}, {45, "20240220"}, {79, "J45"}, {87, "P"}}),
+      nv1("9999", "A", "77", "S-2", "20240306", {{71, "3.5"}, {61, "123"}}),
+      nv1("9999", "H", "ZZZZ", "S-3", "20240307", {{61, "45000.5"}, {71, "2"}, {235, "20240302"}}),
+      nv1("1001", "v", "01", "S-4"),  // lower-case vacation: not imported
+      nv1("1001", "i", "01", "S-5"),  // lower-case sick leave: imported as written
+      nv1("1001", "P", "01", "S-6"),  // loans are not imported
+  }, false);
+  EXPECT_EQ(numbers(), (std::vector<std::string>{"S-1", "S-2", "S-3", "S-5"}));
+  const auto i = novelty("S-1");
+  EXPECT_EQ(i->EMPLEADO, "1001");
+  EXPECT_EQ(i->F1, core::Date(d0305));
+  EXPECT_EQ(i->F2, core::Date(core::date_mdy(3, 9, 2024)));
+  EXPECT_EQ(i->F3, core::Date(core::date_mdy(2, 20, 2024)));
+  EXPECT_EQ(i->COD_ENF, "J45");
+  EXPECT_EQ(i->TIPO_I, "P");
+  const auto a = novelty("S-2");
+  EXPECT_EQ(a->HORAS, 3.5);
+  EXPECT_EQ(a->VALOR, 0.0);  // an absence takes no value
+  const auto h = novelty("S-3");
+  EXPECT_EQ(h->VALOR, 45000.5);
+  EXPECT_EQ(h->HORAS, 2.0);
+  EXPECT_EQ(h->ANO + h->MES + h->PERIODO, "20240302");
+  EXPECT_EQ(h->CLASE, "ZZZZ");
+  EXPECT_EQ(novelty("S-5")->TIPO, "i");
+  for (const auto& n : stored()) {
+    EXPECT_TRUE(n.ESTADO_APROB.blank());
+    EXPECT_TRUE(n.NROCTROL.blank());
+    EXPECT_EQ(n.F_CTROL, core::Date(0));
+    EXPECT_TRUE(n.ANO_GENERA.blank());
+  }
+  EXPECT_TRUE(messages().empty());
+  EXPECT_TRUE(opened().empty());  // nothing to report
+  // Six lines of 245 bytes over 250 a line: a total of 5, so the bar passes 100, then 0.
+  EXPECT_EQ(progress, (std::vector<double>{20, 40, 60, 80, 100, 120, 0}));
+  EXPECT_EQ(glo.TREG, 0);
+}
+
+TEST_F(ShortImportTest, ValidationRefusesEachMissingCatalogRowWithItsMessage) {
+  const struct {
+    std::string line;
+    const char* message;  // "text|caption|icon"; nullptr: added
+  } cases[] = {
+      {nv1("1001", "I", "01", "V-1"), nullptr},
+      {nv1("1001", "A", "02", "V-2"), nullptr},
+      {nv1("1001", "H", "HED", "V-3"), nullptr},
+      {nv1("2002", "I", "01", "V-4"), "Empleado 2002| no existe|question"},
+      {nv1("1001", "I", "55", "V-5"), "Tipo de Novedades I55 No existe||question"},
+      {nv1("1001", "i", "01", "V-6"), "Tipo de Novedades i01 No existe||question"},
+      {nv1("1001", "I", "99", "V-7"), "Incapacidad 99| no existe|question"},
+      {nv1("1001", "A", "88", "V-8"), "Ausencia 88| no existe|question"},
+      {nv1("1001", "H", "HXX", "V-9"), "Concepto HXX| no existe|question"},
+      {nv1("1001", "I", "01", "V-1"), "La novedad existe||question"},  // the same key again
+      {nv1("2002", "V", "01", "V-10"), "Empleado 2002| no existe|question"},  // checked before being passed over
+      {nv1("1001", "V", "01", "V-11"), "Tipo de Novedades V01 No existe||question"},
+  };
+  std::vector<std::string> ls, want_messages, want_numbers;
+  for (const auto& c : cases) {
+    ls.push_back(c.line);
+    if (c.message)
+      want_messages.push_back(c.message);
+    else
+      want_numbers.push_back(std::string(core::clip(core::sub(c.line, 18, 12))));
+  }
+  import(ls, true);
+  EXPECT_EQ(messages(), want_messages);
+  EXPECT_EQ(numbers(), want_numbers);
+
+  // The same lines without validation: every line of the three types is added but the repeated key.
+  ASSERT_TRUE(tdb.session().exec("DELETE FROM NAX"));
+  driver.clear();
+  import(ls, false);
+  EXPECT_EQ(messages(), std::vector<std::string>{"La novedad existe||question"});
+  EXPECT_EQ(numbers().size(), 9u);
+}
+
+TEST_F(ShortImportTest, ClearingDeletesEveryNoveltyButOnlyOnceTheFileOpened) {
+  data::NAX approved;
+  approved.EMPLEADO = "1001";
+  approved.TIPO = "V";
+  approved.NUMERO = "OLD-1";
+  approved.ESTADO_APROB = "1";
+  put(approved);
+  data::NAX generated = approved;
+  generated.NUMERO = "OLD-2";
+  generated.NROCTROL = "202400000001";
+  generated.F_CTROL = core::date_mdy(1, 5, 2024);
+  put(generated);
+
+  import_file(path("no-existe.txt"), false, true);
+  EXPECT_EQ(messages(), std::vector<std::string>{"archivo " + path("no-existe.txt") + " No encontrado||none"});
+  EXPECT_EQ(numbers(), (std::vector<std::string>{"OLD-1", "OLD-2"}));
+
+  import({nv1("1001", "A", "02", "NEW-1")}, false, true);
+  EXPECT_EQ(numbers(), std::vector<std::string>{"NEW-1"});
+  // Without the option nothing goes.
+  import({nv1("1001", "A", "02", "NEW-2")}, false, false);
+  EXPECT_EQ(numbers(), (std::vector<std::string>{"NEW-1", "NEW-2"}));
+}
+
+TEST_F(ShortImportTest, LinesThatCannotBeReadOrAddedAreReportedByNumber) {
+  const struct {
+    std::string line;
+    const char* report;  // nullptr: added (or passed over without a report)
+  } rows[] = {
+      {nv1("1001", "A", "02", "R-1"), nullptr},
+      {"", "la línea está vacía"},
+      {nv1("1001", "A", "02", "R-2") + "X", "la línea tiene 244 caracteres, más de 243"},
+      {nv1("1001", "A", "02", "R-3", "20241301"), "la primera fecha no es una fecha válida (\"2024\", \"13\", \"01\")"},
+      {nv1("1001", "H", "HED", "R-4", "20240305", {{61, "12,50"}}), "el campo NV1:VALOR no es un número (\"12,50\")"},
+      {nv1("1001", "A", "02", "R-5", "20240305", {{90, "\t"}}), "la línea tiene un carácter no válido en la posición 91"},
+      {nv1("1001", "V", "02", "R-6", "xxxxxxxx"), nullptr},  // passed over: its date is not read
+      // Another employee's novelty under a number already taken: the add is refused.
+      {nv1("3003", "A", "02", "R-1"), "no se pudo agregar la novedad"},
+      {nv1("1001", "A", "02", "R-7"), nullptr},
+  };
+  std::vector<std::string> ls;
+  for (const auto& r : rows) ls.push_back(r.line);
+  import(ls, false);
+  EXPECT_EQ(numbers(), (std::vector<std::string>{"R-1", "R-7"}));
+  EXPECT_TRUE(messages().empty());
+  const auto all = lines(data::rru_file_name());
+  ASSERT_GE(all.size(), 4u);
+  EXPECT_EQ(all[0].rfind(interchange::kHeadingShortImport, 0), 0u);
+  std::vector<std::string> want;
+  for (std::size_t i = 0; i < std::size(rows); ++i)
+    if (rows[i].report) want.push_back(" Línea " + std::to_string(i + 1) + " no importada: " + rows[i].report);
+  auto got = message_lines();
+  ASSERT_EQ(got.size(), want.size()) << ::testing::PrintToString(got);
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i].rfind(want[i], 0), 0u) << got[i];
+  ASSERT_EQ(opened().size(), 1u);  // shown at the end
+}
+
+TEST_F(ShortImportTest, SmallFileKeepsTheProgressAtZero) {
+  const std::string p = path("corto.txt");
+  write_bytes(p, nv1("1001", "A", "02", "T-1").substr(0, 40) + "\r\n");
+  const auto progress = import_file(p, false, false);
+  EXPECT_EQ(progress, (std::vector<double>{0, 0}));
+  EXPECT_EQ(numbers(), std::vector<std::string>{"T-1"});
+}
+
+// The writer on its own: a row refused inside an open transaction costs no other row, and every
+// outcome comes in order.
+TEST_F(ShortImportTest, WriterKeepsEveryRowWhenOneInsideABatchIsRefused) {
+  std::vector<std::string> log;
+  run([&] {
+    interchange::NoveltyWriter w(4);
+    auto row = [](const std::string& num) {
+      data::NAX n;
+      n.EMPLEADO = "1001";
+      n.TIPO = "A";
+      n.NUMERO = num;
+      return n;
+    };
+    for (const char* num : {"W-1", "W-2", "W-1", "W-3", "W-4", "W-5", "W-4", "W-6"}) {
+      w.add(row(num), [&log, num](const interchange::AddResult& r) {
+        log.push_back(std::string(num) + (r.code == 0 ? " ok" : " refused"));
+      });
+      w.then([&log] { log.push_back("-"); });
+    }
+    w.flush();
+  });
+  EXPECT_EQ(log, (std::vector<std::string>{"W-1 ok", "-", "W-2 ok", "-", "W-1 refused", "-", "W-3 ok", "-", "W-4 ok",
+                                           "-", "W-5 ok", "-", "W-4 refused", "-", "W-6 ok", "-"}));
+  EXPECT_EQ(numbers(), (std::vector<std::string>{"W-1", "W-2", "W-3", "W-4", "W-5", "W-6"}));
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include "bench/ratio.h"
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+namespace bench {
+
+namespace {
+
+struct Pair {
+  double project = 0, floor = 0;
+};
+
+// Keeps the console output and collects the time per iteration of every run by name.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+      // "GROUP:project/N" or "GROUP:floor/N"
+      const std::string name = r.benchmark_name();
+      const auto colon = name.rfind(':');
+      const auto slash = name.find('/', colon);
+      if (colon == std::string::npos || slash == std::string::npos) continue;
+      std::string n = name.substr(slash + 1);
+      n = n.substr(0, n.find('/'));  // drop "/real_time"
+      const std::string key = name.substr(0, colon) + " " + n;
+      const std::string role = name.substr(colon + 1, slash - colon - 1);
+      const double t = r.GetAdjustedRealTime();
+      if (role == "project") results_[key].project = t;
+      if (role == "floor") results_[key].floor = t;
+    }
+  }
+  void print_ratios() const {
+    std::printf("\n");
+    for (const auto& [key, p] : results_) {
+      if (p.project > 0 && p.floor > 0) std::printf("%s ratio=%.2f\n", key.c_str(), p.project / p.floor);
+    }
+  }
+
+ private:
+  std::map<std::string, Pair> results_;
+};
+
+}  // namespace
+
+void pair(const std::string& group, Body project, Body floor, std::initializer_list<long> args) {
+  for (const char* role : {"project", "floor"}) {
+    auto* b = benchmark::RegisterBenchmark((group + ":" + role).c_str(), role[0] == 'p' ? project : floor);
+    for (long a : args) b->Arg(a);
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+  }
+}
+
+int run(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print_ratios();
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  std::printf("peak memory %.1f MiB\n", static_cast<double>(u.ru_maxrss) / 1024.0);
+  benchmark::Shutdown();
+  return 0;
+}
+
+const char* postgres_connection() {
+  const char* c = std::getenv("KOVI_BENCH_PG");
+  return c && *c ? c : nullptr;
+}
+
+}  // namespace bench
