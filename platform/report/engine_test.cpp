@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <chrono>
 #include <fstream>
@@ -101,12 +102,14 @@ class EngineTest : public ::testing::Test {
     m.rights_name = "Renu:RptPrueba";
     m.title = "Informe de Prueba";
     m.geometry = kGeometry;
-    m.layout = [rows_per_page](report::Run&) {
+    m.layout = [rows_per_page](report::Run& run) {
       report::Layout l;
-      l.paper.width = 11000;
+      l.paper.width = 8500;
       l.paper.height = 11000;
-      l.detail_area = {167, 1292, 10302, 229 * rows_per_page};
-      l.page_header = {{177, 240, 10302, 1063}, [](report::Canvas& c, const report::Context& x) {
+      l.detail_area = {167, 1292, 8000, 229 * rows_per_page};
+      const std::string logo = run.logo("QUENZA.JPG");
+      l.page_header = {{177, 240, 8000, 1063}, [logo](report::Canvas& c, const report::Context& x) {
+                         c.image(6000, 0, 1000, 500, logo);
                          c.text(0, 0, 5000, 200, "Informe de Prueba");
                          c.text(8000, 0, 2000, 200, "Pagina " + std::to_string(x.page));
                        }};
@@ -133,7 +136,7 @@ class EngineTest : public ::testing::Test {
   // the dialogs that follow: previews with `preview_answer`, messages with OK, the stop dialog
   // with going on.
   Seen run(report::Member m, Seen& seen, const std::string& destination, bool cancel_dialog = false,
-           int preview_answer = ui::button::Cancel) {
+           int preview_answer = ui::button::Cancel, std::function<void(ui::ScriptedWindow&)> more = {}) {
     auto done = std::make_shared<std::atomic<bool>>(false);
     const int th = runtime::start([m = std::move(m), &seen, done] {
       report::run(m);
@@ -146,6 +149,7 @@ class EngineTest : public ::testing::Test {
     } else {
       w.choose("?PUX:DESTINO", destination);
       w.type("?PUX:TMPFILE", base);
+      if (more) more(w);
       w.press("?OK");
     }
     const auto until = std::chrono::steady_clock::now() + 20s;
@@ -390,6 +394,45 @@ TEST_F(EngineTest, DiscoPrintsToItsFileAndRestoresThePrinter) {
   Seen other;
   run(member(other), other, "Disco", false, ui::button::Cancel);
   EXPECT_FALSE(exists(base));
+}
+
+TEST_F(EngineTest, LogoFontAndLandscapeOfTheDialog) {
+  const QString logo = dir.path() + "/logo.png";
+  QImage img(40, 20, QImage::Format_RGB32);
+  img.fill(Qt::darkBlue);
+  ASSERT_TRUE(img.save(logo));
+  Seen seen;
+  run(member(seen), seen, "MetaFile", false, ui::button::Cancel, [&](ui::ScriptedWindow& w) {
+    w.type("?PUX:LOGO", logo.toStdString());
+    w.check("?PUX:SLCFONT", true);
+    w.type("?PUX:TYPEFACE", "Courier New");
+    w.type("?PUX:FONTSIZE", "10");
+    w.check("?PUX:LANDSCAPE", true);
+  });
+  const auto page = report::read_wmf(base + "001.wmf");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(std::make_pair(page->width, page->height), std::make_pair(11000, 8500)) << "landscape";
+  int images = 0, texts = 0;
+  for (const auto& it : page->items) {
+    if (it.kind == report::Item::Kind::Image) ++images;
+    if (it.kind != report::Item::Kind::Text) continue;
+    ++texts;
+    EXPECT_EQ(it.font.face, "Courier New");
+    EXPECT_EQ(it.font.size, 10);
+  }
+  EXPECT_EQ(images, 1) << "the logo replaces the built-in image";
+  EXPECT_GT(texts, 5);
+  // Without a logo file the built-in image, which this installation does not have, draws nothing.
+  Seen plain;
+  run(member(plain), plain, "MetaFile", false, ui::button::Cancel, [&](ui::ScriptedWindow& w) {
+    w.type("?PUX:LOGO", (dir.path() + "/no-existe.png").toStdString());
+    w.check("?PUX:SLCFONT", false);
+    w.check("?PUX:LANDSCAPE", false);
+  });
+  const auto p2 = report::read_wmf(base + "001.wmf");
+  ASSERT_TRUE(p2);
+  EXPECT_EQ(p2->width, 8500);
+  for (const auto& it : p2->items) EXPECT_NE(it.kind, report::Item::Kind::Image);
 }
 
 TEST(ReportOutput, DestinationsAndTheirLetterCase) {

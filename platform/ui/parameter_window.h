@@ -38,6 +38,7 @@
 #include "platform/core/date.h"
 #include "platform/core/text.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/frame.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -153,6 +154,7 @@ class ParameterWindow {
   void run(std::string_view procedure) {
     F f(w_, procedure);
     if (!f.init()) return;
+    frame_ = &f;
     if (on_open_) on_open_();
     redisplay();
     w_.open();
@@ -164,7 +166,11 @@ class ParameterWindow {
     }
     if (on_close_) on_close_();
     f.kill();
+    frame_ = nullptr;
   }
+  // The frame the window runs under, while run() runs (for the request a handler hands to a
+  // lookup it calls: Frame::run_request).
+  Frame* frame() const { return frame_; }
 
  private:
   struct Binding {
@@ -222,6 +228,7 @@ class ParameterWindow {
   std::vector<ButtonDecl> buttons_;
   std::function<void()> on_open_, on_close_;
   bool close_wanted_ = false;  // the user closed the window while it ran
+  Frame* frame_ = nullptr;
 };
 
 }  // namespace ui
