@@ -244,6 +244,7 @@ TEST_F(RptnaxTest, RefusedAccessPrintsNothing) {
 #include <QLabel>
 #include <QPushButton>
 
+#include "authorization/reports/chooser.h"
 #include "platform/gui/qt_driver.h"
 
 namespace {
@@ -291,6 +292,36 @@ TEST_F(RptnaxDesktopTest, PreviewPageOnTheDesktop) {
   // "Cerrar" prints nothing and ends the report.
   preview->findChild<QPushButton*>("close")->click();
   EXPECT_TRUE(gui::testing::until([] { return runtime::started_threads().empty(); }));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RptnaxDesktopTest, ChooserAndDeviceDialogOnTheDesktop) {
+  grant_all("Renu:WinClaNAX");
+  runtime::start([] { renu::WINCLANAX(); });
+  QWidget* chooser = nullptr;
+  ASSERT_TRUE(gui::testing::until([&] { return (chooser = driver->window(renu::kChooserTitle)) && chooser->isVisible(); }));
+  QDir().mkpath(KOVI_SCREENSHOTS);
+  QApplication::processEvents();
+  ASSERT_TRUE(chooser->grab().save(QString(KOVI_SCREENSHOTS) + "/winclanax.png"));
+  qobject_cast<QPushButton*>(driver->control(chooser, "?BUTTON3"))->click();
+  // Nothing chosen: the message first.
+  QPushButton* ok = nullptr;
+  ASSERT_TRUE(gui::testing::until([&] {
+    for (QWidget* d : driver->dialogs())
+      if (auto* b = d->findChild<QPushButton*>("OK")) ok = b;
+    return ok != nullptr;
+  }));
+  ok->click();
+  QWidget* dev = nullptr;
+  ASSERT_TRUE(gui::testing::until([&] { return (dev = driver->window("Dispositivo de Salida")) && dev->isVisible(); }));
+  QApplication::processEvents();
+  ASSERT_TRUE(dev->grab().save(QString(KOVI_SCREENSHOTS) + "/output_device.png"));
+  qobject_cast<QPushButton*>(driver->control(dev, "?Cancel"))->click();
+  ASSERT_TRUE(gui::testing::until([&] { return !driver->window("Dispositivo de Salida"); }));
+  qobject_cast<QPushButton*>(driver->control(chooser, "?CANCEL"))->click();
 }
 
 }  // namespace
