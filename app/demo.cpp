@@ -351,7 +351,7 @@ bool load_vacation_periods(db::Session& s) {
 // type (the system parameters take the days from the payroll class).
 bool load_generation_catalogs(db::Session& s) {
   const data::MAM amortizations[] = {
-      {"FIJA", "Cuota fija calculada", "C", 1, 1, "R", ""},
+      {"FIJA", "Cuota fija calculada", "C", 1, 1, "R", "CUOTAFIJA"},
       {"DIGITADA", "Cuota digitada", "I", 0, 1, "", ""},
       {"UNICA", "Pago único", "I", 0, 0, "", ""},
   };
@@ -544,7 +544,7 @@ bool load_demo_data(db::Session& s) {
     if (!insert_row(s, r)) return false;
   }
   return load_novelty_catalogs(s) && load_payroll_calendar(s) && load_vacation_periods(s) && load_security_demo(s) &&
-         load_earlier_incapacities(s) && load_generation_catalogs(s);
+         load_earlier_incapacities(s) && load_generation_catalogs(s) && load_demo_novelties(s);
 }
 
 }  // namespace app

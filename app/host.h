@@ -24,6 +24,9 @@ struct HostSettings {
   // The mail sender of the reports' pages ([Correo]): outbox folder, sendmail program, sender,
   // recipients.
   std::string mail_outbox, mail_sendmail, mail_from, mail_to;
+  // [Programas] Librerias: the folder of the libraries the registration form calls by name
+  // (GLO:PATHDLL); by default the "plugins" folder beside the program's own folder.
+  std::string libraries;
   std::string preselection;   // [Kovi] Proceso: PUX:PROCESO, the row the tree selects at start
 };
 HostSettings read_settings(runtime::SettingsManager& s);

@@ -58,8 +58,6 @@ struct Glo {
   ClassificationQueue QCL;
   core::VarText<10040> FILTRADO;
   core::VarText<10040> ORDEN;
-  // Employee name and class text of the printed row.
-  core::VarText<31> DSCNMN;
   // Break values of a classified report, set per row by the break key: the printed key (values
   // joined), the field names, the descriptions, and the key the report layer compares (the same
   // values with a separator between them, so that two different groups never look alike).
@@ -67,9 +65,6 @@ struct Glo {
   core::VarText<256> CAMRPMTO;
   core::VarText<256> DESCPMTO;
   std::string RPMTO_GRUPO;
-  // Page-header subtitle of the reports: the break field list cut to 20 characters, or the state
-  // title of the authorization reports; also the table name handed to the novelty policy.
-  core::VarText<99> STRING99;
   // Company classification: its name, whether the company structure is active, and the range of
   // companies the chooser presets; the company code of per-company values during a break.
   core::VarText<21> TRCINDICECIA;
@@ -77,6 +72,21 @@ struct Glo {
   core::VarText<21> CIA_TRC_D;
   core::VarText<21> CIA_TRC_H;
   core::VarText<21> CIA_TRC;
+  // The registration form's hand-over: the employee's payroll type and class, the class
+  // description (also the class text of a report's printed row), and the start of the earlier
+  // incapacity an extension continues.
+  core::Text<4> TIPO_NOM;
+  core::Text<4> CLASE_NOM;
+  core::Text<30> DSCNMN;
+  core::Date F_ANT;
+  // Shared with the libraries the registration form calls by name: the folder of the libraries
+  // (set outside the module), the table whose buffer holds the novelty, and the answer of a
+  // novelty policy (1 on the way in; 0 on the way out refuses the save). STRING99 is also the
+  // reports' page-header subtitle: the break field list cut to 20 characters, or the state title
+  // of the authorization reports.
+  core::Text<255> PATHDLL;
+  core::Text<99> STRING99;
+  std::int32_t NUMERO = 0;
   // The short-line import: the file (the same global names the interchange file), "1" to delete
   // every novelty first, 1 to check each line's employee, class and catalog row.
   core::Text<50> ARCHIVO;

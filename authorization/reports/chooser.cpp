@@ -21,7 +21,7 @@
 #include "platform/siblings/sqlsupport/davu.h"
 #include "platform/siblings/tirba/tirba.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/parameter_window.h"
+#include "platform/ui/engines/parameter.h"
 #include "platform/ui/window.h"
 
 namespace reports {
