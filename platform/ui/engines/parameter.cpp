@@ -92,6 +92,7 @@ void ParameterWindow::redisplay() {
 }
 
 void ParameterWindow::run(Frame* f) {
+  frame_ = f;
   if (on_open_) on_open_();
   redisplay();
   w_.open();
@@ -103,6 +104,7 @@ void ParameterWindow::run(Frame* f) {
   }
   if (on_close_) on_close_();
   if (f) f->kill();
+  frame_ = nullptr;
 }
 
 void ParameterWindow::yield() {
