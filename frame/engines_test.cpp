@@ -48,6 +48,8 @@ KOVI_RECORD(TGR, TGR_FIELDS, KOVI_KEY(TGRLLAVE, "GRUPO", true))
 KOVI_RECORD(BIG, BIG_FIELDS, KOVI_KEY(BIGLLAVE, "CODIGO", true))
 
 using Codes = std::vector<std::string>;
+using frame::testing::column_values;
+using frame::testing::highlighted_value;
 
 // What each form call saw and answered.
 struct FormSeen {
@@ -183,18 +185,6 @@ void test_browse(Outcome* run, BrowseOptions opt) {
   run->offers = b.offers();
 }
 
-Codes list_codes(const ui::ScriptedWindow& w) {
-  Codes out;
-  for (const auto& r : w.rows("?Browse:1")) out.push_back(r.cells.at(0).value);
-  return out;
-}
-std::string highlighted_code(const ui::ScriptedWindow& w) {
-  const int s = w.selection("?Browse:1");
-  auto rows = w.rows("?Browse:1");
-  if (s < 1 || s > static_cast<int>(rows.size())) return {};
-  return rows[s - 1].cells.at(0).value;
-}
-
 // Twelve rows; C05 is hidden by the row test; group G3 has no row in TGR.
 //   by code:  C01 C02 C03 C04 C06 C07 C08 C09 C10 C11 C12
 //   by group: G1 C02 C04 C06 C08 C10 C12 | G2 C01 C07 C09 C11 | G3 C03
@@ -282,8 +272,8 @@ TEST_F(EnginesTest, PagesTabsLocatorsAndRowTest) {
   const int n = start_browse(run);
   auto w = user.wait(kBrowse);
   // Opens on the first tab (by code) with the first page; the row test leaves C05 out.
-  EXPECT_EQ(list_codes(w), (Codes{"C01", "C02", "C03", "C04"}));
-  EXPECT_EQ(highlighted_code(w), "C01");
+  EXPECT_EQ(column_values(w), (Codes{"C01", "C02", "C03", "C04"}));
+  EXPECT_EQ(highlighted_value(w), "C01");
   // The joined group name; a group missing from TGR shows blank.
   EXPECT_EQ(w.row_texts("?Browse:1", 1).at(2), "Grupo dos");
   EXPECT_EQ(w.row_texts("?Browse:1", 3).at(2), "");
@@ -305,7 +295,7 @@ TEST_F(EnginesTest, PagesTabsLocatorsAndRowTest) {
   for (const auto& m : moves) {
     SCOPED_TRACE(ui::key::name(m.key));
     ASSERT_TRUE(w.key(m.key));
-    EXPECT_EQ(list_codes(w), m.page);
+    EXPECT_EQ(column_values(w), m.page);
   }
 
   // The code locator positions on the first row >= the typed value.
@@ -322,27 +312,27 @@ TEST_F(EnginesTest, PagesTabsLocatorsAndRowTest) {
   for (const auto& c : code_locator) {
     SCOPED_TRACE(c.typed);
     w.type("?ENF:COD_ENF", c.typed);
-    EXPECT_EQ(list_codes(w), c.page);
-    EXPECT_EQ(highlighted_code(w), c.highlighted);
+    EXPECT_EQ(column_values(w), c.page);
+    EXPECT_EQ(highlighted_value(w), c.highlighted);
   }
 
   // The second tab sorts by group (the first order added) and keeps the highlighted row.
   w.type("?ENF:COD_ENF", "C07");
   w.choose("?CurrentTab", "Por Grupo");
-  EXPECT_EQ(list_codes(w), (Codes{"C07", "C09", "C11", "C03"}));
-  EXPECT_EQ(highlighted_code(w), "C07");
+  EXPECT_EQ(column_values(w), (Codes{"C07", "C09", "C11", "C03"}));
+  EXPECT_EQ(highlighted_value(w), "C07");
   EXPECT_EQ(w.snapshot()->focus, "?ENF:GRUPO_ENF");
   w.type("?ENF:GRUPO_ENF", "G2");
-  EXPECT_EQ(list_codes(w), (Codes{"C01", "C07", "C09", "C11"}));
+  EXPECT_EQ(column_values(w), (Codes{"C01", "C07", "C09", "C11"}));
   w.type("?ENF:GRUPO_ENF", "G1");
-  EXPECT_EQ(list_codes(w), (Codes{"C02", "C04", "C06", "C08"}));
+  EXPECT_EQ(column_values(w), (Codes{"C02", "C04", "C06", "C08"}));
   ASSERT_TRUE(w.key(ui::browse_key::PageDown));
-  EXPECT_EQ(list_codes(w), (Codes{"C10", "C12", "C01", "C07"}));
+  EXPECT_EQ(column_values(w), (Codes{"C10", "C12", "C01", "C07"}));
   // Back to the first tab: by code again, on the same row.
   w.pick("?Browse:1", 3);
   w.choose("?CurrentTab", "Por Código");
-  EXPECT_EQ(highlighted_code(w), "C01");
-  EXPECT_EQ(list_codes(w), (Codes{"C01", "C02", "C03", "C04"}));
+  EXPECT_EQ(highlighted_value(w), "C01");
+  EXPECT_EQ(column_values(w), (Codes{"C01", "C02", "C03", "C04"}));
   w.press("?Close");
   finished(n);
   EXPECT_EQ(run.response, runtime::kRequestCancelled);
@@ -369,8 +359,8 @@ TEST_F(EnginesTest, UpdateDispatchCallsTheFormWithEachRequest) {
   }
   EXPECT_EQ(stored("C13").DESCRIPCION, "Trece");
   EXPECT_EQ(stored("C13").VALOR, 7);
-  EXPECT_EQ(list_codes(w), (Codes{"C10", "C11", "C12", "C13"}));
-  EXPECT_EQ(highlighted_code(w), "C13");
+  EXPECT_EQ(column_values(w), (Codes{"C10", "C11", "C12", "C13"}));
+  EXPECT_EQ(highlighted_value(w), "C13");
 
   // Change: the highlighted row is in the buffer; the list shows the new text where it was.
   w.key(ui::browse_key::Top);
@@ -387,7 +377,7 @@ TEST_F(EnginesTest, UpdateDispatchCallsTheFormWithEachRequest) {
   }
   EXPECT_EQ(stored("C02").DESCRIPCION, "Dos cambiado");
   EXPECT_EQ(w.row_texts("?Browse:1", 2).at(3), "Dos cambiado");
-  EXPECT_EQ(highlighted_code(w), "C02");
+  EXPECT_EQ(highlighted_value(w), "C02");
 
   // Cancel: nothing changes.
   w.activate("?Browse:1", 3);  // the double click changes
@@ -413,7 +403,7 @@ TEST_F(EnginesTest, UpdateDispatchCallsTheFormWithEachRequest) {
   }
   EXPECT_EQ(user.messages().back().text, ui::kDeleteQuestion);
   EXPECT_EQ(stored("C04").CODIGO, "");
-  EXPECT_EQ(list_codes(w), (Codes{"C01", "C02", "C03", "C06"}));
+  EXPECT_EQ(column_values(w), (Codes{"C01", "C02", "C03", "C06"}));
   const auto popup = user.dialogs().at(user.dialogs().size() - 2);
   ASSERT_EQ(popup.items.size(), 3u);
   EXPECT_EQ(popup.items[0].text, "&Insertar");
@@ -495,7 +485,7 @@ TEST_F(EnginesTest, SelectModeLeavesTheChosenRowInTheBuffer) {
     auto w = user.wait(kBrowse);
     EXPECT_FALSE(w.hidden("?Select:2"));
     // Opens where the primed key falls.
-    EXPECT_EQ(list_codes(w), (Codes{"C07", "C08", "C09", "C10"}));
+    EXPECT_EQ(column_values(w), (Codes{"C07", "C08", "C09", "C10"}));
     if (c.choose)
       w.activate("?Browse:1", 2);
     else
@@ -812,11 +802,11 @@ TEST_F(EnginesTest, SelfServiceFilterNarrowsAndARefusedOneListsNothing) {
     Outcome run;
     const int n = start_browse(run, {4, true});
     auto w = user.wait(kBrowse);
-    EXPECT_EQ(list_codes(w), c.rows);
+    EXPECT_EQ(column_values(w), c.rows);
     // Paging keeps the restriction.
     w.key(ui::browse_key::Bottom);
     if (c.condition[0] || c.rows.empty()) {
-      EXPECT_EQ(list_codes(w), c.rows);
+      EXPECT_EQ(column_values(w), c.rows);
     }
     bool stopped = false;
     for (const auto& d : user.dialogs())
@@ -936,7 +926,7 @@ TEST_F(EnginesTest, AMillionRowsOpenAndPageReadingOnlyWhatIsShown) {
   auto w = user.wait("Filas");
   auto fetched = [&] { return run.live.load()->rows_fetched(); };
   EXPECT_EQ(w.rows("?Browse:1").size(), static_cast<std::size_t>(page));
-  EXPECT_EQ(list_codes(w).front(), "0000001");
+  EXPECT_EQ(column_values(w).front(), "0000001");
   long long total = fetched();
   EXPECT_LE(total, page);
   const struct {
@@ -960,7 +950,7 @@ TEST_F(EnginesTest, AMillionRowsOpenAndPageReadingOnlyWhatIsShown) {
       w.type("?BIG:CODIGO", s.typed);
     else
       ASSERT_TRUE(w.key(s.key));
-    const Codes codes = list_codes(w);
+    const Codes codes = column_values(w);
     ASSERT_EQ(codes.size(), static_cast<std::size_t>(page));
     EXPECT_EQ(codes.front(), s.first);
     EXPECT_EQ(codes.back(), s.last);

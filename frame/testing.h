@@ -15,6 +15,7 @@
 #include "platform/runtime/thread.h"
 #include "platform/siblings/security/pux28.h"
 #include "platform/siblings/security/tables.h"
+#include "platform/ui/scripted_driver.h"
 
 namespace frame::testing {
 
@@ -32,15 +33,51 @@ class ClerkTest : public ::testing::Test {
     pux.GRUPO = "CAP";
   }
   void TearDown() override {
-    runtime::wait_all_finished(std::chrono::seconds(10));
+    runtime::wait_all_finished(std::chrono::seconds(20));
+    pux.USUARIO.clear();
     frame::reset_for_tests();
   }
-  // Every right on a procedure for the clerk.
-  static void grant_all(const char* rights_name) {
-    ASSERT_TRUE(pux28::grant(pux28::Subject::User, "ana", "KOVI", rights_name, {true, true, true, true, false}));
+  static constexpr pux28::Rights kAllRights{true, true, true, true, false};
+  // The clerk's rights on a procedure (every right by default).
+  static void grant(const char* rights_name, pux28::Rights r = kAllRights) {
+    ASSERT_TRUE(pux28::grant(pux28::Subject::User, "ana", "KOVI", rights_name, r));
   }
+  static void grant_all(const char* rights_name) { grant(rights_name); }
+  static void finished(int thread) { ASSERT_TRUE(runtime::wait_finished(thread, std::chrono::seconds(20))); }
   db::testing::TestDatabase tdb;
 };
+
+// ---- Lists as the user sees them -------------------------------------------------------------
+
+// The stored values of a column (0-based) of every row.
+inline std::vector<std::string> column_values(const ui::ScriptedWindow& w, const std::string& list = "?Browse:1",
+                                              std::size_t column = 0) {
+  std::vector<std::string> out;
+  for (const auto& r : w.rows(list)) out.push_back(r.cells.at(column).value);
+  return out;
+}
+// The shown texts of a column (0-based) of every row.
+inline std::vector<std::string> column_texts(const ui::ScriptedWindow& w, const std::string& list = "?Browse:1",
+                                             std::size_t column = 0) {
+  std::vector<std::string> out;
+  for (const auto& r : w.rows(list)) out.push_back(r.cells.at(column).text);
+  return out;
+}
+// The stored value and the shown text of a column of the highlighted row; blank when none is.
+inline std::string highlighted_value(const ui::ScriptedWindow& w, const std::string& list = "?Browse:1",
+                                     std::size_t column = 0) {
+  const int s = w.selection(list);
+  const auto rows = w.rows(list);
+  if (s < 1 || s > static_cast<int>(rows.size())) return {};
+  return rows[static_cast<std::size_t>(s) - 1].cells.at(column).value;
+}
+inline std::string highlighted_text(const ui::ScriptedWindow& w, const std::string& list = "?Browse:1",
+                                    std::size_t column = 0) {
+  const int s = w.selection(list);
+  const auto rows = w.rows(list);
+  if (s < 1 || s > static_cast<int>(rows.size())) return {};
+  return rows[static_cast<std::size_t>(s) - 1].cells.at(column).text;
+}
 
 // The audit log as written: each entry's action and its record image blank-filled to 1500 bytes.
 // Every entry is expected under the given audit identifier and table, by the clerk.

@@ -32,6 +32,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+using frame::testing::column_texts;
+using frame::testing::highlighted_text;
 using novelties::kClassBrowseTitle;
 using novelties::kClassFormTitle;
 
@@ -90,14 +92,6 @@ class ClassesTest : public frame::testing::ClerkTest {
                                                 {"i", "02", "Minuscula"}})
       put(c);
   }
-  void TearDown() override {
-    runtime::wait_all_finished(20s);
-    pux.USUARIO.clear();
-    frame::reset_for_tests();
-  }
-  void grant(const char* rights_name, pux28::Rights r) {
-    ASSERT_TRUE(pux28::grant(pux28::Subject::User, "ana", "KOVI", rights_name, r));
-  }
   static std::optional<data::CLX> stored(const std::string& tipo, const std::string& clase) {
     auto& f = db::access<data::CLX>();
     f.clear();
@@ -132,17 +126,6 @@ class ClassesTest : public frame::testing::ClerkTest {
       out->response = runtime::GlobalResponse();
       out->row = f.buffer();
     });
-  }
-  static void finished(int thread) { ASSERT_TRUE(runtime::wait_finished(thread, 20s)); }
-  static std::vector<std::string> column(const ui::ScriptedWindow& w, const std::string& list, int c) {
-    std::vector<std::string> out;
-    for (std::size_t r = 1; r <= w.rows(list).size(); ++r) out.push_back(w.row_texts(list, static_cast<int>(r)).at(c));
-    return out;
-  }
-  static std::string highlighted(const ui::ScriptedWindow& w, const std::string& list, int c) {
-    const int s = w.selection(list);
-    if (s < 1) return {};
-    return w.row_texts(list, s).at(c);
   }
   static bool any_master_open(const ui::ScriptedDriver& user) {
     for (const char* t : kMasterTitles)
@@ -296,7 +279,7 @@ TEST_F(ClassesTest, LookupButtonOverwritesTheDescriptionWithTheMasters) {
     EXPECT_EQ(f.value("?CLX:DESCRIPCION"), "Escrita");
     f.press("?Button4");
     auto b = user.wait(c.browse);
-    EXPECT_EQ(highlighted(b, "?Browse:1", 0), c.highlighted);
+    EXPECT_EQ(highlighted_text(b, "?Browse:1", 0), c.highlighted);
     b.choose("?Browse:1", c.pick);
     b.press("?Select");
     user.wait_closed(b);
@@ -325,11 +308,11 @@ TEST_F(ClassesTest, OtherLettersListBlankAndLeaveTheDropListUnpositioned) {
     EXPECT_EQ(cols[1].group, "Tipo de Novedad");
     EXPECT_EQ(cols[2].header, "Clase de Novedad");
     EXPECT_EQ(cols[3].header, "Descripción");
-    EXPECT_EQ(column(b, "?Browse:1", 0), (std::vector<std::string>{"A", "H", "I", "V", "V", "X", "i"}));
-    EXPECT_EQ(column(b, "?Browse:1", 1),
+    EXPECT_EQ(column_texts(b, "?Browse:1", 0), (std::vector<std::string>{"A", "H", "I", "V", "V", "X", "i"}));
+    EXPECT_EQ(column_texts(b, "?Browse:1", 1),
               (std::vector<std::string>{"Ausentismo", "Horas Extras", "Incapacidad", "Vacaciones", "Vacaciones", "",
                                         ""}));
-    EXPECT_EQ(column(b, "?Browse:1", 2), (std::vector<std::string>{"01", "HED", "01", "DINE", "DISF", "RARA", "02"}));
+    EXPECT_EQ(column_texts(b, "?Browse:1", 2), (std::vector<std::string>{"01", "HED", "01", "DINE", "DISF", "RARA", "02"}));
     b.press("?Close");
     user.wait_closed(b);
     finished(n);
@@ -376,11 +359,11 @@ TEST_F(ClassesTest, BrowseInsertsChangesAndDeletesThroughTheForm) {
   f.type("?CLX:DESCRIPCION", "Alimentos");
   f.press("?OK");
   user.wait_closed(f);
-  EXPECT_EQ(highlighted(b, "?Browse:1", 2), "ALIM");
-  EXPECT_EQ(highlighted(b, "?Browse:1", 1), "Embargos");
+  EXPECT_EQ(highlighted_text(b, "?Browse:1", 2), "ALIM");
+  EXPECT_EQ(highlighted_text(b, "?Browse:1", 1), "Embargos");
   // Change of the highlighted row: the form opens on it.
   b.type("?CLX:TIPO", "H");
-  EXPECT_EQ(highlighted(b, "?Browse:1", 2), "HED");
+  EXPECT_EQ(highlighted_text(b, "?Browse:1", 2), "HED");
   b.press("?Change:3");
   f = user.wait(kClassFormTitle);
   EXPECT_EQ(f.value("?CLX:CLASE"), "HED");
@@ -388,7 +371,7 @@ TEST_F(ClassesTest, BrowseInsertsChangesAndDeletesThroughTheForm) {
   f.type("?CLX:DESCRIPCION", "Diurna cambiada");
   f.press("?OK");
   user.wait_closed(f);
-  EXPECT_EQ(highlighted(b, "?Browse:1", 3), "Diurna cambiada");
+  EXPECT_EQ(highlighted_text(b, "?Browse:1", 3), "Diurna cambiada");
   // Delete, confirmed.
   b.type("?CLX:TIPO", "X");
   b.press("?Delete:3");
@@ -413,8 +396,8 @@ TEST_F(ClassesTest, SelectModeLeavesTheChosenRowForTheCaller) {
     const int n = start(renu::BRWCLX, runtime::kSelectRecord, out, "H", "HED");
     auto b = user.wait(kClassBrowseTitle);
     EXPECT_FALSE(b.hidden("?Select:2"));
-    EXPECT_EQ(highlighted(b, "?Browse:1", 0), "H");
-    EXPECT_EQ(highlighted(b, "?Browse:1", 2), "HED");
+    EXPECT_EQ(highlighted_text(b, "?Browse:1", 0), "H");
+    EXPECT_EQ(highlighted_text(b, "?Browse:1", 2), "HED");
     b.choose("?Browse:1", "DISF");
     b.press("?Select:2");
     user.wait_closed(b);
@@ -443,8 +426,8 @@ TEST_F(ClassesTest, SelectModeLeavesTheChosenRowForTheCaller) {
     EXPECT_FALSE(b.hidden("?SELECT:2"));
     EXPECT_EQ(b.control("?BROWSE:1").tip, "Consultando ");
     EXPECT_EQ(b.control("?CLX:TIPO").tip, "TIPO DE NOVEDAD");
-    EXPECT_EQ(column(b, "?BROWSE:1", 1), (std::vector<std::string>{"Vacaciones", "Vacaciones"}));
-    EXPECT_EQ(column(b, "?BROWSE:1", 2), (std::vector<std::string>{"DINE", "DISF"}));
+    EXPECT_EQ(column_texts(b, "?BROWSE:1", 1), (std::vector<std::string>{"Vacaciones", "Vacaciones"}));
+    EXPECT_EQ(column_texts(b, "?BROWSE:1", 2), (std::vector<std::string>{"DINE", "DISF"}));
     b.choose("?BROWSE:1", "DINE");
     b.press("?SELECT:2");
     user.wait_closed(b);
@@ -558,7 +541,7 @@ TEST_F(ClassesTest, TreeLeafOpensTheBrowseOnAThreadOfItsOwn) {
   t.activate("?LIST1", row);
   auto b = user.wait(kClassBrowseTitle);
   EXPECT_NE(b.snapshot()->thread, t.snapshot()->thread);
-  EXPECT_EQ(column(b, "?Browse:1", 2).size(), 7u);
+  EXPECT_EQ(column_texts(b, "?Browse:1", 2).size(), 7u);
   EXPECT_FALSE(b.hidden("?Insert:3"));
   EXPECT_TRUE(b.hidden("?Select:2"));
   b.press("?Close");

@@ -26,22 +26,13 @@
 namespace {
 
 using Codes = std::vector<std::string>;
+using frame::testing::column_values;
+using frame::testing::highlighted_value;
 using novelties::kDiseaseFormTitle;
 using novelties::kDiseaseGroupFormTitle;
 using novelties::kDiseaseGroupsTitle;
 using novelties::kDiseasesTitle;
 
-Codes first_cells(const ui::ScriptedWindow& w) {
-  Codes out;
-  for (const auto& r : w.rows("?Browse:1")) out.push_back(r.cells.at(0).value);
-  return out;
-}
-std::string highlighted(const ui::ScriptedWindow& w) {
-  const int s = w.selection("?Browse:1");
-  const auto rows = w.rows("?Browse:1");
-  if (s < 1 || s > static_cast<int>(rows.size())) return {};
-  return rows[s - 1].cells.at(0).value;
-}
 
 // What a browse called to select answered, and the row its caller then finds in the buffer.
 struct Picked {
@@ -57,7 +48,7 @@ class DiseasesTest : public frame::testing::ClerkTest {
   void SetUp() override {
     ClerkTest::SetUp();
     if (HasFatalFailure()) return;
-    for (const char* p : {"Renu:BrwENF", "Renu:FrmENF", "Renu:BrwGRE", "Renu:FrmGRE"}) grant(p, kAll);
+    for (const char* p : {"Renu:BrwENF", "Renu:FrmENF", "Renu:BrwGRE", "Renu:FrmGRE"}) grant(p, kAllRights);
     const char* groups[][2] = {{"INF", "Infecciosas"}, {"RES", "Respiratorias"}, {"TRA", "Traumatismos"}};
     for (auto& g : groups) {
       auto& f = db::access<data::GRE>();
@@ -77,15 +68,6 @@ class DiseasesTest : public frame::testing::ClerkTest {
       f.buffer().GRUPO_ENF = e[2];
       ASSERT_EQ(f.insert(), 0);
     }
-  }
-  void TearDown() override {
-    runtime::wait_all_finished(std::chrono::seconds(20));
-    pux.USUARIO.clear();
-    frame::reset_for_tests();
-  }
-  static constexpr pux28::Rights kAll{true, true, true, true, false};
-  void grant(const char* rights_name, pux28::Rights r) {
-    ASSERT_TRUE(pux28::grant(pux28::Subject::User, "ana", "KOVI", rights_name, r));
   }
   data::ENF disease(const std::string& code) {
     auto& f = db::access<data::ENF>();
@@ -121,7 +103,6 @@ class DiseasesTest : public frame::testing::ClerkTest {
       }
     });
   }
-  static void finished(int thread) { ASSERT_TRUE(runtime::wait_finished(thread, std::chrono::seconds(20))); }
 
 };
 
@@ -133,7 +114,7 @@ TEST_F(DiseasesTest, TabsChooseTheOrderAndItsLocator) {
   EXPECT_EQ(w.control("?Browse:1").columns[1].header, "Descripción");
   // Opened from anywhere but a selecting caller: no select button; the first tab sorts by code.
   EXPECT_TRUE(w.hidden("?Select:2"));
-  EXPECT_EQ(first_cells(w), (Codes{"A09", "B34", "J06", "J20", "S62", "T01"}));
+  EXPECT_EQ(column_values(w), (Codes{"A09", "B34", "J06", "J20", "S62", "T01"}));
   EXPECT_EQ(w.row_texts("?Browse:1", 6), (Codes{"T01", "Tifoidea", "INF"}));
 
   const struct {
@@ -151,10 +132,10 @@ TEST_F(DiseasesTest, TabsChooseTheOrderAndItsLocator) {
   for (const auto& t : tabs) {
     SCOPED_TRACE(t.tab);
     w.choose("?CurrentTab", t.tab);
-    EXPECT_EQ(first_cells(w), t.order);
+    EXPECT_EQ(column_values(w), t.order);
     EXPECT_EQ(w.snapshot()->focus, t.locator);
     w.type(t.locator, t.typed);
-    EXPECT_EQ(highlighted(w), t.found);
+    EXPECT_EQ(highlighted_value(w), t.found);
   }
   EXPECT_EQ(w.control("?ENF:GRUPO_ENF:Prompt").text, "Grupo de Enfermedades :");
   EXPECT_EQ(w.control("?ENF:COD_ENF:Prompt").text, "Enfermedad :");
@@ -186,7 +167,7 @@ TEST_F(DiseasesTest, SelectingLeavesTheChosenRowForTheCaller) {
     auto w = user.wait(c.title);
     EXPECT_FALSE(w.hidden("?Select:2"));
     // Opens where the caller's value falls.
-    EXPECT_EQ(highlighted(w), c.opens_on);
+    EXPECT_EQ(highlighted_value(w), c.opens_on);
     w.press(c.choose ? "?Select:2" : "?Close");
     finished(n);
     EXPECT_EQ(out.response, c.response);
@@ -218,7 +199,7 @@ TEST_F(DiseasesTest, TheDiseaseFormChecksItsGroupAgainstTheGroups) {
   {
     auto g = user.wait(kDiseaseGroupsTitle);
     EXPECT_FALSE(g.hidden("?Select:2"));
-    EXPECT_EQ(highlighted(g), "TRA");
+    EXPECT_EQ(highlighted_value(g), "TRA");
     g.press("?Close");
     user.wait_closed(g);
   }
@@ -229,7 +210,7 @@ TEST_F(DiseasesTest, TheDiseaseFormChecksItsGroupAgainstTheGroups) {
   f.type("?ENF:GRUPO_ENF", "R");
   {
     auto g = user.wait(kDiseaseGroupsTitle);
-    EXPECT_EQ(highlighted(g), "RES");
+    EXPECT_EQ(highlighted_value(g), "RES");
     g.press("?Select:2");
     user.wait_closed(g);
   }
@@ -249,7 +230,7 @@ TEST_F(DiseasesTest, TheDiseaseFormChecksItsGroupAgainstTheGroups) {
     gf.type("?GRE:DESCRIPCION", "Trastornos mentales");
     gf.press("?OK");
     user.wait_closed(gf);
-    EXPECT_EQ(highlighted(g), "MEN");
+    EXPECT_EQ(highlighted_value(g), "MEN");
     g.activate("?Browse:1", g.selection("?Browse:1"));
     user.wait_closed(g);
   }
@@ -259,7 +240,7 @@ TEST_F(DiseasesTest, TheDiseaseFormChecksItsGroupAgainstTheGroups) {
   EXPECT_EQ(disease("X99").GRUPO_ENF, "MEN");
   EXPECT_EQ(disease("X99").DESCRIPCION, "Prueba");
   EXPECT_EQ(group("MEN").DESCRIPCION, "Trastornos mentales");
-  EXPECT_EQ(highlighted(b), "X99");
+  EXPECT_EQ(highlighted_value(b), "X99");
 
   // Change: the form shows its change text and keeps the new group.
   b.press("?Change:3");
@@ -300,7 +281,7 @@ TEST_F(DiseasesTest, WithoutRightsEveryFormOpensForViewing) {
     // Called by the registration form's lookup: still a select browse.
     const int n = start_select(c.browse, out, "");
     auto w = user.wait(c.title);
-    const std::string first = highlighted(w);
+    const std::string first = highlighted_value(w);
     for (const char* button : c.buttons) {
       SCOPED_TRACE(button);
       EXPECT_FALSE(w.hidden(button));
@@ -315,12 +296,12 @@ TEST_F(DiseasesTest, WithoutRightsEveryFormOpensForViewing) {
     // No pop-up menu.
     w.mouse("?Browse:1", ui::EventKind::MouseRight, 1);
     EXPECT_TRUE(user.dialogs().empty());
-    EXPECT_EQ(first_cells(w).size(), c.browse == renu::BRWENF ? 6u : 3u);
+    EXPECT_EQ(column_values(w).size(), c.browse == renu::BRWENF ? 6u : 3u);
     w.press("?Select:2");
     finished(n);
     EXPECT_EQ(out.response, runtime::kRequestCompleted);
     EXPECT_EQ(out.code, first);
-    grant(c.rights_name, kAll);
+    grant(c.rights_name, kAllRights);
   }
   EXPECT_EQ(disease("A09").DESCRIPCION, "Diarrea");
   EXPECT_EQ(group("INF").DESCRIPCION, "Infecciosas");
@@ -402,7 +383,7 @@ TEST_F(DiseasesTest, TheGroupFormLogsWhatItSavesAndShowsItsRequest) {
     std::string before = frame::blank_image();
     if (c.row) {
       w.pick("?Browse:1", c.row);
-      before = image_of(first_cells(w).at(c.row - 1));
+      before = image_of(column_values(w).at(c.row - 1));
     }
     w.press(c.button);
     auto f = user.wait(kDiseaseGroupFormTitle);
@@ -475,7 +456,7 @@ TEST_F(DiseasesTest, TheGroupFormTakesItsFieldRights) {
   auto w = user.wait(kDiseaseGroupsTitle);
   w.press("?Insert");
   EXPECT_FALSE(user.is_open(kDiseaseGroupFormTitle));
-  EXPECT_EQ(first_cells(w), (Codes{"INF", "RES", "TRA"}));
+  EXPECT_EQ(column_values(w), (Codes{"INF", "RES", "TRA"}));
   w.press("?Close");
   finished(n);
 }

@@ -30,6 +30,9 @@
 namespace {
 
 using Texts = std::vector<std::string>;
+using frame::testing::column_texts;
+using frame::testing::column_values;
+using frame::testing::highlighted_text;
 using novelties::kEarlierIncapacitiesTitle;
 
 constexpr int kColumns = 9;  // shown; then GLO:F_D, INE:CNSINE, INE:EMPLEADO unseen
@@ -37,23 +40,6 @@ constexpr int kEmployeeColumn = 11;
 
 std::int32_t d(int day, int month) { return core::date_mdy(month, day, 2026); }
 
-// The start dates as the list shows them.
-Texts starts(const ui::ScriptedWindow& w) {
-  Texts out;
-  for (const auto& r : w.rows("?Browse:1")) out.push_back(r.cells.at(0).text);
-  return out;
-}
-Texts employees(const ui::ScriptedWindow& w) {
-  Texts out;
-  for (const auto& r : w.rows("?Browse:1")) out.push_back(r.cells.at(kEmployeeColumn).value);
-  return out;
-}
-std::string highlighted_start(const ui::ScriptedWindow& w) {
-  const int s = w.selection("?Browse:1");
-  const auto rows = w.rows("?Browse:1");
-  if (s < 1 || s > static_cast<int>(rows.size())) return {};
-  return rows[s - 1].cells.at(0).text;
-}
 
 // What the caller finds after the browse.
 struct Answer {
@@ -115,8 +101,7 @@ class IncapacitiesTest : public frame::testing::ClerkTest {
     glo.EMPLEADO.clear();
     glo.F_D = 0;
     glo.F_H = 0;
-    pux.USUARIO.clear();
-    frame::reset_for_tests();
+    ClerkTest::TearDown();
   }
   static void add_period(const Period& p) {
     auto& f = db::access<data::INE>();
@@ -150,7 +135,6 @@ class IncapacitiesTest : public frame::testing::ClerkTest {
       out.emp_buffer = db::buf<data::EMP>().EMPLEADO.str();
     });
   }
-  static void finished(int thread) { ASSERT_TRUE(runtime::wait_finished(thread, std::chrono::seconds(20))); }
 
 };
 
@@ -195,9 +179,9 @@ TEST_F(IncapacitiesTest, ListsOnlyTheEmployeesOwnPeriodsThatCanBeExtended) {
     EXPECT_EQ(w.value("?GLO:EMPLEADO"), c.employee);
     EXPECT_EQ(w.text("?GLO:EMPLEADO"), c.employee);
     EXPECT_EQ(core::clip(w.value("?GLO:NMBEMP")), c.name);
-    EXPECT_EQ(starts(w), c.listed);
-    EXPECT_EQ(highlighted_start(w), c.opens_on);
-    for (const std::string& e : employees(w)) EXPECT_EQ(e, c.employee);
+    EXPECT_EQ(column_texts(w), c.listed);
+    EXPECT_EQ(highlighted_text(w), c.opens_on);
+    for (const std::string& e : column_values(w, "?Browse:1", kEmployeeColumn)) EXPECT_EQ(e, c.employee);
     w.press("?Close");
     finished(n);
     EXPECT_EQ(out.response, runtime::kRequestCancelled);
@@ -288,7 +272,7 @@ TEST_F(IncapacitiesTest, OtherEmployeesNeverAppearHoweverFarTheUserScrolls) {
   auto w = user.wait(kEarlierIncapacitiesTitle);
   Texts seen;
   auto collect = [&] {
-    for (const std::string& e : employees(w)) EXPECT_EQ(e, "1001");
+    for (const std::string& e : column_values(w, "?Browse:1", kEmployeeColumn)) EXPECT_EQ(e, "1001");
     for (const auto& r : w.rows("?Browse:1")) {
       EXPECT_NE(r.cells.at(3).value, "P");
       seen.push_back(r.cells.at(0).text);
@@ -300,12 +284,12 @@ TEST_F(IncapacitiesTest, OtherEmployeesNeverAppearHoweverFarTheUserScrolls) {
     collect();
   }
   // The last page ends with 1001's last period that is no extension (the 44th week of 2027).
-  EXPECT_EQ(starts(w).back(), core::format(core::date_mdy(1, 1, 2027) + 44 * 7, "@d6."));
+  EXPECT_EQ(column_texts(w).back(), core::format(core::date_mdy(1, 1, 2027) + 44 * 7, "@d6."));
   ASSERT_TRUE(w.key(ui::browse_key::Bottom));
   collect();
-  EXPECT_EQ(starts(w).back(), core::format(core::date_mdy(1, 1, 2027) + 44 * 7, "@d6."));
+  EXPECT_EQ(column_texts(w).back(), core::format(core::date_mdy(1, 1, 2027) + 44 * 7, "@d6."));
   ASSERT_TRUE(w.key(ui::browse_key::Top));
-  EXPECT_EQ(starts(w).front(), "05.01.2026");
+  EXPECT_EQ(column_texts(w).front(), "05.01.2026");
   w.press("?Close");
   finished(n);
   EXPECT_NE(std::find(seen.begin(), seen.end(), "06.04.2026"), seen.end());
@@ -317,7 +301,7 @@ TEST_F(IncapacitiesTest, TheSelfServiceRestrictionNarrowsTheList) {
   Answer out;
   const int n = start("1001", 0, 0, out);
   auto w = user.wait(kEarlierIncapacitiesTitle);
-  EXPECT_EQ(starts(w), (Texts{"05.01.2026", "02.03.2026"}));
+  EXPECT_EQ(column_texts(w), (Texts{"05.01.2026", "02.03.2026"}));
   w.press("?Close");
   finished(n);
 }

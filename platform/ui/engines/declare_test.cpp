@@ -1,0 +1,291 @@
+// The declaration layer over a small table, under a stand-in frame that records what the engines
+// ask of it: what one field declaration makes, the rights' veto over visibility rules, refusal
+// rules, lookups attached to a field, and mistakes that fail when the window is declared.
+#include "platform/ui/engines/declare.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/db/testing.h"
+#include "platform/runtime/thread.h"
+#include "platform/ui/engines/select.h"
+#include "platform/ui/scripted_driver.h"
+
+namespace {
+
+#define TDE_FIELDS(F)            \
+  F(CODIGO, core::Text<8>)       \
+  F(CLASE, core::Text<4>)        \
+  F(NOMBRE, core::Text<30>)      \
+  F(VALOR, std::int32_t)
+KOVI_RECORD(TDE, TDE_FIELDS, KOVI_KEY(TDELLAVE, "CODIGO", true))
+
+#define TCL_FIELDS(F)            \
+  F(CLASE, core::Text<4>)        \
+  F(NOMBRE, core::Text<30>)
+KOVI_RECORD(TCL, TCL_FIELDS, KOVI_KEY(TCLLLAVE, "CLASE", true))
+
+// What the stand-in frame was asked.
+struct FrameLog {
+  std::string table;                       // of the field rights
+  std::vector<ui::FieldRightsPass> passes;
+  std::string audit_table;
+  std::vector<std::string> audit_writes;   // "request/response" per write
+  std::vector<std::string> hide_on_open;   // controls the "rights" hide after the window opens
+};
+
+class StandInFrame : public ui::Frame {
+ public:
+  StandInFrame(ui::Window& w, std::string_view name) : w_(w), name_(name) {}
+  bool init() {
+    request_ = runtime::GlobalRequest();
+    runtime::GlobalRequest() = 0;
+    return true;
+  }
+  int request() const override { return request_; }
+  int run_request(int r) const override { return r; }
+  void after_open() override {
+    for (const auto& c : log()->hide_on_open) w_[c].hide();
+  }
+  bool take_event(const ui::Event&) override { return false; }
+  void kill() override {}
+  const std::string& rights_name() const override { return name_; }
+  ui::UpdateButtons update_buttons() const override { return {"?Insert:3", "?Change:3", "?Delete:3"}; }
+  ui::BrowseOffers browse_offers() const override { return {}; }
+  bool apply_field_rights(ui::Window&, std::string_view table, const std::vector<ui::FieldRightsPass>& p) override {
+    log()->table = table;
+    log()->passes = p;
+    return true;
+  }
+  std::unique_ptr<ui::AuditTrail> open_audit(std::string_view table, std::string) override {
+    log()->audit_table = table;
+    struct Trail : ui::AuditTrail {
+      bool write(int request, int response, const std::string&) override {
+        log()->audit_writes.push_back(std::to_string(request) + "/" + std::to_string(response));
+        return true;
+      }
+    };
+    return std::make_unique<Trail>();
+  }
+  ui::SelfServiceView self_service_view(std::string_view, bool) override { return {}; }
+
+  static FrameLog*& log() {
+    static FrameLog* l = nullptr;
+    return l;
+  }
+
+ private:
+  ui::Window& w_;
+  std::string name_;
+  int request_ = 0;
+};
+
+const char* const kForm = "Registro de Declaraciones";
+
+int class_browse() {
+  return ui::select_browse<TCL>("Clases", {ui::col(&TCL::CLASE, "Clase"), ui::col(&TCL::NOMBRE, "Nombre")}, "TCLLLAVE");
+}
+
+// The form under test: code (required), class with its lookup and button, name, value. The
+// button shows only while the value is not 0; a value over 100 is refused.
+void declared_form() {
+  ui::FormWindow<TDE> f(kForm);
+  f.tab("General");
+  f.field(&TDE::CODIGO, "Código :").required().history();
+  f.field(&TDE::CLASE, "Clase :").lookup(ui::lookup(&TCL::CLASE, "TCLLLAVE", [] { class_browse(); }), "?Buscar");
+  f.field(&TDE::NOMBRE, "Nombre :", {.picture = "@s20", .entry = "?Nombre", .prompt = "?Prompt:Nombre"}).no_right();
+  f.field(&TDE::VALOR, "Valor :", {.picture = "@n6"});
+  f.shown_when("?Buscar", [&f] { return f.record().VALOR != 0; });
+  f.refuse_when([&f] { return f.record().VALOR > 100; }, "El valor no puede pasar de 100", "?TDE:VALOR");
+  f.run<StandInFrame>("DECL:FORM");
+}
+
+class DeclareTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tdb.session().create_tables({&TDE::def(), &TCL::def()}));
+    runtime::set_database(tdb.connection());
+    StandInFrame::log() = &log;
+    auto& c = db::access<TCL>();
+    c.clear();
+    c.buffer().CLASE = "K1";
+    c.buffer().NOMBRE = "Clase uno";
+    ASSERT_EQ(c.insert(), 0);
+  }
+  void TearDown() override {
+    runtime::wait_all_finished(std::chrono::seconds(20));
+    StandInFrame::log() = nullptr;
+  }
+  int start_form(int request) {
+    return runtime::start([request] {
+      db::access<TDE>().clear();
+      runtime::GlobalRequest() = request;
+      declared_form();
+    });
+  }
+  static std::string stored_name(const std::string& code) {
+    auto& f = db::access<TDE>();
+    f.clear();
+    f.buffer().CODIGO = code;
+    return f.fetch("TDELLAVE") == 0 ? f.buffer().NOMBRE.str() : "(none)";
+  }
+  db::testing::TestDatabase tdb;
+  FrameLog log;
+};
+
+TEST_F(DeclareTest, OneFieldDeclarationMakesPromptEntryBindingRightAndDefaults) {
+  ui::ScriptedDriver user;
+  const int n = start_form(runtime::kInsertRecord);
+  auto w = user.wait(kForm);
+  // Prompt and entry by the convention or as named; the picture of the field's capacity.
+  EXPECT_EQ(w.text("?TDE:CODIGO:Prompt"), "Código :");
+  EXPECT_EQ(w.control("?TDE:CODIGO").picture, "@s8");
+  EXPECT_TRUE(w.required("?TDE:CODIGO"));
+  EXPECT_EQ(w.text("?Prompt:Nombre"), "Nombre :");
+  EXPECT_EQ(w.control("?Nombre").picture, "@s20");
+  EXPECT_EQ(w.control("?Nombre").parent, "?Tab:1");
+  // The catalog form's defaults.
+  for (const char* c : {"?OK", "?Cancel", "?Help", "?StatusBar"}) EXPECT_TRUE(w.has(c)) << c;
+  EXPECT_EQ(w.control("?StatusBar").zones.at(1), "Record Will Be Added");
+  // Field rights of the table: each field governs its entry, prompt and lookup button; the field
+  // declared without a right is left out.
+  EXPECT_EQ(log.table, "TDE");
+  ASSERT_EQ(log.passes.size(), 1u);
+  std::vector<std::vector<std::string>> governed;
+  for (const auto& f : log.passes[0].fields) governed.push_back(f.controls);
+  EXPECT_EQ(governed, (std::vector<std::vector<std::string>>{{"?TDE:CODIGO", "?TDE:CODIGO:Prompt"},
+                                                             {"?TDE:CLASE", "?TDE:CLASE:Prompt", "?Buscar"},
+                                                             {"?TDE:VALOR", "?TDE:VALOR:Prompt"}}));
+  EXPECT_EQ(log.audit_table, "TDE");
+  // The binding: what is typed is what is stored.
+  w.type("?TDE:CODIGO", "D1");
+  w.type("?Nombre", "Primero");
+  w.press("?OK");
+  user.wait_closed(w);
+  ASSERT_TRUE(runtime::wait_finished(n, std::chrono::seconds(20)));
+  EXPECT_EQ(stored_name("D1"), "Primero");
+  EXPECT_EQ(log.audit_writes, (std::vector<std::string>{"1/1"}));
+}
+
+TEST_F(DeclareTest, VisibilityRulesNeverShowWhatTheRightsHid) {
+  const struct {
+    const char* name;
+    bool vetoed;
+  } cases[] = {{"free", false}, {"hidden by rights", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.hide_on_open = c.vetoed ? std::vector<std::string>{"?Buscar"} : std::vector<std::string>{};
+    ui::ScriptedDriver user;
+    const int n = start_form(runtime::kInsertRecord);
+    auto w = user.wait(kForm);
+    EXPECT_TRUE(w.hidden("?Buscar"));  // value 0, or vetoed
+    w.type("?TDE:VALOR", "5");
+    EXPECT_EQ(w.hidden("?Buscar"), c.vetoed);
+    w.type("?TDE:VALOR", "0");
+    EXPECT_TRUE(w.hidden("?Buscar"));
+    w.press("?Cancel");
+    user.wait_closed(w);
+    ASSERT_TRUE(runtime::wait_finished(n, std::chrono::seconds(20)));
+  }
+}
+
+TEST_F(DeclareTest, RefusalRuleShowsItsMessageAndFocusAndSavesNothing) {
+  ui::ScriptedDriver user;
+  const int n = start_form(runtime::kInsertRecord);
+  auto w = user.wait(kForm);
+  w.type("?TDE:CODIGO", "D2");
+  w.type("?TDE:VALOR", "101");
+  w.focus("?TDE:CODIGO");
+  user.answer(ui::button::OK);
+  w.press("?OK");
+  ASSERT_TRUE(w.is_open());
+  EXPECT_EQ(user.messages().back().text, "El valor no puede pasar de 100");
+  EXPECT_EQ(w.snapshot()->focus, "?TDE:VALOR");
+  EXPECT_EQ(stored_name("D2"), "(none)");
+  w.type("?TDE:VALOR", "100");
+  w.press("?OK");
+  user.wait_closed(w);
+  ASSERT_TRUE(runtime::wait_finished(n, std::chrono::seconds(20)));
+  EXPECT_EQ(stored_name("D2"), "");
+}
+
+TEST_F(DeclareTest, AttachedLookupChecksTypedCodesAndItsButtonPicks) {
+  ui::ScriptedDriver user;
+  const int n = start_form(runtime::kInsertRecord);
+  auto w = user.wait(kForm);
+  w.type("?TDE:CLASE", "K1");  // a code of TCL: taken
+  EXPECT_FALSE(user.is_open("Clases"));
+  w.type("?TDE:CLASE", "ZZ");  // unknown: the select browse opens
+  auto b = user.wait("Clases");
+  b.press(ui::select_control::Select);
+  user.wait_closed(b);
+  EXPECT_EQ(w.value("?TDE:CLASE"), "K1");
+  w.type("?TDE:VALOR", "1");
+  w.press("?Buscar");
+  auto again = user.wait("Clases");
+  again.press(ui::select_control::Close);
+  user.wait_closed(again);
+  EXPECT_EQ(w.value("?TDE:CLASE"), "K1");
+  w.press("?Cancel");
+  user.wait_closed(w);
+  ASSERT_TRUE(runtime::wait_finished(n, std::chrono::seconds(20)));
+}
+
+TEST_F(DeclareTest, MistakesFailWhenTheWindowIsDeclared) {
+  const struct {
+    const char* name;
+    std::function<void()> declare;
+    const char* named;  // what the message names
+  } cases[] = {
+      {"unknown key of a tab", [] { ui::BrowseWindow<TDE>("L").tab("Uno", "TDELLAVEX", &TDE::CODIGO, "Código :"); },
+       "TDELLAVEX"},
+      {"unknown sort order", [] { ui::BrowseWindow<TDE>("L").order("NOPE"); }, "NOPE"},
+      {"handler of no control", [] { ui::FormWindow<TDE>("F").on("?Nada", [] {}); }, "?Nada"},
+      {"visibility of no control", [] { ui::FormWindow<TDE>("F").shown_when("?Nada", [] { return true; }); },
+       "?Nada"},
+      {"refusal focusing no control",
+       [] { ui::FormWindow<TDE>("F").refuse_when([] { return true; }, "x", "?Nada"); }, "?Nada"},
+      {"lookup by an unknown key", [] { ui::lookup(&TCL::CLASE, "TCLLAVE9", [] {}); }, "TCLLAVE9"},
+      {"select browse of an unknown field",
+       [] { ui::select_browse<TCL>("S", std::vector<ui::SelectColumn>{{"CLASSE", ui::Column("C")}}, "TCLLLAVE"); },
+       "CLASSE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.declare();
+      ADD_FAILURE() << "no throw";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(DeclareTest, ARowThatDoesNotFillTheColumnsStopsTheBrowse) {
+  ui::ScriptedDriver user;
+  auto& t = db::access<TDE>();
+  t.clear();
+  t.buffer().CODIGO = "D9";
+  ASSERT_EQ(t.insert(), 0);
+  std::string fault;
+  const int n = runtime::start([&fault] {
+    ui::BrowseWindow<TDE> b("Lista");
+    b.order("TDELLAVE");
+    b.list({ui::col(&TDE::CODIGO, "Código"), ui::col(&TDE::NOMBRE, "Nombre")});
+    b.select_buttons();
+    // A further value the list has no column for.
+    b.setup([](ui::Browse<TDE>& e) { e.set_row_values([] { return std::vector<std::string>{"a", "b", "c"}; }); });
+    try {
+      b.run(nullptr);
+    } catch (const std::logic_error& e) {
+      fault = e.what();
+    }
+  });
+  ASSERT_TRUE(runtime::wait_finished(n, std::chrono::seconds(20)));
+  EXPECT_NE(fault.find("?Browse:1 of Lista has 2 columns and its rows 3 values"), std::string::npos) << fault;
+}
+
+}  // namespace
