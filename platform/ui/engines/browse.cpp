@@ -163,11 +163,25 @@ std::string BrowseBase::rows_sql(Dir dir, const std::optional<Values>& from, boo
   return " FROM " + from_text + (where.empty() ? "" : " WHERE " + join_text(where, " AND "));
 }
 
+QSqlQuery& BrowseBase::page_statement(const std::string& sql) {
+  // Only a few texts occur in one browse (each direction, page size, filter); a browse whose
+  // filter keeps changing starts over rather than keep every text it ever ran.
+  if (page_statements_.size() >= 16 && !page_statements_.count(sql)) page_statements_.clear();
+  std::unique_ptr<QSqlQuery>& cached = page_statements_[sql];
+  if (!cached) cached = std::make_unique<QSqlQuery>(db::session().qdb());
+  return *cached;
+}
+
 bool BrowseBase::exec(QSqlQuery& q, const std::string& sql, const std::optional<Values>& from) {
   last_sql_ = sql;
-  q.setForwardOnly(true);
+  // A statement prepared before with the same text runs again as it is.
+  const QString text = QString::fromStdString(sql);
+  bool ok = true;
+  if (q.lastQuery() != text) {
+    q.setForwardOnly(true);
+    ok = q.prepare(text);
+  }
   ++statements_;
-  bool ok = q.prepare(QString::fromStdString(sql));
   if (ok && from)
     for (std::size_t i = 0; i < std::min(from->size(), order_columns().size()); ++i)
       q.bindValue(static_cast<int>(i), (*from)[i]);
@@ -189,7 +203,7 @@ bool BrowseBase::query(Dir dir, const std::optional<Values>& from, bool inclusiv
   std::string sql = "SELECT " + join_text(select, ", ") + rows_sql(dir, from, inclusive) + " ORDER BY " +
                     join_text(order, ", ") + " LIMIT " + std::to_string(limit);
   if (offset > 0) sql += " OFFSET " + std::to_string(offset);
-  QSqlQuery q(db::session().qdb());
+  QSqlQuery& q = page_statement(sql);
   if (!exec(q, sql, from)) return false;
   const int np = static_cast<int>(d.fields.size());
   while (q.next()) {

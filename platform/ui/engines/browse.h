@@ -52,6 +52,7 @@ class QSqlQuery;
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -229,6 +230,8 @@ class BrowseBase {
   // FROM and WHERE of a statement over the list's rows (from `from` on, in `dir`).
   std::string rows_sql(Dir dir, const std::optional<Values>& from, bool inclusive) const;
   bool exec(QSqlQuery& q, const std::string& sql, const std::optional<Values>& from);
+  // The page statement of a text, kept for the browse's life and prepared on first use.
+  QSqlQuery& page_statement(const std::string& sql);
   // The rows before a key (none: all the rows) by the database's count; -1 when refused.
   long long count(const std::optional<Values>& before);
   void shift(int n, bool follow);  // n rows further (negative: back)
@@ -281,6 +284,8 @@ class BrowseBase {
   std::atomic<long long> fetched_{0};
   std::atomic<long long> last_read_{0};
   std::atomic<int> statements_{0};
+  // The page statements, prepared once each and reused: a page read costs one execution.
+  std::map<std::string, std::unique_ptr<QSqlQuery>> page_statements_;
 };
 
 // A browse over the table of record R, on the calling thread's buffers.
