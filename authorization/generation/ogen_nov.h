@@ -15,7 +15,9 @@
 //
 // A run over many novelties (the generation browse's loop over its marked rows) keeps a Batch
 // alive on its thread: the system parameters and the catalog rows are then read once for the run
-// instead of once per novelty.
+// instead of once per novelty. The caller runs OGEN_NOV outside a transaction of its own and with
+// no result of its own still being read on the thread's connection (it takes its marked rows
+// first): each novelty's transaction starts there.
 //
 //   generation::Batch batch;
 //   for (const data::NAX& row : marked) { generation::hand_over(row); OGEN_NOV(); ... last_outcome() ... }
