@@ -81,7 +81,9 @@ void run_decision(const DecisionKind& k) {
       case Role::None: p.button(b.name, b.text); break;
     }
   }
-  p.enabled_when(k.decide, [&] { return glo.FCHRSP > 0 && glo.FCHRSP >= n.*k.earliest; });
+  // Only for a novelty (the window may also be started on its own, with none), and only with a
+  // date not before the novelty's own.
+  p.enabled_when(k.decide, [&] { return !n.NUMERO.blank() && glo.FCHRSP > 0 && glo.FCHRSP >= n.*k.earliest; });
   p.on_shown([&] {
     glo.TIPORSP = k.code;
     if (k.warn_denied && n.ESTADO_APROB == "2") ui::Dialogs::message("Novedad Negada - Revise");
