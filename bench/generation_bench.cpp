@@ -1,7 +1,9 @@
 // The generation of approved overtime novelties into the payroll lines (NVN), one transaction per
 // novelty, as the generation browse runs it over its marked rows; beside the least that work takes
-// through SQLite's own C library: read the novelty and its employee, then in one transaction draw
-// the consecutive, stamp the novelty and insert its line, with statements prepared once.
+// through the database's own C library (SQLite; libpq when KOVI_BENCH_PG names a server): read the
+// novelty and its employee, then in one transaction draw the consecutive, stamp the novelty and
+// insert its line, with statements prepared once.
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -48,12 +50,12 @@ void put(db::Session& s, const R& r) {
 
 // A database file with the module's tables, 50 employees, the overtime catalogs and n approved
 // overtime novelties.
-std::string seed(const std::string& name, long n) {
-  const auto dir = std::filesystem::temp_directory_path() / ("kovi_bench_gen_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string path = (dir / (name + ".db")).string();
-  for (const char* ext : {"", "-wal", "-shm"}) std::filesystem::remove(path + ext);
-  db::Session s(db::ConnectionSpec::parse(path));
+void seed(const db::ConnectionSpec& c, long n) {
+  if (c.backend == db::Backend::Postgres) {
+    db::Session drop(c);
+    drop.exec("DROP SCHEMA IF EXISTS " + c.schema + " CASCADE");
+  }
+  db::Session s(c);
   db::Session::Use use(s);
   s.create_tables(data::all_tables());
   s.begin();
@@ -93,14 +95,30 @@ std::string seed(const std::string& name, long n) {
     put(s, r);
   }
   s.commit();
-  return path;
+}
+
+db::ConnectionSpec sqlite_seeded(const std::string& name, long n) {
+  const auto dir = std::filesystem::temp_directory_path() / ("kovi_bench_gen_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / (name + ".db")).string();
+  for (const char* ext : {"", "-wal", "-shm"}) std::filesystem::remove(path + ext);
+  const db::ConnectionSpec c = db::ConnectionSpec::parse(path);
+  seed(c, n);
+  return c;
+}
+
+db::ConnectionSpec pg_seeded(const std::string& schema, long n) {
+  db::ConnectionSpec c = db::ConnectionSpec::parse(bench::postgres_connection());
+  c.schema = schema;
+  seed(c, n);
+  return c;
 }
 
 const char* const kReset[] = {"UPDATE NAX SET NROCTROL = '', F_CTROL = 0", "DELETE FROM NVN", "DELETE FROM CNS"};
 
-void module_generation(benchmark::State& st) {
+void module_generation(benchmark::State& st, const db::ConnectionSpec& c) {
   const long n = st.range(0);
-  db::Session s(db::ConnectionSpec::parse(seed("module", n)));
+  db::Session s(c);
   db::Session::Use use(s);
   glo.ENVIO_ = "01";
   for (auto _ : st) {
@@ -160,7 +178,7 @@ struct Raw {
 
 void raw_generation(benchmark::State& st) {
   const long n = st.range(0);
-  Raw raw(seed("floor", n));
+  Raw raw(sqlite_seeded("floor", n).path);
   sqlite3_stmt* nax = raw.prepare(
       "SELECT * FROM NAX WHERE EMPLEADO = ? AND TIPO = ? AND CLASE = ? AND F1 = ? AND NUMERO = ? LIMIT 1");
   sqlite3_stmt* emp = raw.prepare("SELECT * FROM EMP WHERE EMPLEADO = ? LIMIT 1");
@@ -210,8 +228,96 @@ void raw_generation(benchmark::State& st) {
   }
 }
 
+// PostgreSQL: the same statements through libpq, prepared once, values as text.
+struct RawPg {
+  explicit RawPg(const std::string& schema) {
+    const db::ConnectionSpec c = db::ConnectionSpec::parse(bench::postgres_connection());
+    std::string info = "dbname=" + c.dbname;
+    if (!c.host.empty()) info += " host=" + c.host;
+    if (c.port) info += " port=" + std::to_string(c.port);
+    if (!c.user.empty()) info += " user=" + c.user;
+    conn = PQconnectdb(info.c_str());
+    if (PQstatus(conn) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(conn));
+    exec("SET search_path TO " + schema);
+  }
+  ~RawPg() { PQfinish(conn); }
+  void exec(const std::string& sql) { PQclear(PQexec(conn, sql.c_str())); }
+  void prepare(const char* name, const std::string& sql, int params) {
+    PGresult* r = PQprepare(conn, name, sql.c_str(), params, nullptr);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) throw std::runtime_error(PQerrorMessage(conn));
+    PQclear(r);
+  }
+  // Runs a prepared statement; its first row's columns go into `row` when asked for.
+  bool run(const char* name, const std::vector<std::string>& values, std::vector<std::string>* row = nullptr) {
+    std::vector<const char*> p;
+    for (const auto& v : values) p.push_back(v.c_str());
+    PGresult* r = PQexecPrepared(conn, name, static_cast<int>(p.size()), p.data(), nullptr, nullptr, 0);
+    const auto status = PQresultStatus(r);
+    const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    if (row && ok && PQntuples(r) > 0) {
+      row->resize(static_cast<std::size_t>(PQnfields(r)));
+      for (int i = 0; i < PQnfields(r); ++i) (*row)[static_cast<std::size_t>(i)] = PQgetvalue(r, 0, i);
+    }
+    PQclear(r);
+    return ok;
+  }
+  PGconn* conn = nullptr;
+};
+
+void raw_pg_generation(benchmark::State& st, const std::string& schema) {
+  const long n = st.range(0);
+  pg_seeded(schema, n);
+  RawPg raw(schema);
+  raw.prepare("nax", "SELECT * FROM NAX WHERE EMPLEADO = $1 AND TIPO = $2 AND CLASE = $3 AND F1 = $4 AND NUMERO = $5 LIMIT 1", 5);
+  raw.prepare("emp", "SELECT * FROM EMP WHERE EMPLEADO = $1 LIMIT 1", 1);
+  raw.prepare("draw",
+              "INSERT INTO CNS (MODULO, CONSECUTIVO) VALUES ('ZIBO', 1) ON CONFLICT (MODULO) "
+              "DO UPDATE SET CONSECUTIVO = CNS.CONSECUTIVO + 1 RETURNING CONSECUTIVO",
+              0);
+  raw.prepare("stamp",
+              "UPDATE NAX SET NROCTROL = $1, F_CTROL = $2 WHERE NUMERO = $3 AND NROCTROL = '' AND ESTADO_APROB <> '' "
+              "AND F_APROBACION > 0",
+              3);
+  std::string names, marks;
+  int k = 0;
+  for (const auto& f : data::NVN::def().fields) {
+    names += (names.empty() ? "" : ", ") + f.name;
+    marks += (marks.empty() ? "$" : ", $") + std::to_string(++k);
+  }
+  raw.prepare("line", "INSERT INTO NVN (" + names + ") VALUES (" + marks + ")", k);
+  std::vector<std::string> n_row, e_row, c;
+  for (auto _ : st) {
+    st.PauseTiming();
+    for (const char* r : kReset) raw.exec(r);
+    st.ResumeTiming();
+    for (long i = 0; i < n; ++i) {
+      const std::string number = number_of(i);
+      const std::string f1 = std::to_string(core::to_yyyymmdd(kDay + static_cast<std::int32_t>(i % 14)));
+      if (!raw.run("nax", {employee_of(i), "H", "HED", f1, number}, &n_row) || !raw.run("emp", {employee_of(i)}, &e_row))
+        st.SkipWithError("read failed");
+      raw.exec("BEGIN");
+      if (!raw.run("draw", {}, &c)) st.SkipWithError("draw failed");
+      char control[16];
+      std::snprintf(control, sizeof control, "2026%08d", std::stoi(c[0]));
+      raw.run("stamp", {control, std::to_string(core::to_yyyymmdd(kDay + 20)), number});
+      if (!raw.run("line", {"QUI", "OPE", control, "01", "2026", "03", "01", employee_of(i), "HED", "2", "25000.5", "2101",
+                            "OPERARIO", "PROD", "Q1", "", "0", "OPE", "", "", ""}))
+        st.SkipWithError("insert failed");
+      raw.exec("COMMIT");
+    }
+  }
+}
+
 const bool registered = [] {
-  bench::pair("sqlite.generation.overtime", module_generation, raw_generation, {500});
+  bench::pair(
+      "sqlite.generation.overtime",
+      [](benchmark::State& st) { module_generation(st, sqlite_seeded("module", st.range(0))); }, raw_generation,
+      {500});
+  if (bench::postgres_connection())
+    bench::pair(
+        "postgresql.generation.overtime",
+        [](benchmark::State& st) { module_generation(st, pg_seeded("bench_gen_m", st.range(0))); },
+        [](benchmark::State& st) { raw_pg_generation(st, "bench_gen_f"); }, {300});
   return true;
 }();
 
