@@ -11,7 +11,7 @@
 #include "platform/db/session.h"
 #include "platform/siblings/security/windows.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/parameter_window.h"
+#include "platform/ui/engines/parameter.h"
 #include "platform/ui/window.h"
 
 namespace decisions {

@@ -4,21 +4,36 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/thread.h"
-#include "platform/ui/parameter_window.h"
+#include "platform/ui/engines/parameter.h"
 #include "platform/ui/scripted_driver.h"
 
 namespace {
 
-struct RightsFrame {
+// Disables "?Vetado" once the window opens, as the user's rights would.
+class RightsFrame : public ui::Frame {
+ public:
   RightsFrame(ui::Window& w, std::string_view) : w_(w) {}
   bool init() { return true; }
-  void after_open() { w_["?Vetado"].disable(); }  // the user's rights
-  bool take_event(const ui::Event&) { return false; }
-  void kill() {}
+  int request() const override { return 0; }
+  int run_request(int r) const override { return r; }
+  void after_open() override { w_["?Vetado"].disable(); }
+  bool take_event(const ui::Event&) override { return false; }
+  void kill() override {}
+  const std::string& rights_name() const override { return name_; }
+  ui::UpdateButtons update_buttons() const override { return {}; }
+  ui::BrowseOffers browse_offers() const override { return {}; }
+  bool apply_field_rights(ui::Window&, std::string_view, const std::vector<ui::FieldRightsPass>&) override { return true; }
+  std::unique_ptr<ui::AuditTrail> open_audit(std::string_view, std::string) override { return nullptr; }
+  ui::SelfServiceView self_service_view(std::string_view, bool) override { return {}; }
+
+ private:
   ui::Window& w_;
+  std::string name_ = "Prueba";
 };
 
 TEST(ParameterWindowRules, EnabledByARuleWithinTheRightsAndAStepOnceShown) {
