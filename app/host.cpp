@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 
+#include "authorization/decisions/decisions.h"
 #include "data/globals.h"
 #include "frame/lifecycle.h"
 #include "frame/procedures.h"
 #include "frame/tree_menu.h"
+#include "authorization/interchange/windows.h"
 #include "novelties/register.h"
 #include "platform/runtime/managers.h"
 #include "platform/runtime/thread.h"
@@ -180,6 +182,8 @@ void host_procedure(const db::Profile& profile, runtime::SettingsManager* settin
   set_session_globals(profile, hs);
   kovi::INIT(nullptr, settings);
   novelties::register_procedures();
+  interchange::register_procedures();
+  decisions::register_procedures();
   kovim::TREEAPP();
 }
 

@@ -4,12 +4,12 @@
 
 #include <QProcess>
 #include <QStringList>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "authorization/generation/testing.h"
 #include "data/globals.h"
 #include "data/support.h"
 #include "data/tables.h"
@@ -49,15 +49,6 @@ class ControlNumberTest : public ::testing::Test {
     std::string n;
     EXPECT_TRUE(generation::NextControlNumber(type, n)) << type << ": " << db::last_error().file_error;
     return n;
-  }
-  // The connection as a text another process can open.
-  std::string connection_text() const {
-    const db::ConnectionSpec& c = tdb.connection();
-    if (c.backend == db::Backend::Sqlite) return c.path;
-    const char* pg = std::getenv("KOVI_TEST_PG");
-    std::string url = pg ? pg : "";
-    url += (url.find('?') == std::string::npos ? "?" : "&");
-    return url + "schema=" + c.schema;
   }
   db::testing::TestDatabase tdb;
 };
@@ -188,7 +179,7 @@ TEST_F(ControlNumberTest, TwoProcessesNeverShareANumber) {
   const int per_process = 100;
   for (const char* mode : {"plain", "tx"}) {
     QProcess a, b;
-    const QStringList args{QString::fromStdString(connection_text()), "P", QString::number(per_process), mode};
+    const QStringList args{QString::fromStdString(generation::testing::connection_text(tdb)), "P", QString::number(per_process), mode};
     a.start(KOVI_TEST_DRAWER, args);
     b.start(KOVI_TEST_DRAWER, args);
     ASSERT_TRUE(a.waitForFinished(60000));

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QStringList>
 #include <functional>
+#include <set>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "authorization/generation/testing.h"
 #include "data/catalogs.h"
 #include "data/emp.h"
 #include "data/globals.h"
@@ -728,6 +732,50 @@ TEST_F(GenerationTest, ARunReadsTheCatalogsOnce) {
   }
   EXPECT_EQ(generate(overtime("2026030603")), Outcome::Refused);
   EXPECT_EQ(only_message(), "Concepto No encontrado - Revise");
+}
+
+TEST_F(GenerationTest, TwoProcessesGeneratingTheSameNoveltiesGenerateEachOnce) {
+  const int count = 20;
+  QStringList args{QString::fromStdString(generation::testing::connection_text(tdb))};
+  for (int i = 1; i <= count; ++i) {
+    data::NAX n = approved("A", "02", ("20260313" + std::to_string(100 + i)).c_str());
+    n.F1 = date_mdy(3, 2, 2026) + i;
+    n.HORAS = 8;
+    put(n);
+    args << QString::fromStdString(n.NUMERO.str());
+  }
+  QProcess a, b;
+  a.start(KOVI_TEST_GENERATOR, args);
+  b.start(KOVI_TEST_GENERATOR, args);
+  ASSERT_TRUE(a.waitForFinished(60000));
+  ASSERT_TRUE(b.waitForFinished(60000));
+  ASSERT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
+  ASSERT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
+  int generated = 0, passed = 0;
+  for (QProcess* p : {&a, &b})
+    for (const QString& line : QString::fromUtf8(p->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+      if (line.toInt() == static_cast<int>(Outcome::Generated)) ++generated;
+      if (line.toInt() == static_cast<int>(Outcome::PassedOver)) ++passed;
+    }
+  EXPECT_EQ(generated, count);
+  EXPECT_EQ(passed, count);
+  // One absence row per novelty, under the number its novelty carries; no number drawn in vain.
+  EXPECT_EQ(count_rows<data::APE>(), count);
+  EXPECT_EQ(consecutive("KEFU"), count);
+  std::set<std::string> numbers;
+  for (int i = 1; i <= count; ++i) {
+    data::NAX key;
+    key.NUMERO = "20260313" + std::to_string(100 + i);
+    const auto n = stored("NAXLLAVE0", key);
+    ASSERT_TRUE(n);
+    data::APE ape;
+    ape.N_AUSENCIA = n->NROCTROL;
+    const auto row = stored("APELLAVE", ape);
+    ASSERT_TRUE(row) << n->NROCTROL;
+    EXPECT_EQ(row->F_INI, n->F1);
+    numbers.insert(n->NROCTROL.str());
+  }
+  EXPECT_EQ(numbers.size(), static_cast<std::size_t>(count));
 }
 
 }  // namespace

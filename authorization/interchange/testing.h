@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -55,11 +56,20 @@ class AnsweringDriver : public ui::Driver {
   std::vector<ui::DialogRequest> dialogs_;
 };
 
-class RunTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(tdb.session().create_tables(data::all_tables()));
-    runtime::set_database(tdb.connection());
+inline std::string file_bytes(const std::string& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+inline void write_file(const std::string& p, const std::string& b) {
+  std::ofstream out(p, std::ios::binary);
+  out << b;
+}
+
+// A folder of the test's own that holds the message file and the test's files, with a document
+// opener that records the files handed to it; all undone when it goes.
+class MessageFolder {
+ public:
+  MessageFolder() {
     folder_ = std::filesystem::temp_directory_path() / ("kovi_ix_" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(folder_);
     novelties::close_message_file();
@@ -69,6 +79,35 @@ class RunTest : public ::testing::Test {
       opened_.push_back(p);
       return runtime::kOpenSucceeded;
     });
+  }
+  ~MessageFolder() {
+    runtime::set_document_opener(nullptr);
+    novelties::close_message_file();
+    data::set_rru_file_name("");
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+  MessageFolder(const MessageFolder&) = delete;
+  MessageFolder& operator=(const MessageFolder&) = delete;
+  std::string path(const std::string& name) const { return (folder_ / name).string(); }
+  const std::filesystem::path& folder() const { return folder_; }
+  std::vector<std::string> opened() {
+    std::lock_guard l(m_);
+    return opened_;
+  }
+
+ private:
+  std::filesystem::path folder_;
+  std::mutex m_;
+  std::vector<std::string> opened_;
+};
+
+class RunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tdb.session().create_tables(data::all_tables()));
+    runtime::set_database(tdb.connection());
+    files_.emplace();
     ui::set_driver(&driver);
     glo.ARCHIVO.clear();
     glo.BORRA.clear();
@@ -80,11 +119,7 @@ class RunTest : public ::testing::Test {
   void TearDown() override {
     runtime::wait_all_finished(std::chrono::seconds(20));
     ui::set_driver(nullptr);
-    runtime::set_document_opener(nullptr);
-    novelties::close_message_file();
-    data::set_rru_file_name("");
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
+    files_.reset();
   }
 
   // Runs fn on a procedure thread of its own and waits for it to end.
@@ -92,15 +127,9 @@ class RunTest : public ::testing::Test {
     const int n = runtime::start(std::move(fn));
     ASSERT_TRUE(runtime::wait_finished(n, std::chrono::seconds(60)));
   }
-  std::string path(const std::string& name) const { return (folder_ / name).string(); }
-  static std::string bytes(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  static void write_bytes(const std::string& p, const std::string& b) {
-    std::ofstream out(p, std::ios::binary);
-    out << b;
-  }
+  std::string path(const std::string& name) const { return files_->path(name); }
+  static std::string bytes(const std::string& p) { return file_bytes(p); }
+  static void write_bytes(const std::string& p, const std::string& b) { write_file(p, b); }
   // The lines of a file, decoded, without their line ends and trailing blanks.
   static std::vector<std::string> lines(const std::string& p) {
     std::vector<std::string> out;
@@ -116,10 +145,7 @@ class RunTest : public ::testing::Test {
     if (all.size() < 4) return {};
     return {all.begin() + 4, all.end()};
   }
-  std::vector<std::string> opened() {
-    std::lock_guard l(m_);
-    return opened_;
-  }
+  std::vector<std::string> opened() { return files_->opened(); }
   // Messages shown, as "text|caption|icon".
   std::vector<std::string> messages() const {
     std::vector<std::string> out;
@@ -156,9 +182,7 @@ class RunTest : public ::testing::Test {
 
   db::testing::TestDatabase tdb;
   AnsweringDriver driver;
-  std::filesystem::path folder_;
-  std::mutex m_;
-  std::vector<std::string> opened_;
+  std::optional<MessageFolder> files_;
 };
 
 }  // namespace interchange::testing

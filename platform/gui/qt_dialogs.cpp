@@ -68,7 +68,8 @@ constexpr ButtonText kButtons[] = {
 QMessageBox::Icon box_icon(ui::Icon i) {
   switch (i) {
     case ui::Icon::Information:
-    case ui::Icon::Asterisk: return QMessageBox::Information;
+    case ui::Icon::Asterisk:
+    case ui::Icon::WinLogo: return QMessageBox::Information;
     case ui::Icon::Exclamation: return QMessageBox::Warning;
     case ui::Icon::Question: return QMessageBox::Question;
     case ui::Icon::Hand: return QMessageBox::Critical;

@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -37,6 +38,7 @@
 #include <cctype>
 
 #include "platform/core/picture.h"
+#include "platform/gui/list_view.h"
 #include "platform/core/utf8.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/window.h"
@@ -149,6 +151,10 @@ int key_code(const QKeyEvent* e) {
   else if (k == Qt::Key_Delete) base = ui::key::Delete;
   else if (k == Qt::Key_Insert) base = ui::key::Insert;
   else if (k == Qt::Key_Apostrophe) base = ui::key::Apostrophe;
+  else if (k == Qt::Key_PageUp) base = ui::key::PageUp;
+  else if (k == Qt::Key_PageDown) base = ui::key::PageDown;
+  else if (k == Qt::Key_End) base = ui::key::End;
+  else if (k == Qt::Key_Home) base = ui::key::Home;
   else if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9)) base = k;
   if (!base) return 0;
   const Qt::KeyboardModifiers m = e->modifiers();
@@ -287,7 +293,7 @@ struct WindowView::View {
   QWidget* w = nullptr;        // the control's own widget
   QWidget* outer = nullptr;    // what is shown or hidden (a list with its group header)
   QLabel* label = nullptr;     // prompt
-  QTreeWidget* list = nullptr;
+  ListWidget* list = nullptr;
   GroupHeader* groups = nullptr;
   std::vector<QTreeWidgetItem*> items;  // by row
   QButtonGroup* radios = nullptr;       // option
@@ -320,10 +326,13 @@ WindowView::WindowView(ui::SnapshotPtr snapshot, QWidget* owner, Sender sender)
   applying_ = true;
   apply_window(nullptr);
   top_->adjustSize();
+  place();
   if (!snap_->hidden) {
     top_->show();
     top_->raise();
     top_->activateWindow();
+    // Painted now, also where no window manager asks for it.
+    QTimer::singleShot(0, top_, [this] { top_->update(); });
   }
   applying_ = false;
   // The resizes of the first show are the layout's, not the user's.
@@ -340,6 +349,22 @@ WindowView::~WindowView() {
 }
 
 QMainWindow* WindowView::top() const { return guard_; }
+
+void WindowView::place() {
+  // Over the caller (the window it is modal to, else the window the user was in), else in the
+  // middle of the screen; always whole on the screen.
+  QWidget* over = owner_ ? owner_.data() : QApplication::activeWindow();
+  if (over == top_) over = nullptr;
+  QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  const QRect around = over ? over->frameGeometry() : area;
+  QRect r(QPoint(0, 0), top_->frameGeometry().size());
+  r.moveCenter(around.center());
+  r.moveLeft(std::clamp(r.left(), area.left(), std::max(area.left(), area.right() - r.width())));
+  r.moveTop(std::clamp(r.top(), area.top(), std::max(area.top(), area.bottom() - r.height())));
+  top_->move(r.topLeft());
+}
 
 void WindowView::clear() {
   views_.clear();
@@ -722,7 +747,7 @@ QWidget* WindowView::make(std::size_t i) {
       auto* lay = new QVBoxLayout(frame);
       lay->setContentsMargins(0, 0, 0, 0);
       lay->setSpacing(0);
-      auto* t = new QTreeWidget;
+      auto* t = new ListWidget;
       v.list = t;
       attach(i, t);
       v.outer = frame;
@@ -744,7 +769,21 @@ QWidget* WindowView::make(std::size_t i) {
         v.groups = new GroupHeader(t, frame);
         lay->addWidget(v.groups);
       }
-      lay->addWidget(t);
+      auto* beside = new QHBoxLayout;
+      beside->setSpacing(0);
+      beside->addWidget(t, 1);
+      beside->addWidget(t->bar());
+      lay->addLayout(beside);
+      by_widget_[t->bar()] = i;
+      t->on_scroll = [this, i](int code, int n) {
+        if (applying_ || !usable(i)) return;
+        ui::Event e;
+        e.kind = EventKind::Scrolled;
+        e.control = views_[i]->st->name;
+        e.number = code;
+        e.row = n;
+        send(std::move(e));
+      };
       QObject::connect(t, &QTreeWidget::currentItemChanged, t, [this, i](QTreeWidgetItem* now, QTreeWidgetItem*) {
         if (applying_ || !now) return;
         ui::Event e;
@@ -1081,6 +1120,7 @@ void WindowView::apply_control(std::size_t i, const ControlState* before) {
     case ControlKind::Tree: {
       if (!before || !same_columns(before->columns, s.columns)) apply_columns(v, s);
       apply_rows(v, s, before);
+      if (s.kind == ControlKind::List) v.list->set_paging(s.paging);
       apply_common(v, v.list, s, before);
       break;
     }

@@ -66,6 +66,7 @@ class WindowView {
   struct View;
   void build();
   void clear();
+  void place();  // the first position of the window
   int lay_out(QWidget* host, const std::string& parent);  // returns the number of stretching rows
   QWidget* make(std::size_t i);
   void attach(std::size_t i, QWidget* w);

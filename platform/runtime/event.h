@@ -34,6 +34,7 @@ enum class EventKind {
   MouseDouble,
   Expanded,      // a tree row was opened / closed by the user (row)
   Contracted,
+  Scrolled,      // a paged list was moved past the rows it shows (number = ui::scroll code, row)
   Sized,         // the window got another size (width, height)
   User,          // a user event (number, e.g. 99999)
   Notify,        // notify(): code, sender thread, parameter

@@ -21,6 +21,7 @@ const char* icon_name(Icon icon) {
     case Icon::Question: return "question";
     case Icon::Hand: return "hand";
     case Icon::Asterisk: return "asterisk";
+    case Icon::WinLogo: return "winlogo";
   }
   return "none";
 }

@@ -24,7 +24,8 @@ class QSettings;
 namespace runtime {
 
 // Message icons and buttons, with the runtime's numbers.
-enum class Icon { None, Information, Exclamation, Question, Hand, Asterisk };
+// WinLogo: the application's logo (IDI_WINLOGO).
+enum class Icon { None, Information, Exclamation, Question, Hand, Asterisk, WinLogo };
 const char* icon_name(Icon icon);
 
 namespace button {

@@ -241,6 +241,12 @@ Control& Control::select_row(int row) {
   return touch();
 }
 
+Control& Control::set_paging(long long first, long long total) {
+  if (s_.paging.first == first && s_.paging.total == total) return *this;
+  s_.paging = Paging{first, total};
+  return touch();
+}
+
 Control& Control::set_zones(std::vector<std::string> zones) {
   s_.zones = std::move(zones);
   return touch();

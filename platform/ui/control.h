@@ -18,6 +18,18 @@
 //   progress bar               the position, between low and high
 // Lists and trees hold rows (cells with a stored value and the text shown) and a selection (the
 // highlighted row, 1-based, 0 = none).
+//
+// A paged list shows one page of a longer list (the browse engine's): `paging` says where the
+// rows shown lie in the whole list. The driver then shows a scroll bar over the whole list and
+// sends Scrolled events for every move that needs rows the list does not hold:
+//   scroll::Next / Previous      Down at the last row / Up at the first: the next (previous) row
+//                                comes in and is highlighted
+//   scroll::LinesDown / LinesUp  the wheel or the scroll bar's arrows: `row` rows further; the
+//                                highlight stays on its row while that is shown
+//   scroll::PageDown / PageUp, Top / Bottom   the scroll bar's track and ends
+//   scroll::To                   the thumb dropped: `row` is the row of the whole list (1-based) to
+//                                show first
+//   scroll::Fit                  the list has room for `row` rows: the page may take as many
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,6 +83,18 @@ struct Cell {
   std::string icon;   // icon file shown in the cell, empty = none
 };
 
+namespace scroll {
+constexpr int Next = 1, Previous = 2, LinesDown = 3, LinesUp = 4, PageDown = 5, PageUp = 6, Top = 7, Bottom = 8,
+              To = 9, Fit = 10;
+}
+
+// Where the rows of a paged list lie in the whole list (estimates): the first row shown, 0-based,
+// and the rows of the whole list. total 0: the list is not paged (it holds all its rows).
+struct Paging {
+  long long first = 0;
+  long long total = 0;
+};
+
 struct Row {
   std::vector<Cell> cells;
   int level = 0;  // trees: depth; negative = shown collapsed, its absolute value is the depth
@@ -104,6 +128,7 @@ struct ControlState {
   std::vector<Column> columns;                      // list
   std::vector<Row> rows;                            // list, tree
   int selection = 0;                                // list, tree, drop list, sheet (1-based)
+  Paging paging;                                    // list
   int low = 0, high = 100, step = 1;                // spin, progress
   std::vector<std::string> zones;                   // status bar texts
 };
@@ -169,6 +194,9 @@ class Control {
   // Any other change of the rows (levels, colours, icons): fn edits them, the control is marked.
   Control& edit_rows(const std::function<void(std::vector<Row>&)>& fn);
   Control& select_row(int row);  // the highlighted row (also the chosen tab of a sheet)
+  // A paged list: where its rows lie in the whole list (see Paging).
+  Control& set_paging(long long first, long long total);
+  const Paging& paging() const { return s_.paging; }
   // Status bar.
   Control& set_zones(std::vector<std::string> zones);
   Control& set_zone(int zone, std::string text);  // 1-based; the bar grows as needed

@@ -26,6 +26,7 @@
 //   focus a control                Selected, control
 //   mouse on a control             MouseLeft / MouseRight / MouseDouble, control, row, column
 //   open / close a tree node       Expanded / Contracted, control, row
+//   move a paged list              Scrolled, control, number = ui::scroll code, row (see control.h)
 //   alerted key                    AlertKey, number = key code (ui/keys.h), control = focus
 //   resize                         Sized, width, height
 //   close the window               CloseWindow

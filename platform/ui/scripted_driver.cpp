@@ -267,6 +267,17 @@ void ScriptedWindow::focus(const std::string& name) {
   send(std::move(e));
 }
 
+void ScriptedWindow::scroll(const std::string& name, int code, int n) {
+  SnapshotPtr s = snapshot();
+  const ControlState& c = usable(*s, name);
+  Event e;
+  e.kind = EventKind::Scrolled;
+  e.control = c.name;
+  e.number = code;
+  e.row = n;
+  send(std::move(e));
+}
+
 bool ScriptedWindow::key(int code) {
   SnapshotPtr s = snapshot();
   if (std::find(s->alerts.begin(), s->alerts.end(), code) == s->alerts.end()) return false;

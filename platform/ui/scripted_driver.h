@@ -99,6 +99,9 @@ class ScriptedWindow {
   void activate(const std::string& name, int row);  // Enter / double click on a row (Accepted)
   void mouse(const std::string& name, EventKind button, int row = 0, int column = 0);
   void expand(const std::string& name, int row, bool open = true);
+  // Moves a paged list (ui::scroll code; n: rows for LinesDown/LinesUp, the row for To, the rows
+  // that fit for Fit).
+  void scroll(const std::string& name, int code, int n = 0);
   void focus(const std::string& name);
   // An alert key ("Alt+F12" or a code); false (and nothing sent) when the window does not alert it.
   bool key(int code);

@@ -292,6 +292,9 @@ bool Window::apply(Event& e) {
         level = e.kind == EventKind::Expanded ? std::abs(level) : -std::abs(level);
       });
       break;
+    case EventKind::Scrolled:
+      if (!rows) return false;
+      break;
     case EventKind::Selected:
       focus_ = c->name();
       props_dirty_ = true;

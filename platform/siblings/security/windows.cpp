@@ -135,3 +135,5 @@ void PUX045(const std::vector<std::string>& controls, const std::vector<std::pai
     }
   }
 }
+
+std::int32_t O_CALENDAR(std::int32_t date) { return ui::Dialogs::calendar(date); }

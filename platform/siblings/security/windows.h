@@ -1,6 +1,7 @@
 #pragma once
 // The security framework's windows that the module's hot-keys open: the procedure's document
 // (Alt+F11) and the rights editor of the calling procedure (Alt+F12).
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,3 +23,7 @@ void O_TRAERTF(std::string_view document, std::string_view application, std::str
 // The rights editor of the procedure in PUX:PROCESO: per group, which securable controls are
 // hidden, disabled or disabled on change, and for forms with field rights the same per entry field.
 void PUX045(const std::vector<std::string>& controls, const std::vector<std::pair<std::string, std::string>>& fields);
+
+// The security framework's calendar: a date picker opened on `date` (0: on today). Answers the day
+// chosen, or `date` itself when the user closes it without choosing.
+std::int32_t O_CALENDAR(std::int32_t date = 0);

@@ -139,15 +139,12 @@ BrowseBase::Values BrowseBase::key_of(const Values& image) const {
   return k;
 }
 
-bool BrowseBase::query(Dir dir, const std::optional<Values>& from, bool inclusive, int limit,
-                       std::vector<std::vector<Values>>& out) {
+std::string BrowseBase::rows_sql(Dir dir, const std::optional<Values>& from, bool inclusive) const {
   const db::TableDef& d = io_->def();
   const std::string& t = d.name;
-  std::vector<std::string> select{t + ".*"};
   std::string from_text = t;
   for (const Join& j : joins_) {
     const std::string& jn = j.io->def().name;
-    select.push_back(jn + ".*");
     std::vector<std::string> on;
     for (auto [a, b] : j.on) on.push_back(jn + "." + j.io->def().fields[a].name + " = " + t + "." + d.fields[b].name);
     from_text += " LEFT JOIN " + jn + " ON " + join_text(on, " AND ");
@@ -155,34 +152,45 @@ bool BrowseBase::query(Dir dir, const std::optional<Values>& from, bool inclusiv
   std::vector<std::string> where;
   if (!filter_.empty()) where.push_back("(" + filter_ + ")");
   if (ss_on_ && !ss_filter_.empty()) where.push_back("(" + ss_filter_ + ")");
-  const std::vector<int> cols = order_columns();
-  std::vector<std::string> names;
-  for (int c : cols) names.push_back(t + "." + d.fields[c].name);
   if (from) {
-    const std::size_t n = std::min(from->size(), names.size());
-    std::vector<std::string> lhs(names.begin(), names.begin() + static_cast<long>(n)), marks(n, "?");
+    const std::vector<int> cols = order_columns();
+    const std::size_t n = std::min(from->size(), cols.size());
+    std::vector<std::string> lhs, marks(n, "?");
+    for (std::size_t i = 0; i < n; ++i) lhs.push_back(t + "." + d.fields[cols[i]].name);
     const char* op = dir == Dir::Forward ? (inclusive ? " >= " : " > ") : (inclusive ? " <= " : " < ");
     where.push_back("(" + join_text(lhs, ", ") + ")" + op + "(" + join_text(marks, ", ") + ")");
   }
-  std::string sql = "SELECT " + join_text(select, ", ") + " FROM " + from_text;
-  if (!where.empty()) sql += " WHERE " + join_text(where, " AND ");
-  std::vector<std::string> order;
-  for (const auto& n : names) order.push_back(n + (dir == Dir::Forward ? "" : " DESC"));
-  sql += " ORDER BY " + join_text(order, ", ") + " LIMIT " + std::to_string(limit);
-  last_sql_ = sql;
+  return " FROM " + from_text + (where.empty() ? "" : " WHERE " + join_text(where, " AND "));
+}
 
-  QSqlQuery q(db::session().qdb());
+bool BrowseBase::exec(QSqlQuery& q, const std::string& sql, const std::optional<Values>& from) {
+  last_sql_ = sql;
   q.setForwardOnly(true);
   ++statements_;
   bool ok = q.prepare(QString::fromStdString(sql));
   if (ok && from)
-    for (std::size_t i = 0; i < std::min(from->size(), cols.size()); ++i) q.bindValue(static_cast<int>(i), (*from)[i]);
+    for (std::size_t i = 0; i < std::min(from->size(), order_columns().size()); ++i)
+      q.bindValue(static_cast<int>(i), (*from)[i]);
   if (ok) ok = q.exec();
   if (!ok) {
     const QSqlError e = q.lastError();
     db::session().error().set(db::kFileSystem, e.databaseText().toStdString(), e.nativeErrorCode().toStdString());
-    return false;
   }
+  return ok;
+}
+
+bool BrowseBase::query(Dir dir, const std::optional<Values>& from, bool inclusive, int limit,
+                       std::vector<std::vector<Values>>& out, long long offset) {
+  const db::TableDef& d = io_->def();
+  std::vector<std::string> select{d.name + ".*"};
+  for (const Join& j : joins_) select.push_back(j.io->def().name + ".*");
+  std::vector<std::string> order;
+  for (int c : order_columns()) order.push_back(d.name + "." + d.fields[c].name + (dir == Dir::Forward ? "" : " DESC"));
+  std::string sql = "SELECT " + join_text(select, ", ") + rows_sql(dir, from, inclusive) + " ORDER BY " +
+                    join_text(order, ", ") + " LIMIT " + std::to_string(limit);
+  if (offset > 0) sql += " OFFSET " + std::to_string(offset);
+  QSqlQuery q(db::session().qdb());
+  if (!exec(q, sql, from)) return false;
   const int np = static_cast<int>(d.fields.size());
   while (q.next()) {
     std::vector<Values> images;
@@ -204,6 +212,15 @@ bool BrowseBase::query(Dir dir, const std::optional<Values>& from, bool inclusiv
   return true;
 }
 
+long long BrowseBase::count(const std::optional<Values>& before) {
+  QSqlQuery q(db::session().qdb());
+  if (!exec(q, "SELECT COUNT(*)" + rows_sql(Dir::Backward, before, false), before) || !q.next()) return -1;
+  const long long n = q.value(0).toLongLong();
+  q.finish();
+  db::session().error().clear();
+  return n;
+}
+
 void BrowseBase::restore(const Line& l) {
   io_->clear();
   const Values& p = l.images.at(0);
@@ -222,16 +239,17 @@ void BrowseBase::restore(const Line& l) {
 }
 
 std::vector<BrowseBase::Line> BrowseBase::read(Dir dir, const std::optional<Values>& from, bool inclusive,
-                                               bool* out_end) {
+                                               bool* out_end, int want) {
+  const int page = want > 0 ? want : page_size_;
   std::vector<Line> lines;
   std::optional<Values> cursor = from;
   bool incl = inclusive;
   long long read_now = 0;
   failed_ = false;
   *out_end = false;
-  while (static_cast<int>(lines.size()) < page_size_) {
+  while (static_cast<int>(lines.size()) < page) {
     std::vector<std::vector<Values>> batch;
-    if (!query(dir, cursor, incl, page_size_, batch)) {
+    if (!query(dir, cursor, incl, page, batch)) {
       // Refused: no rows at all, never the rows without the condition.
       failed_ = true;
       lines.clear();
@@ -249,9 +267,9 @@ std::vector<BrowseBase::Line> BrowseBase::read(Dir dir, const std::optional<Valu
       if (row_test_ && !row_test_()) continue;
       if (row_values_) l.values = row_values_();
       lines.push_back(std::move(l));
-      if (static_cast<int>(lines.size()) >= page_size_) break;
+      if (static_cast<int>(lines.size()) >= page) break;
     }
-    if (static_cast<int>(batch.size()) < page_size_) {
+    if (static_cast<int>(batch.size()) < page) {
       *out_end = true;
       break;
     }
@@ -264,6 +282,9 @@ std::vector<BrowseBase::Line> BrowseBase::read(Dir dir, const std::optional<Valu
 void BrowseBase::show(std::vector<Line> lines, int highlight) {
   rows_ = std::move(lines);
   Control& list = w_[list_];
+  first_ = std::max(0LL, first_);
+  total_ = std::max(total_, first_ + row_count());
+  list.set_paging(first_, total_);
   list.clear_rows();
   for (const Line& l : rows_) {
     std::vector<std::string> v = l.values;
@@ -339,6 +360,7 @@ void BrowseBase::invert_marks() {
 void BrowseBase::top() {
   bool end = false;
   auto lines = read(Dir::Forward, std::nullopt, false, &end);
+  first_ = 0;
   show(std::move(lines), 1);
 }
 
@@ -346,6 +368,7 @@ void BrowseBase::bottom() {
   bool end = false;
   auto lines = read(Dir::Backward, std::nullopt, false, &end);
   const int n = static_cast<int>(lines.size());
+  first_ = total_ - n;
   show(std::move(lines), n);
 }
 
@@ -356,6 +379,7 @@ void BrowseBase::page_down() {
   if (failed_) return show({}, 0);
   if (lines.empty()) return highlight(row_count());
   if (static_cast<int>(lines.size()) < page_size_) return bottom();
+  first_ += row_count();
   show(std::move(lines), highlight_);
 }
 
@@ -366,6 +390,7 @@ void BrowseBase::page_up() {
   if (failed_) return show({}, 0);
   if (lines.empty()) return highlight(1);
   if (static_cast<int>(lines.size()) < page_size_) return top();
+  first_ -= static_cast<long long>(lines.size());
   show(std::move(lines), highlight_);
 }
 
@@ -388,6 +413,7 @@ void BrowseBase::position_on(const Values& key, bool highlight_exact) {
       lines = std::move(before);
     }
   }
+  if (const long long n = count(key_of(lines.front().images[0])); n >= 0) first_ = n;
   show(std::move(lines), h);
 }
 
@@ -408,6 +434,7 @@ void BrowseBase::locate(const std::string& value) {
 }
 
 void BrowseBase::reload_at(const std::optional<Values>& target) {
+  if (const long long n = count(std::nullopt); n >= 0) total_ = n;
   if (rows_.empty()) {
     if (target) return position_on(*target, true);
     return top();
@@ -426,6 +453,71 @@ void BrowseBase::reload_at(const std::optional<Values>& target) {
 }
 
 void BrowseBase::reload() { reload_at(std::nullopt); }
+
+void BrowseBase::shift(int n, bool follow) {
+  if (rows_.empty()) return top();
+  const bool down = n > 0;
+  bool end = false;
+  auto more = read(down ? Dir::Forward : Dir::Backward, key_of((down ? rows_.back() : rows_.front()).images[0]),
+                   false, &end, std::abs(n));
+  if (failed_) return show({}, 0);
+  const int got = static_cast<int>(more.size());
+  const int keep = highlight_;
+  std::vector<Line> lines = std::move(rows_);
+  int h = keep, drop = 0;
+  if (down) {
+    lines.insert(lines.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    drop = std::max(0, static_cast<int>(lines.size()) - page_size_);
+    lines.erase(lines.begin(), lines.begin() + drop);
+    first_ += drop;
+    h = follow ? static_cast<int>(lines.size()) : keep - drop;
+  } else {
+    lines.insert(lines.begin(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    drop = std::max(0, static_cast<int>(lines.size()) - page_size_);
+    lines.erase(lines.end() - drop, lines.end());
+    first_ -= got;
+    h = follow ? 1 : keep + got;
+  }
+  if (got == 0 && !follow) {
+    rows_ = std::move(lines);
+    return;
+  }
+  show(std::move(lines), std::clamp(h, 1, std::max(1, static_cast<int>(lines.size()))));
+}
+
+void BrowseBase::fit(int rows) {
+  if (rows < 1 || rows == page_size_) return;
+  std::optional<Values> keep;
+  if (highlight_) keep = key_of(rows_[highlight_ - 1].images[0]);
+  page_size_ = rows;
+  if (rows_.empty()) return top();
+  position_on(key_of(rows_.front().images[0]), true);
+  if (keep)
+    for (int i = 0; i < row_count(); ++i)
+      if (same_values(key_of(rows_[i].images[0]), *keep)) highlight(i + 1);
+}
+
+void BrowseBase::scroll_list(int code, int n) {
+  switch (code) {
+    case scroll::Next: return shift(1, true);
+    case scroll::Previous: return shift(-1, true);
+    case scroll::LinesDown: return shift(std::max(1, n), false);
+    case scroll::LinesUp: return shift(-std::max(1, n), false);
+    case scroll::PageDown: return page_down();
+    case scroll::PageUp: return page_up();
+    case scroll::Top: return top();
+    case scroll::Bottom: return bottom();
+    case scroll::Fit: return fit(n);
+    case scroll::To: {
+      std::vector<std::vector<Values>> at;
+      if (!query(Dir::Forward, std::nullopt, false, 1, at, std::max(0, n - 1))) return show({}, 0);
+      fetched_ += static_cast<long long>(at.size());
+      if (at.empty()) return bottom();
+      return position_on(key_of(at.front()[0]), true);
+    }
+    default: return;
+  }
+}
 
 void BrowseBase::set_order(int order) {
   if (order < 1 || order > static_cast<int>(orders_.size())) return;
@@ -647,6 +739,10 @@ bool BrowseBase::take(const Event& e) {
     case EventKind::AlertKey:
       handle_key(e.number);
       return true;
+    case EventKind::Scrolled:
+      if (!on_list) return false;
+      scroll_list(e.number, e.row);
+      return true;
     case EventKind::CloseWindow:
       response_ = runtime::kRequestCancelled;
       return false;
@@ -686,6 +782,7 @@ int BrowseBase::run(const std::function<bool(const Event&)>& handler) {
   }
   if (selecting()) start_key_ = key_of(primed);
   apply_self_service();
+  if (const long long n = count(std::nullopt); n >= 0) total_ = n;
   if (start_key_)
     position_on(*start_key_, true);
   else

@@ -38,7 +38,17 @@
 //
 // Keys: Page Up / Page Down page, Ctrl+Home / Ctrl+End go to the first / last page; Insert and
 // Delete insert and delete where those are offered. A toolbar may carry the same actions.
+//
+// The list is a paged list (ui::Paging): it publishes where its page lies in the whole table (the
+// rows before the first shown and the rows of the table, counted by the database when the list is
+// opened, reloaded or positioned by a key; moves by lines and pages keep the count themselves) and
+// takes the driver's Scrolled events: Down at the last row and Up at the first read the one next
+// row, the wheel reads the rows it brings in, a dropped scroll-bar thumb reads the page at that
+// place, and Fit makes the page as long as the rows the list has room for. Every move reads only
+// the rows it brings into view.
 #include <QVariant>
+
+class QSqlQuery;
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -170,6 +180,8 @@ class BrowseBase {
   void locate(const std::string& value);
   // Reads the page again from its first row, keeping the highlighted row when it is still there.
   void reload();
+  // A Scrolled move of the list (ui::scroll code; n as the event's row).
+  void scroll_list(int code, int n);
   // Chooses another sort order (1-based) and positions on the highlighted row under it.
   void set_order(int order);
   // Runs the update dispatch (1, 2, 3 or 6); returns the form's response (2 when nothing ran).
@@ -210,9 +222,17 @@ class BrowseBase {
   Values key_of(const Values& image) const;
   // Reads up to a page from a key (none: the start or the end); `out_end` is set when the table
   // ended before the page filled.
-  std::vector<Line> read(Dir dir, const std::optional<Values>& from, bool inclusive, bool* out_end);
+  // Reads up to `want` rows (0: a page).
+  std::vector<Line> read(Dir dir, const std::optional<Values>& from, bool inclusive, bool* out_end, int want = 0);
   bool query(Dir dir, const std::optional<Values>& from, bool inclusive, int limit,
-             std::vector<std::vector<Values>>& out);
+             std::vector<std::vector<Values>>& out, long long offset = 0);
+  // FROM and WHERE of a statement over the list's rows (from `from` on, in `dir`).
+  std::string rows_sql(Dir dir, const std::optional<Values>& from, bool inclusive) const;
+  bool exec(QSqlQuery& q, const std::string& sql, const std::optional<Values>& from);
+  // The rows before a key (none: all the rows) by the database's count; -1 when refused.
+  long long count(const std::optional<Values>& before);
+  void shift(int n, bool follow);  // n rows further (negative: back)
+  void fit(int rows);
   void show(std::vector<Line> lines, int highlight);
   void restore(const Line& l);
   void position_on(const Values& key, bool highlight_exact);
@@ -257,6 +277,7 @@ class BrowseBase {
   bool at_end_ = false;
   bool failed_ = false;
   std::string last_sql_;
+  long long first_ = 0, total_ = 0;  // the paging published with the page
   std::atomic<long long> fetched_{0};
   std::atomic<long long> last_read_{0};
   std::atomic<int> statements_{0};

@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# The program as a person meets it: the real kovi on a virtual X server of its own (no window
+# manager), driven from outside with real keys, on a new database.
+#   1. the first administrator is made in its window; the login opens, the user logs in;
+#   2. the tree menu stays up; "Clase de Novedades" opens the class browse;
+#   3. Down is pressed past the first screen and the row reached is deleted; Ctrl+End goes to the
+#      last row, which is deleted too; the database then lacks exactly those two classes;
+#   4. the browse and the tree are closed and the program ends with status 0;
+#   5. started again, three wrong passwords end the program, with status 0 and no tree.
+# Screenshots of every step are left in OUT for a person to look at.
+#
+#   session_test.sh KOVI SCREEN_GRAB OUT
+set -euo pipefail
+kovi=$1
+grab=$2
+out=$3
+rm -rf "$out"
+mkdir -p "$out"
+work=$(mktemp -d /tmp/kovi-session.XXXXXX)
+xvfb_pid=
+kovi_pid=
+cleanup() {
+  [ -n "$kovi_pid" ] && kill "$kovi_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "session_test: $*" >&2
+  "$grab" "$out/failure.png" 2>/dev/null || true
+  [ -f "$work/kovi.log" ] && sed 's/^/kovi: /' "$work/kovi.log" >&2
+  exit 1
+}
+
+# A display of its own: Xvfb picks a free number and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n 1 "$work/display")"
+export QT_QPA_PLATFORM=xcb
+export XDG_DATA_HOME="$work/home" XDG_CONFIG_HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$work/home" "$work/run"
+chmod 700 "$work/run"
+unset KOVI_ADMIN_USER KOVI_ADMIN_PASSWORD
+db="$work/kovi.db"
+step=0
+
+shot() {
+  step=$((step + 1))
+  "$grab" "$out/$(printf %02d $step)-$1.png" 2>/dev/null || fail "no screenshot $1"
+}
+# The program's visible windows whose title matches (a window without a title of its own is
+# named after the program).
+matching() {
+  local id
+  for id in $(xdotool search --onlyvisible --class '^kovi$' 2>/dev/null); do
+    xdotool getwindowname "$id" 2>/dev/null | grep -Eq -- "$1" && echo "$id"
+  done
+  return 0
+}
+# The visible window whose title matches, waiting for it; prints its id.
+window() {
+  local id
+  for _ in $(seq 300); do
+    id=$(matching "$1" | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  fail "no window '$1'"
+}
+# Waits until no visible window matches.
+gone() {
+  for _ in $(seq 300); do
+    [ -z "$(matching "$1")" ] && return 0
+    sleep 0.1
+  done
+  fail "window '$1' did not close"
+}
+focus() { timeout 10 xdotool windowfocus --sync "$1" || fail "window $1 takes no focus"; }
+# A left click at a point of a window (pixels from its top left corner).
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+keys() { xdotool key --delay 40 "$@"; }
+typing() { xdotool type --delay 25 "$1"; }
+start() {
+  "$kovi" --db "$db" >"$work/kovi.log" 2>&1 &
+  kovi_pid=$!
+}
+# Waits for the program to end; its status goes to $status. `watch` names a window that must not
+# show meanwhile.
+ended() {
+  local watch=${1:-}
+  for _ in $(seq 300); do
+    if [ -n "$watch" ] && [ -n "$(matching "$watch")" ]; then
+      fail "window '$watch' showed"
+    fi
+    if ! kill -0 "$kovi_pid" 2>/dev/null; then
+      status=0
+      wait "$kovi_pid" || status=$?
+      kovi_pid=
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the program did not end"
+}
+classes() { sqlite3 "$db" "SELECT TIPO || '/' || CLASE FROM CLX ORDER BY TIPO, CLASE"; }
+# Deletes the highlighted row of the class browse through its form.
+delete_row() {
+  focus "$1"
+  keys Delete
+  local form
+  form=$(window '^Registro de Clases de Novedades de Nómina$')
+  focus "$form"
+  shot "$2-form"
+  click "$form" 194 156  # Aceptar
+  local ask
+  ask=$(window '^Confirmar$')
+  focus "$ask"
+  keys alt+s
+  gone '^Registro de Clases de Novedades de Nómina$'
+}
+
+# ---- 1. first administrator, login -------------------------------------------------------------
+start
+w=$(window '^Primer Administrador$')
+shot first-administrator
+focus "$w"
+typing admin; keys Tab
+typing Administrador; keys Tab
+typing clave-de-prueba; keys Tab
+typing clave-de-prueba
+shot first-administrator-filled
+keys Return
+w=$(window '^Ingreso al Sistema de Autorizaciones$')
+gone '^Primer Administrador$'
+focus "$w"
+typing admin; keys Tab
+typing clave-de-prueba
+shot login
+keys Return
+
+# ---- 2. the tree stays; the class browse opens ------------------------------------------------------
+tree=$(window '^kovi$')
+gone '^Ingreso al Sistema de Autorizaciones$'
+sleep 1
+kill -0 "$kovi_pid" 2>/dev/null || fail "the program ended after the login"
+shot tree
+focus "$tree"
+keys alt+e
+typing 'Clase de'
+shot tree-leaf
+keys Return
+browse=$(window '^Clases de Novedades de Nómina$')
+shot class-browse
+before=$(classes)
+[ "$(echo "$before" | wc -l)" -gt 25 ] || fail "the demo has too few classes: $before"
+
+# ---- 3. past the first screen, row by row; then the last row ------------------------------------
+focus "$browse"
+click "$browse" 200 53  # the first row
+for _ in $(seq 25); do keys Down; done
+sleep 0.5
+shot class-browse-row-26
+delete_row "$browse" row-26
+focus "$browse"
+keys ctrl+End
+sleep 0.5
+shot class-browse-last
+delete_row "$browse" last
+after=$(classes)
+expected=$(echo "$before" | sed -e '26d' -e '$d')
+[ "$after" = "$expected" ] || fail "deleted rows are not row 26 and the last: $(diff <(echo "$expected") <(echo "$after"))"
+focus "$browse"
+shot class-browse-after
+
+# ---- 4. closing ends the program ----------------------------------------------------------------
+keys Escape
+gone '^Clases de Novedades de Nómina$'
+focus "$tree"
+keys Escape
+ended
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+shot closed
+
+# ---- 5. three wrong passwords end it without a tree ----------------------------------------------
+start
+for try in 1 2 3; do
+  w=$(window '^Ingreso al Sistema de Autorizaciones$')
+  focus "$w"
+  sleep 0.3
+  if [ "$try" -eq 1 ]; then typing admin; keys Tab; fi
+  typing equivocada
+  keys Return
+  box=$(window '^Ingreso$')
+  [ "$try" -eq 3 ] && shot wrong-login
+  focus "$box"
+  keys Return
+  gone '^Ingreso$'
+done
+ended '^kovi$'
+[ "$status" -eq 0 ] || fail "the program ended with status $status after the wrong logins"
+shot wrong-login-ended
+echo "session_test: every step passed; screenshots in $out"
