@@ -40,6 +40,7 @@
 #include "platform/core/picture.h"
 #include "platform/gui/list_view.h"
 #include "platform/core/utf8.h"
+#include "platform/ui/events.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/window.h"
 
@@ -1403,9 +1404,7 @@ bool WindowView::key(QKeyEvent* e, bool shortcut_override) {
     return true;
   }
   if (code == ui::key::Esc) {
-    std::size_t c = find_index("?Cancel");
-    if (c != npos && views_[c]->st->kind == ControlKind::Button && usable(c)) send_control(EventKind::Accepted, c);
-    else user_close();
+    send(ui::events::escape(*snap_));  // the window's cancel button, or closing
     return true;
   }
   return false;

@@ -352,6 +352,41 @@ TEST_F(WindowTest, ClosingCanBeRefusedByTheProcedure) {
   EXPECT_EQ(user.messages()[1].answer, ui::button::Yes);
 }
 
+TEST_F(WindowTest, EscPressesTheCancelButtonOrClosesTheWindow) {
+  const struct {
+    const char* what;
+    const char* cancel;    // set_cancel_button; nullptr: the window names none
+    bool disabled;         // "?Cancel" disabled
+    const char* expected;  // the event Esc brings
+  } cases[] = {
+      {"the convention's button", nullptr, false, "Accepted ?Cancel"},
+      {"a button it names", "?Salir", false, "Accepted ?Salir"},
+      {"a disabled cancel button", nullptr, true, "CloseWindow"},
+      {"no cancel button", "", false, "CloseWindow"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Journal j;
+    runtime::start([&j, c] {
+      ui::Window w("Esc");
+      w.button("?OK", "Aceptar");
+      w.button("?Cancel", "Cancelar");
+      w.button("?Salir", "Salir");
+      if (c.cancel) w.set_cancel_button(c.cancel);
+      if (c.disabled) w["?Cancel"].disable();
+      while (auto ev = w.next_event()) {
+        if (ev->kind == EventKind::OpenWindow) continue;
+        j.add(describe(*ev));
+        w.close();
+      }
+    });
+    auto w = user.wait("Esc");
+    w.escape();
+    ASSERT_TRUE(runtime::wait_all_finished(20s));
+    EXPECT_EQ(j.get(), std::vector<std::string>{c.expected});
+  }
+}
+
 TEST_F(WindowTest, ProgressWindowStopsOnCancel) {
   Journal j;
   runtime::start([&] {

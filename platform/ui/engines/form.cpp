@@ -176,6 +176,7 @@ int FormBase::run(const std::function<bool(const Event&)>& handler) {
   update_controls();
   if (request_ == runtime::kViewRecord || request_ == runtime::kDeleteRecord) make_read_only();
   show_status();
+  w_.set_cancel_button(cancel_);  // Esc cancels the form
   w_.open();
   bool closed_table = false;
   if (!rights_table_.empty()) closed_table = !f_.apply_field_rights(w_, rights_table_, passes_);
