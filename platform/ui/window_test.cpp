@@ -5,6 +5,7 @@
 #include "platform/runtime/lock.h"
 #include "platform/runtime/thread.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/handlers.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/scripted_driver.h"
 
@@ -385,6 +386,32 @@ TEST_F(WindowTest, EscPressesTheCancelButtonOrClosesTheWindow) {
     ASSERT_TRUE(runtime::wait_all_finished(20s));
     EXPECT_EQ(j.get(), std::vector<std::string>{c.expected});
   }
+}
+
+TEST_F(WindowTest, HandlersRouteByKindAndControlAndRefuseUnknownControls) {
+  Journal j;
+  runtime::start([&j] {
+    ui::Window w("Rutas");
+    w.list("?Lista", {ui::Column("A")});
+    w.button("?Close", "Salir");
+    ui::Handlers h(w);
+    try {
+      h.on_accepted("?Cerrar", [] {});
+    } catch (const std::invalid_argument& e) {
+      j.add(e.what());
+    }
+    h.on_selection("?Lista", [&] { j.add("selection"); });
+    h.on_accepted("?Lista", [&] { j.add("accepted"); });
+    h.on_accepted("?Close", [&] { w.close(); });
+    w["?Lista"].add_row_values({"x"});
+    h.run();
+  });
+  auto w = user.wait("Rutas");
+  w.pick("?Lista", 1);
+  w.activate("?Lista", 1);
+  w.press("?Close");
+  ASSERT_TRUE(runtime::wait_all_finished(20s));
+  EXPECT_EQ(j.get(), (std::vector<std::string>{"no control ?Cerrar in window Rutas", "selection", "accepted"}));
 }
 
 TEST_F(WindowTest, ProgressWindowStopsOnCancel) {
