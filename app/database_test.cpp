@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/emp.h"
+#include "data/nax.h"
 #include "data/support.h"
 #include "platform/db/testing.h"
 
@@ -24,7 +25,18 @@ TEST(PrepareDatabase, ANewDatabaseGetsTablesAndDemoDataOnce) {
   EXPECT_GE(employees, 5);
   EXPECT_EQ(count("HSL"), employees);
   EXPECT_EQ(count("VSY"), 1);
-  EXPECT_EQ(count("NAX"), 0);
+  // Novelties of every type of the registration form, pending, approved and denied.
+  for (const char* tipo : {"A", "I", "V", "H", "P", "E", "U"})
+    for (const char* estado : {"", "1"}) {
+      auto& nax = db::access<data::NAX>();
+      ASSERT_EQ(nax.sql(std::string("SELECT * FROM NAX WHERE NAX.TIPO = '") + tipo + "' AND NAX.ESTADO_APROB = '" +
+                        estado + "'"),
+                0);
+      EXPECT_EQ(nax.next(), 0) << tipo << " '" << estado << "'";
+    }
+  auto& denied = db::access<data::NAX>();
+  ASSERT_EQ(denied.sql("SELECT * FROM NAX WHERE NAX.ESTADO_APROB = '2'"), 0);
+  EXPECT_EQ(denied.next(), 0);
   EXPECT_EQ(count("PUXUSR"), 0);  // security tables exist; the first administrator is made at first login
   // Opening it again neither reloads nor fails.
   EXPECT_FALSE(app::prepare_database(tdb.session(), error));

@@ -350,7 +350,7 @@ bool load_vacation_periods(db::Session& s) {
 // type (the system parameters take the days from the payroll class).
 bool load_generation_catalogs(db::Session& s) {
   const data::MAM amortizations[] = {
-      {"FIJA", "Cuota fija calculada", "C", 1, 1, "R", ""},
+      {"FIJA", "Cuota fija calculada", "C", 1, 1, "R", "CUOTAFIJA"},
       {"DIGITADA", "Cuota digitada", "I", 0, 1, "", ""},
       {"UNICA", "Pago único", "I", 0, 0, "", ""},
   };
@@ -531,7 +531,7 @@ bool load_demo_data(db::Session& s) {
   cnsf.buffer().CONSECUTIVO = 0;
   if (cnsf.insert() != 0) return false;
   return load_novelty_catalogs(s) && load_payroll_calendar(s) && load_vacation_periods(s) && load_security_demo(s) &&
-         load_earlier_incapacities(s) && load_generation_catalogs(s);
+         load_earlier_incapacities(s) && load_generation_catalogs(s) && load_demo_novelties(s);
 }
 
 }  // namespace app

@@ -7,4 +7,6 @@ namespace app {
 // Inserts the demo rows through the thread's file managers; false (with the error status set) when
 // a row cannot be written.
 bool load_demo_data(db::Session& s);
+// The payroll novelties of every type of the registration form, with the catalogs they name.
+bool load_demo_novelties(db::Session& s);
 }  // namespace app

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QTimer>
 #include <QTest>
 #include <QTreeWidget>
@@ -18,6 +19,9 @@
 #include "app/database.h"
 #include "app/desktop.h"
 #include "app/host.h"
+#include "data/support.h"
+#include "novelties/registration/registration.h"
+#include "platform/runtime/services.h"
 #include "data/globals.h"
 #include "frame/lifecycle.h"
 #include "frame/tree_menu.h"
@@ -135,7 +139,11 @@ TEST_F(Desktop, HostLoopOutlivesTheLoginWindowAndEndsWithTheTree) {
   Steps user;
   user.steps = {
       {"login window",
-       [] { return shown_window("Ingreso al Sistema de Autorizaciones") != nullptr; },
+       [] {
+         // shown, with the focus where the window puts it
+         QWidget* w = shown_window("Ingreso al Sistema de Autorizaciones");
+         return w && w->focusWidget() == w->findChild<QLineEdit*>("?LOC:USUARIO");
+       },
        [] {
          QWidget* w = shown_window("Ingreso al Sistema de Autorizaciones");
          auto* name = w->findChild<QLineEdit*>("?LOC:USUARIO");
@@ -159,7 +167,14 @@ TEST_F(Desktop, HostLoopOutlivesTheLoginWindowAndEndsWithTheTree) {
   // Should the program not end by itself, the user closes whatever is open.
   QTimer give_up;
   give_up.setSingleShot(true);
-  QObject::connect(&give_up, &QTimer::timeout, [] {
+  QObject::connect(&give_up, &QTimer::timeout, [&user] {
+    std::string open;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible()) {
+        open += " '" + w->windowTitle().toStdString() + "'";
+        if (auto* box = qobject_cast<QMessageBox*>(w)) open += " (" + box->text().toStdString() + ")";
+      }
+    ADD_FAILURE() << "still waiting for the " << user.reached() << "; shown:" << open;
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->isVisible()) w->close();
   });
@@ -171,6 +186,79 @@ TEST_F(Desktop, HostLoopOutlivesTheLoginWindowAndEndsWithTheTree) {
   EXPECT_TRUE(runtime::started_threads().empty());
   runtime::wait_all_finished(10s);
   frame::reset_for_tests();
+}
+
+// A clerk registers an allowance from the novelty browse: the form typed with real keys, a
+// screenshot of it filled in, "Aceptar", the policy library consulted, and the new novelty listed.
+TEST_F(Desktop, RegisterANoveltyFromTheBrowse) {
+  ASSERT_TRUE(pux28::create_user("ana", "Ana", "clave-ana", "NOMINA", "CIA01"));
+  pux.APLICACION = "KOVI";
+  pux.USUARIO = "ana";
+  pux.GRUPO = "NOMINA";
+  glo.PATHDLL = KOVI_PLUGIN_DIR;
+  runtime::set_document_opener([](const std::string&) { return runtime::kOpenSucceeded; });
+  auto count = [&] {
+    auto& w = db::access<data::WDUM>();
+    EXPECT_EQ(w.sql("SELECT COUNT(*) FROM NAX WHERE NAX.EMPLEADO = '1006' AND NAX.TIPO = 'U'"), 0);
+    w.next();
+    return static_cast<int>(w.buffer().CUENTA);
+  };
+  ASSERT_EQ(count(), 0);
+  {
+    gui::QtDriver driver;
+    const int t = runtime::start([] { renu::BRWNAX(); });
+    QWidget* browse = nullptr;
+    ASSERT_TRUE(until([&] { return (browse = driver.window("Novedades de Nomina")) != nullptr && browse->isVisible(); }));
+    QWidget* insert = driver.control(browse, "?Insert:3");
+    ASSERT_NE(insert, nullptr);
+    QTest::mouseClick(insert, Qt::LeftButton);
+    QWidget* form = nullptr;
+    ASSERT_TRUE(until([&] { return (form = driver.window("Registro de Novedades de Nomina")) != nullptr && form->isVisible(); }));
+    form->resize(760, 560);
+    auto type = [&](const char* control, const char* text) {
+      auto* e = qobject_cast<QLineEdit*>(driver.control(form, control));
+      ASSERT_NE(e, nullptr) << control;
+      ASSERT_TRUE(until([&] { return e->isVisible() && e->isEnabled(); })) << control;
+      e->setFocus();
+      e->selectAll();
+      QTest::keyClicks(e, text);
+      QTest::keyClick(e, Qt::Key_Tab);
+    };
+    type("?NAX:EMPLEADO", "1006");
+    auto* name = qobject_cast<QLineEdit*>(driver.control(form, "?GLO:NMBEMP"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(until([&] { return name->text().startsWith("SANCHEZ TORRES"); }));
+    type("?NAX:CLASE", "TRANSP");
+    type("?NAX:TIPO", "U");
+    QWidget* tab = driver.control(form, "?NAX:F1:7");
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(until([&] { return tab->isVisible(); }));
+    type("?NAX:F1:7", "01.06.2026");
+    type("?NAX:F2:6", "30.11.2026");
+    type("?NAX:CUOTA:3", "162000");
+    type("?NAX:VALOR:4", "972000");
+    type("?NAX:NROCTROL", "MEM-0412");
+    ASSERT_TRUE(until([&] {
+      auto* v = qobject_cast<QLineEdit*>(driver.control(form, "?NAX:VALOR:4"));
+      return v && v->text().contains("972");
+    }));
+    QTest::qWait(200);
+    ASSERT_TRUE(form->grab().save(QString::fromStdString(screenshots() + "/novelty_form.png")));
+    QTest::mouseClick(driver.control(form, "?OK"), Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return driver.window("Registro de Novedades de Nomina") == nullptr; }));
+    ASSERT_TRUE(until([&] { return count() == 1; }));
+    QTest::qWait(200);
+    browse->resize(1100, 420);
+    QTest::qWait(100);
+    ASSERT_TRUE(browse->grab().save(QString::fromStdString(screenshots() + "/novelty_browse.png")));
+    QTest::mouseClick(driver.control(browse, "?Close"), Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return runtime::wait_finished(t, 0ms); }));
+  }
+  runtime::set_document_opener(nullptr);
+  runtime::wait_all_finished(10s);
+  frame::reset_for_tests();
+  pux.USUARIO.clear();
+  glo.PATHDLL.clear();
 }
 
 }  // namespace

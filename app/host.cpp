@@ -1,5 +1,6 @@
 #include "app/host.h"
 
+#include <QCoreApplication>
 #include <cstdlib>
 
 #include "authorization/decisions/decisions.h"
@@ -86,6 +87,10 @@ HostSettings read_settings(runtime::SettingsManager& s) {
   h.step = s.fetch("Kovi", "Paso", "S");
   h.admin_program = s.fetch("Programas", "QEBIT", "");
   h.documents = s.fetch("Seguridad", "Documentos", "");
+  std::string beside;
+  if (QCoreApplication::instance()) beside = QCoreApplication::applicationDirPath().toStdString() + "/../plugins/";
+  h.libraries = s.fetch("Programas", "Librerias", beside);
+  if (!h.libraries.empty() && h.libraries.back() != '/' && h.libraries.back() != '\\') h.libraries += '/';
   h.preselection = s.fetch("Kovi", "Proceso", "");
   return h;
 }
@@ -155,6 +160,7 @@ void set_session_globals(const db::Profile& profile, const HostSettings& hs) {
   glo.FORMATFECHA = profile.date_picture;
   glo.DRIVERPEGAR = profile.concat;
   glo.BOTON = hs.boton;
+  glo.PATHDLL = hs.libraries;
   pux.OCULTAARBOL = hs.hide_tree;
   pux.PASO = hs.step;
   pux.APLICACION = kApplication;

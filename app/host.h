@@ -21,6 +21,9 @@ struct HostSettings {
   std::string step;           // [Kovi] Paso, the step flag for the administration program
   std::string admin_program;  // [Programas] QEBIT
   std::string documents;      // [Seguridad] Documentos
+  // [Programas] Librerias: the folder of the libraries the registration form calls by name
+  // (GLO:PATHDLL); by default the "plugins" folder beside the program's own folder.
+  std::string libraries;
   std::string preselection;   // [Kovi] Proceso: PUX:PROCESO, the row the tree selects at start
 };
 HostSettings read_settings(runtime::SettingsManager& s);

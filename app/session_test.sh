@@ -5,6 +5,7 @@
 #   2. the tree menu stays up; "Clase de Novedades" opens the class browse;
 #   3. Down is pressed past the first screen and the row reached is deleted; Ctrl+End goes to the
 #      last row, which is deleted too; the database then lacks exactly those two classes;
+#      every window a procedure opens is drawn at once and stands over the window it came from;
 #   4. the browse and the tree are closed and the program ends with status 0;
 #   5. started again, three wrong passwords end the program, with status 0 and no tree.
 # Screenshots of every step are left in OUT for a person to look at.
@@ -78,6 +79,30 @@ gone() {
   fail "window '$1' did not close"
 }
 focus() { timeout 10 xdotool windowfocus --sync "$1" || fail "window $1 takes no focus"; }
+# Where a window is: X Y WIDTH HEIGHT.
+geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+# A window is painted: waits a moment for it, not for a move.
+drawn() {
+  local x y wd ht
+  read -r x y wd ht <<<"$(geometry "$1")"
+  for _ in $(seq 20); do "$grab" --drawn "$x" "$y" "$wd" "$ht" && return 0; sleep 0.1; done
+  fail "window $1 at $x,$y (${wd}x$ht) is not drawn"
+}
+# A window that has just opened is painted at once (not a flat rectangle waiting for a move) and
+# stands over the window it was opened from ($2), its middle inside that one.
+opened_over() {
+  local x y wd ht cx cy ox oy ow oh
+  drawn "$1"
+  read -r x y wd ht <<<"$(geometry "$1")"
+  read -r ox oy ow oh <<<"$(geometry "$2")"
+  cx=$((x + wd / 2))
+  cy=$((y + ht / 2))
+  [ "$cx" -ge "$ox" ] && [ "$cx" -le $((ox + ow)) ] && [ "$cy" -ge "$oy" ] && [ "$cy" -le $((oy + oh)) ] ||
+    fail "window $1 at $x,$y (${wd}x$ht) is not over its caller at $ox,$oy (${ow}x$oh)"
+}
 # A left click at a point of a window (pixels from its top left corner).
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 keys() { xdotool key --delay 40 "$@"; }
@@ -111,6 +136,7 @@ delete_row() {
   keys Delete
   local form
   form=$(window '^Registro de Clases de Novedades de Nómina$')
+  opened_over "$form" "$1"
   focus "$form"
   shot "$2-form"
   click "$form" 194 156  # Aceptar
@@ -134,6 +160,7 @@ shot first-administrator-filled
 keys Return
 w=$(window '^Ingreso al Sistema de Autorizaciones$')
 gone '^Primer Administrador$'
+drawn "$w"
 focus "$w"
 typing admin; keys Tab
 typing clave-de-prueba
@@ -152,6 +179,7 @@ typing 'Clase de'
 shot tree-leaf
 keys Return
 browse=$(window '^Clases de Novedades de Nómina$')
+opened_over "$browse" "$tree"
 shot class-browse
 before=$(classes)
 [ "$(echo "$before" | wc -l)" -gt 25 ] || fail "the demo has too few classes: $before"

@@ -46,6 +46,18 @@ struct Glo {
   core::Text<20> EMPLEADO;
   core::Date F_D;
   core::Date F_H;
+  // The registration form's hand-over: the employee's payroll type and class, the class
+  // description, and the start of the earlier incapacity an extension continues.
+  core::Text<4> TIPO_NOM;
+  core::Text<4> CLASE_NOM;
+  core::Text<30> DSCNMN;
+  core::Date F_ANT;
+  // Shared with the libraries the registration form calls by name: the folder of the libraries
+  // (set outside the module), the table whose buffer holds the novelty, and the answer of a
+  // novelty policy (1 on the way in; 0 on the way out refuses the save).
+  core::Text<255> PATHDLL;
+  core::Text<99> STRING99;
+  std::int32_t NUMERO = 0;
   // The short-line import: the file (the same global names the interchange file), "1" to delete
   // every novelty first, 1 to check each line's employee, class and catalog row.
   core::Text<50> ARCHIVO;

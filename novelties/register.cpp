@@ -2,12 +2,14 @@
 
 #include "frame/procedures.h"
 #include "novelties/classes.h"
+#include "novelties/registration/registration.h"
 
 namespace novelties {
 
 // One line per window procedure that a tree leaf starts by name.
 void register_procedures() {
   frame::register_procedure("RENU:BRWCLX", renu::BRWCLX);  // Clase de Novedades
+  frame::register_procedure("RENU:BRWNAX", renu::BRWNAX);  // Novedades de Nomina
 }
 
 }  // namespace novelties

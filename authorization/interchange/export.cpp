@@ -63,13 +63,18 @@ ExportOutcome export_novelties(const ExportRequest& request, const RunHooks& hoo
   auto& nax = db::access<data::NAX>();
   if (nax.sql(db::SqlText(" SELECT * FROM NAX WHERE " + creation_range(request))) != 0) refused_statement();
   std::string line, why;
+  bool failed = false;
   while (nax.next() == 0) {
     ++out.rows_read;
     if (hooks.progress) hooks.progress(total > 0 ? static_cast<double>(out.rows_read) * 100.0 / total : 0.0);
     if (!write_nax_line(nax.buffer(), line, &why)) {
       write_error("Novedad " + nax.buffer().NUMERO.clip() + ": " + why, 0);
     } else if (!file.write_line(line)) {
+      // The file takes no more (a full disk): what it holds may end in a cut line, so the run
+      // stops here and does not claim the export.
       write_error(file.error(), file.error_code());
+      failed = true;
+      break;
     } else {
       ++out.lines_written;
     }
@@ -77,10 +82,11 @@ ExportOutcome export_novelties(const ExportRequest& request, const RunHooks& hoo
   }
   // The lines kept in the buffer reach the file only here; if they do not, the file is incomplete
   // and the run says so.
-  if (!file.close()) {
+  if (!file.close() && !failed) {
     write_error(file.error(), file.error_code());
-    out.lines_written = 0;
+    failed = true;
   }
+  if (failed) out.lines_written = 0;
   if (hooks.progress) hooks.progress(0);
   if (out.lines_written > 0)
     ui::Dialogs::message("Proceso Realizado", kExportCaption, ui::Icon::Information);

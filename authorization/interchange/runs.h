@@ -40,8 +40,9 @@ struct ExportOutcome {
 inline constexpr const char* kExportCaption = "Exportación de Novedades";
 
 // Writes one line per novelty whose creation date (its year, month and day texts) lies in the
-// range, in the order the database gives them. A file that does not exist is created. Ends with
-// "Proceso Realizado" when at least one line was written, "Proceso No Realizado" otherwise.
+// range, in the order the database gives them. A file that does not exist is created. A line the
+// file refuses (a full disk) stops the run with its error. Ends with "Proceso Realizado" when lines
+// were written and the file took them all, "Proceso No Realizado" otherwise.
 ExportOutcome export_novelties(const ExportRequest& request, const RunHooks& hooks = {});
 
 // ---- Import of an interchange file -----------------------------------------------------------

@@ -147,6 +147,41 @@ TEST_F(ExportTest, FileThatCannotBeWrittenIsReportedOnceAndNothingIsClaimed) {
   EXPECT_EQ(m[1], kNotDone);
 }
 
+TEST_F(ExportTest, FullDiskStopsTheExportWithOneMessage) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no device that is always full";
+  for (int i = 0; i < 300; ++i) put(created("F-" + std::to_string(1000 + i), 2024, 5, 2));
+  const auto out = run_export(2024, 5, 1, 2024, 5, 31, "/dev/full", false);
+  EXPECT_LT(out.rows_read, 300) << "no row is read after the file refused one";
+  EXPECT_EQ(out.lines_written, 0);
+  const auto m = messages();
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(m[0].rfind("Error ", 0), 0u) << m[0];
+  EXPECT_EQ(m[1], kNotDone);
+  // A line that stays in the buffer until the file is closed: the close finds the full disk.
+  ASSERT_TRUE(tdb.session().exec("DELETE FROM NAX"));
+  put(created("F-1", 2024, 5, 2));
+  driver.clear();
+  run_export(2024, 5, 1, 2024, 5, 31, "/dev/full", false);
+  EXPECT_EQ(messages().size(), 2u);
+  EXPECT_EQ(messages().back(), kNotDone);
+}
+
+TEST_F(ExportTest, RefusedStatementsShowTheDriversMessageAndTheRunGoesOn) {
+  ASSERT_TRUE(tdb.session().exec("DROP TABLE NAX"));
+  const std::string file = path("envio.txt");
+  const auto out = run_export(2024, 5, 1, 2024, 5, 31, file, false);
+  EXPECT_EQ(out.rows_read, 0);
+  const auto d = driver.dialogs();
+  ASSERT_EQ(d.size(), 3u);
+  for (int i : {0, 1}) {
+    EXPECT_NE(core::lower(d[i].text).find("nax"), std::string::npos) << d[i].text;  // the driver names the table
+    EXPECT_EQ(d[i].caption, "");
+    EXPECT_EQ(d[i].icon, ui::Icon::None);
+  }
+  EXPECT_EQ(messages().back(), kNotDone);
+  EXPECT_EQ(bytes(file), "") << "the file was made, nothing went in";
+}
+
 class ImportTest : public interchange::testing::RunTest {
  protected:
   interchange::ImportOutcome run_import(const std::string& file, std::vector<double>* progress = nullptr) {

@@ -206,6 +206,21 @@ TEST_F(ShortImportTest, LinesThatCannotBeReadOrAddedAreReportedByNumber) {
   ASSERT_EQ(opened().size(), 1u);  // shown at the end
 }
 
+TEST_F(ShortImportTest, RefusedDeleteShowsTheStopDialogAndGoingOnReportsEveryLine) {
+  ASSERT_TRUE(tdb.session().exec("DROP TABLE NAX"));
+  import({nv1("1001", "A", "02", "D-1"), nv1("1001", "A", "02", "D-2")}, false, true);
+  const auto d = driver.dialogs();
+  ASSERT_FALSE(d.empty());
+  EXPECT_EQ(d[0].kind, ui::DialogKind::Stop);
+  EXPECT_EQ(d[0].text.rfind("File System Error ", 0), 0u) << d[0].text;  // the error text, a blank, the driver's
+  EXPECT_NE(core::lower(d[0].text).find("nax"), std::string::npos) << d[0].text;
+  // Going on: nothing can be stored, and the user is told line by line.
+  const auto got = message_lines();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].rfind(" Línea 1 no importada: ", 0), 0u) << got[0];
+  EXPECT_EQ(got[1].rfind(" Línea 2 no importada: ", 0), 0u) << got[1];
+}
+
 TEST_F(ShortImportTest, SmallFileKeepsTheProgressAtZero) {
   const std::string p = path("corto.txt");
   write_bytes(p, nv1("1001", "A", "02", "T-1").substr(0, 40) + "\r\n");

@@ -6,7 +6,7 @@
 #include "frame/window_frame.h"
 #include "platform/core/date.h"
 #include "platform/core/text.h"
-#include "platform/ui/parameter_window.h"
+#include "platform/ui/engines/parameter.h"
 
 namespace interchange {
 

@@ -66,8 +66,13 @@ std::string Keyset::count(const std::optional<std::vector<QVariant>>& before) co
 }
 
 bool Keyset::exec(QSqlQuery& q, const std::string& sql, const std::optional<std::vector<QVariant>>& from) const {
-  q.setForwardOnly(true);
-  bool ok = q.prepare(QString::fromStdString(sql));
+  // A statement prepared before with the same text runs again as it is.
+  const QString text = QString::fromStdString(sql);
+  bool ok = true;
+  if (q.lastQuery() != text) {
+    q.setForwardOnly(true);
+    ok = q.prepare(text);
+  }
   if (ok && from)
     for (std::size_t i = 0; i < std::min(from->size(), order.size()); ++i) q.bindValue(static_cast<int>(i), (*from)[i]);
   if (ok) ok = q.exec();

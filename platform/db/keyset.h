@@ -38,8 +38,8 @@ struct Keyset {
                    long long offset = 0) const;
   // COUNT(*) of the rows before the key (none: every row).
   std::string count(const std::optional<std::vector<QVariant>>& before) const;
-  // Prepares and runs a statement of this keyset with the key's values bound; a refused statement
-  // leaves its error in the session's error state.
+  // Prepares (unless `q` holds the same text prepared already) and runs a statement of this keyset
+  // with the key's values bound; a refused statement leaves its error in the session's error state.
   bool exec(QSqlQuery& q, const std::string& sql, const std::optional<std::vector<QVariant>>& from) const;
 
  private:

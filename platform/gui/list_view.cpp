@@ -1,11 +1,17 @@
 #include "platform/gui/list_view.h"
 
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QVBoxLayout>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
+
+#include "platform/gui/control_view.h"
 
 namespace gui {
 
@@ -116,6 +122,198 @@ void ListWidget::wheelEvent(QWheelEvent* e) {
 void ListWidget::resizeEvent(QResizeEvent* e) {
   QTreeWidget::resizeEvent(e);
   QTimer::singleShot(0, this, [this] { check_fit(); });
+}
+
+// ---- The kind of lists and trees --------------------------------------------------------------
+
+namespace {
+
+using namespace view;
+using ui::ControlKind;
+using ui::ControlState;
+using ui::EventKind;
+
+class ListKindView final : public KindView {
+ public:
+  QWidget* make(WindowView& w, std::size_t i) const override {
+    View& v = view(w, i);
+    const ControlState& s = *v.st;
+    auto* frame = new QWidget;
+    auto* lay = new QVBoxLayout(frame);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    auto* t = new ListWidget;
+    v.list = t;
+    attach(w, i, t);
+    v.outer = frame;
+    also(w, frame, i);
+    also(w, t->viewport(), i);
+    t->setItemDelegate(new CellDelegate(t));
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setExpandsOnDoubleClick(false);
+    t->setUniformRowHeights(true);
+    t->setAllColumnsShowFocus(true);
+    t->setMinimumHeight(t->fontMetrics().lineSpacing() * 6);
+    t->header()->setStretchLastSection(true);
+    t->header()->setSectionsMovable(false);
+    if (s.kind == ControlKind::List) {
+      t->setRootIsDecorated(false);
+      t->setAlternatingRowColors(true);
+      v.groups = new GroupHeader(t, frame);
+      lay->addWidget(v.groups);
+    }
+    auto* beside = new QHBoxLayout;
+    beside->setSpacing(0);
+    beside->addWidget(t, 1);
+    beside->addWidget(t->bar());
+    lay->addLayout(beside);
+    also(w, t->bar(), i);
+    t->on_scroll = [&w, i](int code, int n) {
+      if (applying(w) || !usable(w, i)) return;
+      ui::Event e;
+      e.kind = EventKind::Scrolled;
+      e.control = view(w, i).st->name;
+      e.number = code;
+      e.row = n;
+      send(w, std::move(e));
+    };
+    QObject::connect(t, &QTreeWidget::currentItemChanged, t, [&w, i](QTreeWidgetItem* now, QTreeWidgetItem*) {
+      if (applying(w) || !now) return;
+      ui::Event e;
+      e.kind = EventKind::NewSelection;
+      e.control = view(w, i).st->name;
+      e.row = row_of(now);
+      send(w, std::move(e));
+    });
+    auto expand = [&w, i](QTreeWidgetItem* item, bool open) {
+      if (applying(w)) return;
+      ui::Event e;
+      e.kind = open ? EventKind::Expanded : EventKind::Contracted;
+      e.control = view(w, i).st->name;
+      e.row = row_of(item);
+      send(w, std::move(e));
+    };
+    QObject::connect(t, &QTreeWidget::itemExpanded, t, [expand](QTreeWidgetItem* it) { expand(it, true); });
+    QObject::connect(t, &QTreeWidget::itemCollapsed, t, [expand](QTreeWidgetItem* it) { expand(it, false); });
+    return frame;
+  }
+  void update(const Update& u) const override {
+    const auto& [w, v, s, before] = u;
+    if (!before || !same_columns(before->columns, s.columns)) apply_columns(v, s);
+    apply_rows(v, s, before);
+    if (s.kind == ControlKind::List) v.list->set_paging(s.paging);
+    apply_common(w, v, v.list, s, before);
+  }
+
+ private:
+  static void apply_columns(View& v, const ControlState& s) {
+    QTreeWidget* t = v.list;
+    std::size_t cells = 0;
+    for (const auto& r : s.rows) cells = std::max(cells, r.cells.size());
+    const int n = static_cast<int>(std::max<std::size_t>({s.columns.size(), cells, 1}));
+    t->setColumnCount(n);
+    QStringList headers;
+    std::vector<QString> groups;
+    for (int c = 0; c < n; ++c) {
+      const ui::Column* col = c < static_cast<int>(s.columns.size()) ? &s.columns[c] : nullptr;
+      headers << (col ? q(col->header) : QString());
+      groups.push_back(col ? q(col->group) : QString());
+    }
+    t->setHeaderLabels(headers);
+    t->setHeaderHidden(s.columns.empty());
+    int total = 0;
+    for (int c = 0; c < n; ++c) {
+      const ui::Column* col = c < static_cast<int>(s.columns.size()) ? &s.columns[c] : nullptr;
+      t->setColumnHidden(c, col && col->hidden);
+      if (col && number_picture(col->picture))
+        t->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+      int chars = col ? (col->width ? col->width : picture_width(col->picture)) : 0;
+      if (col) chars = std::max<int>(chars, static_cast<int>(col->header.size()) + 2);
+      if (chars > 0) t->setColumnWidth(c, chars_wide(t, std::min(chars, 60)) + (c == 0 && s.kind == ControlKind::Tree ? 40 : 0));
+      if (!(col && col->hidden)) total += t->columnWidth(c);
+    }
+    // wide enough to show every column the model declared, within reason
+    if (!s.columns.empty()) t->setMinimumWidth(std::min(total + 2 * t->frameWidth() + 20, 960));
+    if (v.groups) v.groups->set_groups(std::move(groups));
+  }
+
+  static void apply_rows(View& v, const ControlState& s, const ControlState* before) {
+    QTreeWidget* t = v.list;
+    const bool tree = s.kind == ControlKind::Tree;
+    const int ncols = t->columnCount();
+    auto fill = [&](QTreeWidgetItem* item, const ui::Row& r, const ui::Row* old) {
+      for (int c = 0; c < static_cast<int>(r.cells.size()) && c < ncols; ++c) {
+        const ui::Cell& cell = r.cells[c];
+        if (old && c < static_cast<int>(old->cells.size()) && same_cell(old->cells[c], cell)) continue;
+        item->setText(c, q(cell.text));
+        const ui::Column* col = c < static_cast<int>(s.columns.size()) ? &s.columns[c] : nullptr;
+        if (col && number_picture(col->picture)) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        item->setData(c, Qt::ForegroundRole, cell.fg >= 0 ? QVariant(QBrush(rgb(cell.fg))) : QVariant());
+        item->setData(c, Qt::BackgroundRole, cell.bg >= 0 ? QVariant(QBrush(rgb(cell.bg))) : QVariant());
+        item->setData(c, kSelFgRole, cell.selected_fg >= 0 ? QVariant(rgb(cell.selected_fg)) : QVariant());
+        item->setData(c, kSelBgRole, cell.selected_bg >= 0 ? QVariant(rgb(cell.selected_bg)) : QVariant());
+        item->setIcon(c, cell_icon(cell.icon, t->style()));
+      }
+    };
+    bool rebuild = !before || before->rows.size() != s.rows.size() || v.items.size() != s.rows.size();
+    if (!rebuild && tree)
+      for (std::size_t r = 0; r < s.rows.size() && !rebuild; ++r) rebuild = depth(before->rows[r]) != depth(s.rows[r]);
+    if (rebuild) {
+      const int scroll = t->verticalScrollBar()->value();
+      t->clear();
+      v.items.clear();
+      std::vector<std::pair<int, QTreeWidgetItem*>> path;  // open ancestors: depth, item
+      for (std::size_t r = 0; r < s.rows.size(); ++r) {
+        const ui::Row& row = s.rows[r];
+        QTreeWidgetItem* item;
+        if (tree) {
+          const int d = depth(row);
+          while (!path.empty() && path.back().first >= d) path.pop_back();
+          item = path.empty() ? new QTreeWidgetItem(t) : new QTreeWidgetItem(path.back().second);
+          path.emplace_back(d, item);
+        } else {
+          item = new QTreeWidgetItem(t);
+        }
+        item->setData(0, kRowRole, static_cast<int>(r) + 1);
+        fill(item, row, nullptr);
+        v.items.push_back(item);
+      }
+      if (tree)
+        for (std::size_t r = 0; r < s.rows.size(); ++r) v.items[r]->setExpanded(s.rows[r].level >= 0);
+      // widths the model leaves to the driver: as wide as the contents
+      for (int c = 0; c < ncols; ++c) {
+        const bool free = c >= static_cast<int>(s.columns.size()) ||
+                          (s.columns[c].width == 0 && picture_width(s.columns[c].picture) == 0);
+        if (free && c + 1 < ncols) t->resizeColumnToContents(c);
+      }
+      t->verticalScrollBar()->setValue(scroll);
+    } else {
+      for (std::size_t r = 0; r < s.rows.size(); ++r) {
+        if (same_row(before->rows[r], s.rows[r])) continue;
+        fill(v.items[r], s.rows[r], &before->rows[r]);
+        if (tree && (before->rows[r].level >= 0) != (s.rows[r].level >= 0)) v.items[r]->setExpanded(s.rows[r].level >= 0);
+      }
+    }
+    if (s.selection >= 1 && s.selection <= static_cast<int>(v.items.size())) {
+      QTreeWidgetItem* item = v.items[s.selection - 1];
+      if (t->currentItem() != item) {
+        t->setCurrentItem(item);
+        t->scrollToItem(item);
+      }
+    } else if (t->currentItem()) {
+      t->setCurrentItem(nullptr);
+      t->clearSelection();
+    }
+  }
+};
+
+}  // namespace
+
+const KindView& list_kind_view() {
+  static const ListKindView kind;
+  return kind;
 }
 
 }  // namespace gui

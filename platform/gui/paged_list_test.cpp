@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <QWheelEvent>
 #include <atomic>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "platform/gui/list_view.h"
 #include "platform/gui/qt_driver.h"
 #include "platform/runtime/thread.h"
+#include "platform/ui/script.h"
 #include "platform/ui/scripted_driver.h"
 
 namespace {
@@ -295,6 +297,44 @@ TEST(PagedListScript, ScriptedUserScrollsAPagedListTheSameWay) {
   }
   w.press("?Close");
   EXPECT_TRUE(runtime::wait_finished(n, std::chrono::seconds(20)));
+}
+
+// The same moves written in an acceptance script.
+TEST(PagedListScript, ScriptsScrollAPagedList) {
+  db::testing::TestDatabase tdb;
+  make_rows(tdb, 33);
+  ui::ScriptedDriver user;
+  std::ostringstream out;
+  ui::ScriptRunner runner(user, out);
+  std::atomic<ui::BrowseBase*> live{nullptr};
+  runner.add_procedure("PAGINAS", [&live] { paged_browse(live); });
+  std::istringstream script(R"(start PAGINAS
+wait "Filas Paginadas"
+scroll ?Browse:1 fit 5
+expect ?Browse:1 rows 5
+scroll ?Browse:1 down 2
+expect ?Browse:1 cell 1 1 "0000003"
+scroll ?Browse:1 to 31
+expect ?Browse:1 cell 1 1 "0000029"
+expect ?Browse:1 selected 3
+scroll ?Browse:1 next
+expect ?Browse:1 cell 5 1 "0000033"
+expect ?Browse:1 selected 5
+scroll ?Browse:1 top
+scroll ?Browse:1 previous
+expect ?Browse:1 cell 1 1 "0000001"
+scroll ?Browse:1 page-down
+expect ?Browse:1 cell 1 1 "0000006"
+close
+)");
+  const ui::ScriptRunner::Result r = runner.run(script);
+  EXPECT_TRUE(r.ok) << "line " << r.line << ": " << r.error;
+  std::istringstream wrong("start PAGINAS\nwait \"Filas Paginadas\"\nscroll ?Browse:1 sideways\nclose\n");
+  const ui::ScriptRunner::Result bad = runner.run(wrong);
+  EXPECT_FALSE(bad.ok);
+  EXPECT_EQ(bad.line, 3);
+  runner.execute("close");
+  EXPECT_TRUE(runtime::wait_all_finished(std::chrono::seconds(20)));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // One window of the model as Qt widgets (GUI thread only; used by QtDriver).
 //
 // Built from the first snapshot: a QMainWindow whose central widget lays the controls out in their
-// declared order (see layout notes in window_view.cpp). Later snapshots are applied control by
+// declared order (see layout.cpp). Later snapshots are applied control by
 // control: a control whose published state is the same object as before is left alone; one that
 // changed gets only the differing properties set. The widgets are rebuilt only when the set of
 // controls itself changed.
@@ -63,6 +63,7 @@ class WindowView {
   void user_close();
 
  private:
+  friend class KindView;  // the view types of the control kinds (control_view.h)
   struct View;
   void build();
   void clear();
@@ -72,8 +73,6 @@ class WindowView {
   void attach(std::size_t i, QWidget* w);
   void apply_control(std::size_t i, const ui::ControlState* before);
   void apply_common(View& v, QWidget* w, const ui::ControlState& now, const ui::ControlState* before);
-  void apply_rows(View& v, const ui::ControlState& now, const ui::ControlState* before);
-  void apply_columns(View& v, const ui::ControlState& now);
   void apply_window(const ui::WindowSnapshot* before);
   void set_tab_order();
   bool same_structure(const ui::WindowSnapshot& s) const;
@@ -87,7 +86,6 @@ class WindowView {
   void press(std::size_t i);           // a button
   void activate_row(std::size_t i);    // Enter on a list
   bool usable(std::size_t i) const;
-  int row_of(const View& v, QTreeWidgetItem* item) const;
 
   ui::SnapshotPtr snap_;
   QPointer<QWidget> owner_;

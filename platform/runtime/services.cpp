@@ -7,6 +7,9 @@
 #include <QLibrary>
 #include <QProcess>
 #include <QUrl>
+#include <atomic>
+#include <cctype>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -92,6 +95,11 @@ std::map<std::string, std::unique_ptr<QLibrary>>& libraries() {
   return *m;
 }
 
+std::atomic<const void*>& plugin_host() {
+  static std::atomic<const void*> h{nullptr};
+  return h;
+}
+
 QLibrary* load(const std::string& path, std::string& error) {
   std::lock_guard lk(lib_mutex());
   auto& lib = libraries()[path];
@@ -114,9 +122,76 @@ CallResult call_library(const std::string& path, const std::string& name) {
     r.error = "No se encontró el procedimiento " + name + " en la librería " + path;
     return r;
   }
+  if (const void* host = plugin_host().load())
+    if (auto bind = reinterpret_cast<void (*)(const void*)>(lib->resolve("KOVI_PLUGIN_BIND"))) bind(host);
   fn();
   r.ok = true;
   return r;
+}
+
+void set_plugin_host(const void* host) { plugin_host().store(host); }
+
+namespace {
+std::string lower(std::string_view s) {
+  std::string o(s);
+  for (char& c : o) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return o;
+}
+
+// The folder as it is on disk: each part taken as written when it exists, else the first entry of
+// its parent that differs from it only in letter case.
+std::string resolve_folder(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (folder.empty() || fs::is_directory(folder, ec)) return folder;
+  fs::path in(folder), out = in.root_path();
+  for (const fs::path& part : in.relative_path()) {
+    if (part.empty()) continue;
+    fs::path exact = out / part;
+    if (fs::exists(exact, ec)) {
+      out = exact;
+      continue;
+    }
+    fs::path found;
+    const std::string want = lower(part.string());
+    for (const auto& e : fs::directory_iterator(out.empty() ? fs::path(".") : out, ec))
+      if (lower(e.path().filename().string()) == want) {
+        found = e.path().filename();
+        break;
+      }
+    if (found.empty()) return folder;  // nothing matches: the load reports the path as written
+    out /= found;
+  }
+  return out.string();
+}
+}  // namespace
+
+std::string shared_object_path(std::string_view dll_path) {
+  std::string p(dll_path);
+  for (char& c : p)
+    if (c == '\\') c = '/';
+  const std::size_t slash = p.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : p.substr(0, slash);
+  std::string file = slash == std::string::npos ? p : p.substr(slash + 1);
+  if (file.size() >= 4 && lower(file.substr(file.size() - 4)) == ".dll") file.resize(file.size() - 4);
+  const std::string so = "lib" + lower(file) + ".so";
+  if (slash == std::string::npos) return so;
+  return (folder.empty() ? std::string() : resolve_folder(folder)) + "/" + so;
+}
+
+std::string exported_symbol(std::string_view procedure) {
+  std::string s(procedure);
+  for (char& c : s)
+    if (c == '@') c = '_';
+  return s;
+}
+
+int call_by_name(std::string_view dll_path, std::string_view procedure) {
+  const std::string path = shared_object_path(dll_path);
+  std::string error;
+  if (!load(path, error)) return kCallLibraryNotFound;
+  const CallResult r = call_library(path, exported_symbol(procedure));
+  return r.ok ? 0 : kCallProcedureNotFound;
 }
 
 bool library_has(const std::string& path, const std::string& name) {

@@ -47,6 +47,28 @@ CallResult call_library(const std::string& path, const std::string& name);
 // Whether the library exports the name (loading it when needed).
 bool library_has(const std::string& path, const std::string& name);
 
+// ---- The suite's library and procedure names on this platform -----------------------------------
+// A library file named the suite's way ("<folder>/U_VEK.Dll", in any letter case, with "/" or "\\"
+// between folders) is the shared object "<folder>/libu_vek.so": the name without its ".dll" (any
+// case) in lower case, with "lib" before it and ".so" after it. The folder is looked up on disk
+// whatever the letter case it was written in (the suite's names are written in capitals), each
+// folder of the path taken as it is when it exists and otherwise by the first entry that differs
+// from it only in letter case.
+std::string shared_object_path(std::string_view dll_path);
+// A procedure named the suite's way ("U_VEK@F") is the exported C procedure with every "@" written
+// as "_" ("U_VEK_F").
+std::string exported_symbol(std::string_view procedure);
+// The runtime's call service of the suite: loads the library of dll_path (shared_object_path) and
+// calls its procedure (exported_symbol) without parameters on the calling thread. Returns 0 when
+// the procedure ran, 126 when the library could not be loaded, 127 when it has no such procedure.
+constexpr int kCallLibraryNotFound = 126;
+constexpr int kCallProcedureNotFound = 127;
+int call_by_name(std::string_view dll_path, std::string_view procedure);
+// The host interface handed to the libraries: a library that exports
+// `extern "C" void KOVI_PLUGIN_BIND(const void* host)` receives it before each call of one of its
+// procedures (plugins/kovi_plugin.h describes the interface the module hands over).
+void set_plugin_host(const void* host);
+
 // ---- Opening a file with its associated program -------------------------------------------------
 // The result follows the platform's convention: above 32 is success; 32 or less is a failure code:
 //   0 out of memory or corrupt file, 2 file not found, 3 path not found, 5 sharing violation,

@@ -1,6 +1,9 @@
 #include "platform/runtime/services.h"
 
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
 #include <unistd.h>
 
 #include <QLibrary>
@@ -97,6 +100,40 @@ TEST(CallLibrary, CallsTheNamedProcedureAndReportsWhatIsMissing) {
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("libU_VEK"), std::string::npos);
   EXPECT_EQ(calls(), before + 2);
+}
+
+TEST(CallByName, SuiteNamesMapToSharedObjects) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path / "Build" / "plugins");
+  const std::string base = dir.path.string();
+  std::string upper_base = base;
+  for (char& c : upper_base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  struct Case {
+    std::string dll, so;
+  } cases[] = {
+      {base + "/Build/plugins/U_VEK.Dll", base + "/Build/plugins/libu_vek.so"},
+      // The suite writes the whole path in capitals: the folders are found whatever their case.
+      {upper_base + "/BUILD/PLUGINS/U_VEK.DLL", base + "/Build/plugins/libu_vek.so"},
+      {base + "\\Build\\plugins\\CuotaFija.dll", base + "/Build/plugins/libcuotafija.so"},
+      {base + "/Build/plugins/.Dll", base + "/Build/plugins/lib.so"},  // a policy without a name
+      {"U_VEK.DLL", "libu_vek.so"},
+      // A folder that is not there stays as written, and the load reports it.
+      {"/NO/SUCH/FOLDER/X.DLL", "/NO/SUCH/FOLDER/libx.so"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dll);
+    EXPECT_EQ(runtime::shared_object_path(c.dll), c.so);
+  }
+  EXPECT_EQ(runtime::exported_symbol("U_VEK@F"), "U_VEK_F");
+  EXPECT_EQ(runtime::exported_symbol("CUOTAFIJA@F"), "CUOTAFIJA_F");
+
+  EXPECT_EQ(runtime::call_by_name(upper_base + "/BUILD/PLUGINS/U_VEK.DLL", "U_VEK@F"), runtime::kCallLibraryNotFound);
+  // The test library under its suite name: the procedure it has runs, another one is missing.
+  const std::filesystem::path lib(KOVI_TEST_PLUGIN);
+  std::filesystem::copy_file(lib, dir.path / "Build" / "plugins" / "libruntime_test_plugin.so");
+  const std::string dll = upper_base + "/BUILD/PLUGINS/RUNTIME_TEST_PLUGIN.DLL";
+  EXPECT_EQ(runtime::call_by_name(dll, "KOVI_TEST_PROC"), 0);
+  EXPECT_EQ(runtime::call_by_name(dll, "U_VEK@F"), runtime::kCallProcedureNotFound);
 }
 
 TEST(OpenDocument, DefaultOpenerReportsMissingFileAndFolder) {

@@ -1,5 +1,6 @@
 #include "platform/ui/script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -240,6 +241,27 @@ void ScriptRunner::execute(const std::string& raw) {
                                           : throw ScriptError("mouse takes left, right or double");
     current().mouse(t[1].text, k, t.size() > 3 ? number(t[3].text, "row") : 0,
                     t.size() > 4 ? number(t[4].text, "column") : 0);
+  } else if (cmd == "scroll") {
+    static const struct {
+      const char* word;
+      int code;
+      bool counted;  // takes a number
+    } kMoves[] = {{"next", scroll::Next, false},         {"previous", scroll::Previous, false},
+                  {"down", scroll::LinesDown, true},     {"up", scroll::LinesUp, true},
+                  {"page-down", scroll::PageDown, false}, {"page-up", scroll::PageUp, false},
+                  {"top", scroll::Top, false},           {"bottom", scroll::Bottom, false},
+                  {"to", scroll::To, true},              {"fit", scroll::Fit, true}};
+    const char* usage = "scroll ?LIST next|previous|down [N]|up [N]|page-down|page-up|top|bottom|to ROW|fit ROWS";
+    need(t, 3, usage);
+    const auto* move = std::find_if(std::begin(kMoves), std::end(kMoves), [&](const auto& m) { return t[2].text == m.word; });
+    if (move == std::end(kMoves)) throw ScriptError(std::string("usage: ") + usage);
+    int n = 0;
+    if (move->counted) {
+      if (t.size() > 3) n = number(t[3].text, "rows");
+      else if (move->code == scroll::LinesDown || move->code == scroll::LinesUp) n = 1;
+      else throw ScriptError(std::string("usage: ") + usage);
+    }
+    current().scroll(t[1].text, move->code, n);
   } else if (cmd == "expand" || cmd == "contract") {
     need(t, 3, "expand|contract ?TREE ROW");
     current().expand(t[1].text, number(t[2].text, "row"), cmd == "expand");
@@ -249,6 +271,18 @@ void ScriptRunner::execute(const std::string& raw) {
   } else if (cmd == "key") {
     need(t, 2, "key Alt+F12");
     if (!current().key(t[1].text)) throw ScriptError("the window does not alert " + t[1].text);
+  } else if (cmd == "scroll") {
+    need(t, 3, "scroll ?LIST next|previous|down N|up N|page-down|page-up|top|bottom|to N|fit N");
+    static const std::map<std::string, std::pair<int, bool>> moves{
+        {"next", {scroll::Next, false}},       {"previous", {scroll::Previous, false}},
+        {"down", {scroll::LinesDown, true}},   {"up", {scroll::LinesUp, true}},
+        {"page-down", {scroll::PageDown, false}}, {"page-up", {scroll::PageUp, false}},
+        {"top", {scroll::Top, false}},         {"bottom", {scroll::Bottom, false}},
+        {"to", {scroll::To, true}},            {"fit", {scroll::Fit, true}}};
+    auto m = moves.find(t[2].text);
+    if (m == moves.end()) throw ScriptError("no scroll move " + t[2].text);
+    if (m->second.second) need(t, 4, "scroll ?LIST down|up|to|fit N");
+    current().scroll(t[1].text, m->second.first, m->second.second ? number(t[3].text, "rows") : 0);
   } else if (cmd == "user") {
     need(t, 2, "user NUMBER");
     current().post_user(number(t[1].text, "event"));

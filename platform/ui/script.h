@@ -24,6 +24,10 @@
 //   focus ?CTRL
 //   key Alt+F12                  an alerted key (fails when the window does not alert it); a list's
 //                                pages: key PageDown, key PageUp, key Ctrl+Home, key Ctrl+End
+//   scroll ?LIST next|previous|down [N]|up [N]|page-down|page-up|top|bottom|to ROW|fit ROWS
+//                                move a paged list (a browse) as its scroll bar, wheel and arrow keys
+//                                do: the next or previous row past the ends, N rows, a page, the
+//                                ends, the row ROW of the whole list first, room for ROWS rows
 //   user NUMBER                  post a user event (e.g. 99999) to the current window, as the host
 //                                does (also to a hidden window)
 //   close                        close the current window as the user does
@@ -36,7 +40,7 @@
 // Rows are numbered from 1 in the list's own order (a tree: in the order of all its rows). A row
 // under a collapsed tree node is not on screen: it cannot be picked, activated, expanded or chosen.
 // A list shows the rows its procedure gave it; a browse shows one page, and the rows beyond it are
-// reached as a user reaches them, with the page keys.
+// reached as a user reaches them: with the page keys or by scrolling.
 // A hidden window takes no action of the user. While a message box waits for its answer, every
 // command but `answer` and `expect-message` fails with the box's text.
 //

@@ -124,6 +124,8 @@ TEST(ScriptRunner, ReportsTheFailingLineAndWhy) {
       {open + "expect-popup Insertar\n", 3, "none came"},
       {open + "expect-hidden Muestra\n", 3, "is shown"},
       {open + "sleep pronto\n", 3, "seconds"},
+      {open + "scroll ?Arbol sideways\n", 3, "usage: scroll"},
+      {open + "scroll ?Arbol to\n", 3, "usage: scroll"},
       {open + "query \"SELECT 1\"\n", 3, "no database to query"},
   };
   for (const auto& c : cases) {

@@ -294,6 +294,10 @@ class BrowseBase {
   std::atomic<long long> fetched_{0};
   std::atomic<long long> last_read_{0};
   std::atomic<int> statements_{0};
+  // The page statements, prepared once each and reused: a page read costs one execution
+  // (browse_rows.h).
+  struct PageStatements;
+  std::unique_ptr<PageStatements> page_statements_;
 };
 
 // A browse over the table of record R, on the calling thread's buffers.

@@ -59,7 +59,8 @@ bool BrowseBase::query(Dir dir, const std::optional<Values>& from, bool inclusiv
   last_sql_ = k.page(dir == Dir::Forward ? db::Keyset::Dir::Forward : db::Keyset::Dir::Backward, key, inclusive,
                      limit, offset);
   ++statements_;
-  QSqlQuery q(db::session().qdb());
+  if (!page_statements_) page_statements_ = std::make_unique<PageStatements>();
+  QSqlQuery& q = page_statements_->of(last_sql_);
   if (!k.exec(q, last_sql_, key)) return false;
   const int np = static_cast<int>(d.fields.size());
   while (q.next()) {

@@ -64,13 +64,26 @@ void FormBase::update_controls() {
 }
 
 void FormBase::update_record() {
+  // A field shown by several controls (one per tab) takes the value of the control the user
+  // changed: a control still showing the record's value changes nothing.
   for (const FormBinding& b : bindings_)
-    if (Control* c = w_.find(b.control)) set(b.field, c->value());
+    if (Control* c = w_.find(b.control))
+      if (c->value() != get(b.field)) take_value(b);
+}
+
+void FormBase::take_value(const FormBinding& b) {
+  Control* c = w_.find(b.control);
+  if (!c) return;
+  set(b.field, c->value());
+  // The other controls of the field show the value taken.
+  const std::string v = get(b.field);
+  for (const FormBinding& o : bindings_)
+    if (o.field == b.field && &o != &b)
+      if (Control* oc = w_.find(o.control)) oc->set_value(v);
 }
 
 void FormBase::update_field(std::string_view control) {
-  if (const FormBinding* b = binding(control))
-    if (Control* c = w_.find(b->control)) set(b->field, c->value());
+  if (const FormBinding* b = binding(control)) take_value(*b);
 }
 
 void FormBase::focus(const std::string& control) {

@@ -124,6 +124,7 @@ class FormBase {
 
  private:
   bool check_required();
+  void take_value(const FormBinding& b);
   void show_status();
   void make_read_only();
   void take_history(const std::string& control);

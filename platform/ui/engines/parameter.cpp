@@ -1,4 +1,4 @@
-#include "platform/ui/parameter_window.h"
+#include "platform/ui/engines/parameter.h"
 
 #include <charconv>
 #include <stdexcept>
@@ -89,6 +89,20 @@ void ParameterWindow::redisplay() {
     const std::string v = b.get();
     if (c.value() != v) c.set_value(v);
   }
+}
+
+void ParameterWindow::run(Frame* f) {
+  if (on_open_) on_open_();
+  redisplay();
+  w_.open();
+  if (f) f->after_open();
+  while (auto e = w_.next_event()) {
+    if (f && f->take_event(*e)) continue;
+    if (e->kind == EventKind::Accepted) accepted(e->control);
+    if (close_wanted_) w_.close();
+  }
+  if (on_close_) on_close_();
+  if (f) f->kill();
 }
 
 void ParameterWindow::yield() {

@@ -1,5 +1,6 @@
 #pragma once
-// Parameter windows, declared: entries bound to variables (globals or the window's own values),
+// Parameter windows, declared (the declaration layer's kind for windows over variables rather
+// than a table): entries bound to variables (globals or the window's own values),
 // calendar and file buttons, option groups and check boxes, a progress bar, and buttons that run a
 // process once the refusal rules let them.
 //
@@ -37,7 +38,9 @@
 
 #include "platform/core/date.h"
 #include "platform/core/text.h"
+#include "platform/core/types.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/frame.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -153,18 +156,10 @@ class ParameterWindow {
   void run(std::string_view procedure) {
     F f(w_, procedure);
     if (!f.init()) return;
-    if (on_open_) on_open_();
-    redisplay();
-    w_.open();
-    f.after_open();
-    while (auto e = w_.next_event()) {
-      if (f.take_event(*e)) continue;
-      if (e->kind == EventKind::Accepted) accepted(e->control);
-      if (close_wanted_) w_.close();
-    }
-    if (on_close_) on_close_();
-    f.kill();
+    run(&f);
   }
+  // Runs under a frame that has let the user in (nullptr: none).
+  void run(Frame* f);
 
  private:
   struct Binding {

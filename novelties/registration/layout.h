@@ -1,0 +1,160 @@
+#pragma once
+// The registration form as data: its controls tab by tab (field, prompt, picture, tip, lookup and
+// calendar buttons, entries of lists and options), and what each type letter does when its tab is
+// shown (fields cleared, required controls, the default start date, the end date checked against
+// the start, the type's own tab rules). A type's rules are a row of kTypes; the form reads both
+// tables and holds no branch per type beyond the handlers of the tab rules.
+//
+//   for (const novelties::TabLayout& t : novelties::form_tabs()) ... declare t.fields ...
+//   const novelties::TypeRules* r = novelties::type_rules(nax.TIPO.str());   // nullptr: no tab
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/control.h"
+
+namespace novelties {
+
+enum class FieldKind {
+  Entry,     // an entry of the record's field
+  Display,   // a value shown, not typed (a description, a global)
+  DropList,  // a drop list storing each entry's value
+  Option,    // an option group of radios storing each radio's value
+};
+
+struct FieldLayout {
+  std::string control;  // "?nax:f1:3"
+  std::string field;    // field of NAX; empty for a value that is not the record's
+  std::string prompt;   // prompt text; empty: none
+  std::string picture;
+  std::string tip;
+  FieldKind kind = FieldKind::Entry;
+  std::string lookup;    // name of its "..." button; empty: none
+  std::string calendar;  // name of its calendar button; empty: none
+  std::vector<ui::Item> items;  // entries of a drop list or option
+  std::string group;            // group box it sits in; empty: the tab itself
+};
+
+struct TabLayout {
+  std::string tab;   // control name of the tab ("?Tab:Incapacidades")
+  std::string text;  // "Incapacidades"
+  std::vector<FieldLayout> fields;
+};
+
+// Controls of the form: the first tab "General", then the seven tabs of the types.
+const TabLayout& general_tab();
+const std::vector<TabLayout>& form_tabs();
+// Groups inside the tabs (control name, text, the tab holding it).
+struct GroupLayout {
+  std::string control, text, tab;
+};
+const std::vector<GroupLayout>& form_groups();
+
+// The tab rules a type runs when its tab shows (the form holds one handler per value).
+enum class TabRules { None, Incapacity, Absence, Overtime, Vacation, Loan, Garnishment, Allowance };
+
+struct TypeRules {
+  char letter;
+  std::string tab;            // control name of the type's tab
+  bool clear_tipo_vac;        // TIPO_VAC := blank when the tab shows
+  bool clear_calendar;        // CALENDAR := blank when the tab shows
+  bool default_start;         // DefaultStartDate gives F1 today
+  std::vector<std::string> required;  // controls required while the tab shows
+  std::string end_control;    // the end date that may not come before the start; empty: none
+  TabRules rules;
+};
+
+// The rules of a type letter (trailing blanks dropped, any letter case), or nullptr: no tab.
+const TypeRules* type_rules(std::string_view letter);
+const std::vector<TypeRules>& all_type_rules();
+
+// Letters of the novelties the salary and structure form keeps: refused here.
+bool foreign_type(std::string_view letter);
+
+// Texts of the form.
+extern const char* const kFormTitle;            // "Registro de Novedades de Nomina"
+extern const char* const kWrongTypeMessage;     // "Tipo de Novedad incorrecto para esta Ventana"
+extern const char* const kWrongTypeCaption;     // "Adevertencia"
+extern const char* const kNoIncapacityMessage;  // "Empleado sin incapacidades"
+extern const char* const kEndBeforeStartMessage;
+extern const char* const kEndBeforeStartCaption;
+extern const char* const kVacationDaysMessage;  // "Dias de Vacaciones debe ser mayor que Cero "
+extern const char* const kNoVacationHandlingMessage;
+extern const char* const kNoVacationHandlingCaption;
+extern const char* const kPolicyErrorMessage;   // "Error al Ejecutar la Politica "
+extern const char* const kCalculatorErrorMessage;  // "Error de Ejecución del DLL : "
+
+// Controls the rules name.
+namespace control {
+inline const char* const Numero = "?NAX:NUMERO";
+inline const char* const Empleado = "?NAX:EMPLEADO";
+inline const char* const EmpleadoLookup = "?CallLookup";
+inline const char* const Nombre = "?GLO:NMBEMP";
+inline const char* const Tipo = "?NAX:TIPO";
+inline const char* const Clase = "?NAX:CLASE";
+inline const char* const ClaseLookup = "?CallLookup:2";
+inline const char* const Descripcion = "?GLO:DSCNMN";
+inline const char* const Sheet = "?Sheet1";
+inline const char* const Ok = "?OK";
+inline const char* const Cancel = "?Cancel";
+inline const char* const Help = "?Help";
+// Sick leave.
+inline const char* const IncStart = "?nax:f1:3";
+inline const char* const IncDays = "?NAX:D_INCAPC";
+inline const char* const IncEnd = "?nax:f2:3";
+inline const char* const IncEndCalendar = "?Calendar:IncEnd";
+inline const char* const IncType = "?NAX:INCAPC";
+inline const char* const IncTypeLookup = "?CallLookup:3";
+inline const char* const Disease = "?NAX:COD_ENF";
+inline const char* const DiseaseLookup = "?CallLookup:4";
+inline const char* const Earlier = "?NAX:F3";
+inline const char* const EarlierCalendar = "?Calendar:Earlier";
+inline const char* const IncKind = "?NAX:TIPO_I";
+// Absence.
+inline const char* const AbsStart = "?NAX:F1";
+inline const char* const AbsHours = "?nax:horas:2";
+inline const char* const AbsEnd = "?nax:f2:5";
+inline const char* const AbsEndCalendar = "?Calendar:AbsEnd";
+inline const char* const Area = "?NAX:AREA";
+inline const char* const AreaLookup = "?Button:Area";
+inline const char* const AreaName = "?LOC:DSCAREA";
+inline const char* const Dpto = "?NAX:DPTO";
+inline const char* const DptoLookup = "?Button:Dpto";
+inline const char* const DptoName = "?LOC:DSCDEPTO";
+// Overtime.
+inline const char* const OvtDate = "?nax:f1:5";
+inline const char* const OvtHours = "?nax:horas:3";
+inline const char* const OvtYear = "?NAX:ANO";
+inline const char* const OvtMonth = "?NAX:MES";
+inline const char* const OvtPeriod = "?NAX:PERIODO";
+inline const char* const OvtPeriodLookup = "?Button:Periodo";
+inline const char* const OvtValue = "?nax:valor:2";
+// Vacation.
+inline const char* const VacYear = "?NAX:ANOVAC";
+inline const char* const VacKind = "?NAX:TIPO_VAC";
+inline const char* const VacPayYear = "?nax:ano:2";
+// Loan.
+inline const char* const LoanDate = "?nax:f1:2";
+inline const char* const LoanStart = "?NAX:F2";
+inline const char* const LoanPayForm = "?NAX:FORMAPAGO";
+inline const char* const LoanPayFormLookup = "?Button:FormaPago";
+inline const char* const LoanAmortType = "?NAX:TP_AMORTIZA";
+inline const char* const LoanAmortTypeLookup = "?Button:Amortiza";
+inline const char* const LoanInstalment = "?NAX:CUOTA";
+// Garnishment.
+inline const char* const GarConcept = "?NAX:CONCEPTO";
+inline const char* const GarDate = "?nax:f2:4";
+inline const char* const GarStart = "?nax:f1:6";
+inline const char* const GarValue = "?nax:valor:3";
+// Allowance.
+inline const char* const AllStart = "?NAX:F1:7";
+inline const char* const AllEnd = "?NAX:F2:6";
+inline const char* const AllInstalment = "?NAX:CUOTA:3";
+inline const char* const AllValue = "?NAX:VALOR:4";
+inline const char* const AllPayForm = "?NAX:FORMAPAGO:2";
+inline const char* const AllThirdParty = "?NAX:IDTERCERO";
+inline const char* const AllThirdPartyLookup = "?CallLookup:8";
+inline const char* const AllBeneficiary = "?NAX:TIPOBENEF";
+}  // namespace control
+
+}  // namespace novelties

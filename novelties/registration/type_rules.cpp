@@ -1,0 +1,369 @@
+// The rules of the registration form's type tabs as rows of (control, handler): sick leave, absence
+// and overtime; the tab rules each type runs when its tab shows; the checks of "Aceptar" per type.
+// Vacations, loans, garnishments and allowances add their rows and tab rules the same way.
+#include "data/catalogs.h"
+#include "data/emp.h"
+#include "data/globals.h"
+#include "data/payroll.h"
+#include "novelties/diseases.h"
+#include "novelties/incapacities.h"
+#include "novelties/registration/day_hours.h"
+#include "novelties/registration/form_context.h"
+#include "platform/core/clock.h"
+#include "novelties/registration/lookups.h"
+#include "platform/ui/engines/lookup.h"
+#include "platform/siblings/payroll/nom.h"
+#include "platform/siblings/sqlsupport/davu.h"
+#include "platform/ui/dialogs.h"
+
+namespace novelties {
+
+namespace c = control;
+
+namespace {
+
+const char* const kNoPeriodMessage = "El periodo no es de la nómina del empleado - revise";
+
+// Refuses an end date before its start: the message, the focus on the end, and true.
+bool end_refused(NoveltyForm& nf, const char* end_control) {
+  if (!end_before_start(nf.nax().F1, nf.nax().F2)) return false;
+  nf.message(kEndBeforeStartMessage, kEndBeforeStartCaption, ui::Icon::Exclamation);
+  nf.w.select(end_control);
+  return true;
+}
+
+// ---- Sick leave ---------------------------------------------------------------------------
+
+void incapacity_field_rules(NoveltyForm& nf) {
+  if (nf.type() != "I") return;
+  // The earlier incapacity comes only from the extension pick.
+  nf.w[c::Earlier].disable();
+  nf.w[c::EarlierCalendar].disable();
+  nf.w[c::Disease].set_required();
+  nf.w[c::IncDays].set_required();
+}
+
+void days_accepted(NoveltyForm& nf) {
+  if (nf.type() != "I") return;
+  if (auto end = sick_leave_end(nf.nax().F1, nf.nax().D_INCAPC)) nf.nax().F2 = *end;
+  nf.display();
+}
+
+void sick_end_accepted(NoveltyForm& nf) {
+  if (nf.type() != "I") return;
+  if (end_refused(nf, c::IncEnd)) return;
+  nf.nax().D_INCAPC = sick_leave_days(nf.nax().F1, nf.nax().F2);
+  nf.display();
+}
+
+ui::Lookup<data::INC> incapacity_type_lookup() {
+  ui::Lookup<data::INC> l;
+  l.control = c::IncType;
+  l.key = "INCLLAVE";
+  l.prime = [](data::INC& r, const std::string& v) { r.INCAPC = v; };
+  l.code = [](const data::INC& r) { return r.INCAPC.str(); };
+  l.browse = [] { lookups::BRWINC(); };
+  return l;
+}
+
+ui::Lookup<data::ENF> disease_lookup() {
+  ui::Lookup<data::ENF> l;
+  l.control = c::Disease;
+  l.key = "ENFLLAVE";
+  l.prime = [](data::ENF& r, const std::string& v) { r.COD_ENF = v; };
+  l.code = [](const data::ENF& r) { return r.COD_ENF.str().substr(0, 8); };
+  l.browse = [] { renu::BRWENF(); };
+  return l;
+}
+
+void select_incapacity_kind(NoveltyForm& nf) {
+  const std::string k = core::upper(core::clip(nf.nax().TIPO_I.str()));
+  nf.w[c::IncKind].choose(k == "P" ? 2 : k == "H" ? 3 : 1);
+}
+
+void pick_extended_incapacity(NoveltyForm& nf) {
+  data::NAX& n = nf.nax();
+  if (core::upper(core::clip(n.TIPO_I.str())) != "P") {
+    nf.prorroga_elegida = 0;
+  } else {
+    glo.F_D = 0;
+    glo.F_H = 0;
+    glo.F_ANT = n.F3;
+    if (nf.changing()) {
+      glo.F_D = n.F1;
+      glo.F_H = n.F3;
+    }
+    auto& ine = db::access<data::INE>();
+    if (nf.prorroga_elegida == 0) {
+      ine.clear();
+      ine.buffer().EMPLEADO = n.EMPLEADO;
+      ine.buffer().F_INI = glo.F_H;
+      ine.fetch("INELLAVE");  // positions the lookup; whatever it finds, the lookup opens
+      runtime::GlobalRequest() = runtime::kSelectRecord;
+      renu::SLCINEN();
+      if (runtime::GlobalResponse() == runtime::kRequestCompleted) {
+        nf.prorroga_elegida = 1;
+        glo.F_ANT = ine.buffer().F_INI;
+        ine.clear();
+        if (nf.inserting()) {
+          ine.buffer().EMPLEADO = n.EMPLEADO;
+          ine.buffer().F_INI = core::today();
+        }
+      }
+    }
+    if (nf.changing()) {
+      ine.clear();
+      ine.buffer().EMPLEADO = n.EMPLEADO;
+      ine.buffer().F_INI = glo.F_D;
+      ine.fetch("INELLAVE");
+    }
+    n.F3 = glo.F_ANT;
+    glo.F_H = ine.buffer().FECHA_ANT;
+    nf.display();
+    if (glo.F_ANT == 0) {
+      nf.w.select(c::Empleado);
+      nf.message(kNoIncapacityMessage, {}, ui::Icon::Question);
+      return;
+    }
+  }
+  nf.display();
+  incapacity_field_rules(nf);
+  nf.display();
+}
+
+// ---- Absence ------------------------------------------------------------------------------
+
+void hours_per_day_rule(NoveltyForm& nf) {
+  const data::EMP& e = db::buf<data::EMP>();
+  auto& tnm = db::access<data::TNM>();
+  tnm.clear();
+  tnm.buffer().TIPO_NOM = e.TIPO_NOM;
+  if (tnm.fetch("TNMLLAVE") != 0) tnm.clear();
+  nf.horas_dia = hours_per_day(tnm.buffer().HRS_DIA, tnm.buffer().DIAS_PERIODO, e.IND_PARCIAL.str(), e.HORAS_PARCIAL);
+  nf.display();
+}
+
+void hours_accepted(NoveltyForm& nf) {
+  if (nf.type() != "A") return;
+  if (auto end = absence_end(nf.nax().F1, to_hours(nf.nax().HORAS), nf.horas_dia)) {
+    nf.nax().F2 = *end;
+    nf.f_final_ausencia = *end;
+  }
+  nf.display();
+}
+
+void absence_end_accepted(NoveltyForm& nf) {
+  if (nf.type() != "A") return;
+  if (end_refused(nf, c::AbsEnd)) return;
+  if (auto h = absence_hours(nf.nax().F1, nf.nax().F2, nf.horas_dia, nf.f_final_ausencia))
+    nf.nax().HORAS = from_hours(*h);
+  nf.display();
+}
+
+// A code of a structure dimension (GLO:INDICE): per company (DTX) when the dimension says so,
+// else shared (DTS). The description of a code found or chosen; nullopt: none found nor chosen.
+std::optional<std::string> structure_code(NoveltyForm& nf, std::string& code, bool browse_always) {
+  VERDTR(glo.INDICE.str());
+  if (db::buf<data::DTR>().PORCIA != 0) {
+    auto& dtx = db::access<data::DTX>();
+    dtx.clear();
+    dtx.buffer().INDICE = glo.INDICE;
+    dtx.buffer().CODIGO = code;
+    dtx.buffer().CDGCIA = glo.CIAUSR;
+    if (!browse_always && dtx.fetch("DTXLLAVE") == 0) return dtx.buffer().DESCRIPCION.str();
+    if (ui::run_lookup(&nf.f, [] { lookups::BRWDTX(); }) != runtime::kRequestCompleted) return std::nullopt;
+    code = dtx.buffer().CODIGO.str();
+    return dtx.buffer().DESCRIPCION.str();
+  }
+  auto& dts = db::access<data::DTS>();
+  dts.clear();
+  dts.buffer().INDICE = glo.INDICE;
+  dts.buffer().CODIGO = code;
+  if (!browse_always && dts.fetch("DTSLLAVE") == 0) return dts.buffer().DESCRIPCION.str();
+  if (ui::run_lookup(&nf.f, [] { lookups::BRWDTS(); }) != runtime::kRequestCompleted) return std::nullopt;
+  code = dts.buffer().CODIGO.str();
+  return dts.buffer().DESCRIPCION.str();
+}
+
+struct Dimension {
+  const char* name;  // "Area", "Depto"
+  const char* entry;
+  const char* description;
+  core::Text<20> data::NAX::*field;
+};
+const Dimension kArea{"Area", c::Area, c::AreaName, &data::NAX::AREA};
+const Dimension kDpto{"Depto", c::Dpto, c::DptoName, &data::NAX::DPTO};
+
+void dimension_accepted(NoveltyForm& nf, const Dimension& d, bool button) {
+  data::NAX& n = nf.nax();
+  std::string code = (n.*d.field).str();
+  if (!button && core::clip(code).empty() && !nf.w[d.entry].required()) {
+    nf.w[d.description].set_value("");  // no area, no description
+    nf.display();
+    return;
+  }
+  glo.INDICE = d.name;
+  const auto description = structure_code(nf, code, button);
+  if (!description) {
+    if (!button) {
+      nf.w[d.description].set_value("");  // the description of the code typed before is gone
+      nf.w.select(d.entry);
+    }
+    return;
+  }
+  n.*d.field = code;
+  nf.display();
+  nf.w[d.description].set_value(*description);
+}
+
+void fetch_structure_description(NoveltyForm& nf, const Dimension& d) {
+  glo.INDICE = d.name;
+  VERDTR(d.name);
+  std::string description;
+  const std::string code = (nf.nax().*d.field).str();
+  if (db::buf<data::DTR>().PORCIA != 0) {
+    auto& dtx = db::access<data::DTX>();
+    dtx.clear();
+    dtx.buffer().INDICE = d.name;
+    dtx.buffer().CODIGO = code;
+    dtx.buffer().CDGCIA = glo.CIAUSR;
+    if (dtx.fetch("DTXLLAVE") == 0) description = dtx.buffer().DESCRIPCION.str();
+  } else {
+    auto& dts = db::access<data::DTS>();
+    dts.clear();
+    dts.buffer().INDICE = d.name;
+    dts.buffer().CODIGO = code;
+    if (dts.fetch("DTSLLAVE") == 0) description = dts.buffer().DESCRIPCION.str();
+  }
+  nf.w[d.description].set_value(description);
+}
+
+// ---- Overtime -----------------------------------------------------------------------------
+
+// The payroll period of the novelty in the employee's own payroll, primed into the CPR buffer.
+void prime_period(NoveltyForm& nf) {
+  const data::EMP& e = db::buf<data::EMP>();
+  data::CPR& cpr = db::access<data::CPR>().buffer();
+  db::access<data::CPR>().clear();
+  cpr.TIPO_NOM = e.TIPO_NOM;
+  cpr.CLASE_NOM = e.CLASE_NOM;
+  cpr.ANO = nf.nax().ANO;
+  cpr.MES = nf.nax().MES;
+  cpr.PERIODO = nf.nax().PERIODO;
+}
+
+void take_period(NoveltyForm& nf) {
+  const data::CPR& cpr = db::buf<data::CPR>();
+  nf.nax().ANO = cpr.ANO;
+  nf.nax().MES = cpr.MES;
+  nf.nax().PERIODO = cpr.PERIODO;
+}
+
+void year_accepted(NoveltyForm& nf) {
+  if (nf.type() != "H") return;
+  if (core::clip(nf.nax().ANO.str()).empty() && !nf.w[c::OvtYear].required()) return;
+  prime_period(nf);
+  if (db::access<data::CPR>().fetch("CPRLLAVE") != 0) {
+    prime_period(nf);
+    if (ui::run_lookup(&nf.f, [] { nom::SLCCPR(); }) != runtime::kRequestCompleted) {
+      nf.w.select(c::OvtYear);
+      return;
+    }
+  }
+  take_period(nf);
+  nf.display();
+}
+
+void period_button(NoveltyForm& nf) {
+  prime_period(nf);
+  if (ui::run_lookup(&nf.f, [] { nom::SLCCPR(); }) == runtime::kRequestCompleted) take_period(nf);
+  nf.display();
+}
+
+bool period_of_the_employee(NoveltyForm& nf) {
+  prime_period(nf);
+  return db::access<data::CPR>().fetch("CPRLLAVE") == 0;
+}
+
+// ---- Allowance ----------------------------------------------------------------------------
+
+void allowance_tab_rules(NoveltyForm& nf) {
+  const bool treasury = nf.type() == "U" && core::upper(core::clip(nf.nax().FORMAPAGO.str())) == "T";
+  for (const char* ctl : {c::AllThirdParty, c::AllThirdPartyLookup}) nf.w[ctl].hide(!treasury);
+  nf.w[std::string(c::AllThirdParty) + ":Prompt"].hide(!treasury);
+  nf.w[c::AllThirdParty].set_required(treasury);
+  nf.w[c::AllPayForm].choose(treasury ? 2 : 1);
+}
+
+}  // namespace
+
+void run_tab_rules(NoveltyForm& nf, TabRules rules) {
+  switch (rules) {
+    case TabRules::Incapacity: incapacity_field_rules(nf); break;
+    case TabRules::Absence: hours_per_day_rule(nf); break;
+    case TabRules::Allowance: allowance_tab_rules(nf); break;
+    default: break;
+  }
+}
+
+std::vector<ControlRule> incapacity_rules() {
+  return {
+      {c::IncDays, days_accepted},
+      {c::IncEnd, sick_end_accepted},
+      {c::IncEndCalendar, [](NoveltyForm& nf) { if (choose_date(nf, c::IncEnd)) sick_end_accepted(nf); }},
+      {c::IncType, [](NoveltyForm& nf) { ui::validate_lookup(nf.form, nf.w, &nf.f, incapacity_type_lookup()); }},
+      {c::IncTypeLookup, [](NoveltyForm& nf) { ui::lookup_button(nf.form, nf.w, &nf.f, incapacity_type_lookup()); }},
+      {c::Disease, [](NoveltyForm& nf) { ui::validate_lookup(nf.form, nf.w, &nf.f, disease_lookup()); }},
+      {c::DiseaseLookup, [](NoveltyForm& nf) { ui::lookup_button(nf.form, nf.w, &nf.f, disease_lookup()); }},
+      {c::IncKind, pick_extended_incapacity},
+  };
+}
+
+std::vector<ControlRule> absence_rules() {
+  return {
+      {c::AbsHours, hours_accepted},
+      {c::AbsEnd, absence_end_accepted},
+      {c::AbsEndCalendar, [](NoveltyForm& nf) { if (choose_date(nf, c::AbsEnd)) absence_end_accepted(nf); }},
+      {c::Area, [](NoveltyForm& nf) { dimension_accepted(nf, kArea, false); }},
+      {c::AreaLookup, [](NoveltyForm& nf) { dimension_accepted(nf, kArea, true); }},
+      {c::Dpto, [](NoveltyForm& nf) { dimension_accepted(nf, kDpto, false); }},
+      {c::DptoLookup, [](NoveltyForm& nf) { dimension_accepted(nf, kDpto, true); }},
+  };
+}
+
+std::vector<ControlRule> overtime_rules() {
+  return {
+      {c::OvtYear, year_accepted},
+      {c::OvtPeriodLookup, period_button},
+  };
+}
+
+std::vector<ControlRule> allowance_rules() {
+  return {
+      {c::AllPayForm, [](NoveltyForm& nf) { allowance_tab_rules(nf); }},
+  };
+}
+
+void open_incapacity(NoveltyForm& nf) { select_incapacity_kind(nf); }
+
+void open_absence(NoveltyForm& nf) {
+  if (nf.changing() && nf.type() == "A") {
+    nf.f_final_ausencia = nf.nax().F2;
+    fetch_structure_description(nf, kArea);
+    fetch_structure_description(nf, kDpto);
+  }
+}
+
+std::string accept_checks(NoveltyForm& nf) {
+  const data::NAX& n = nf.nax();
+  const std::string t = nf.type();
+  // A garnishment deducted from the earnings needs the grouping of earnings.
+  if (t == "E" && core::clip(n.FORMA_D.str()) == "D" && core::clip(n.AGR_DVG.str()).empty()) return "?NAX:AGR_DVG";
+  if (t == "H" && !period_of_the_employee(nf)) {
+    nf.message(kNoPeriodMessage, kEndBeforeStartCaption, ui::Icon::Exclamation);
+    return c::OvtYear;
+  }
+  return {};
+}
+
+}  // namespace novelties

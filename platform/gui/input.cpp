@@ -1,0 +1,193 @@
+// The user's input on a window view, as the driver's application-wide filter routes it here:
+// keys (alerted keys, Enter, Esc), mouse buttons on controls and list rows, focus moves, and the
+// typing in entries committed when the user leaves them.
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTimer>
+#include <algorithm>
+
+#include "platform/gui/control_view.h"
+#include "platform/ui/events.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/window.h"
+
+namespace gui {
+
+using namespace view;
+using ui::ControlKind;
+using ui::ControlState;
+using ui::EventKind;
+
+// ---- The user's actions -------------------------------------------------------------------------
+
+void WindowView::send(ui::Event e) {
+  if (send_) send_(std::move(e));
+}
+
+void WindowView::send_control(EventKind kind, std::size_t i) {
+  ui::Event e;
+  e.kind = kind;
+  e.control = views_[i]->st->name;
+  send(std::move(e));
+}
+
+void WindowView::commit(std::size_t i) {
+  View& v = *views_[i];
+  if (v.st->read_only || !usable(i)) return;
+  std::string text;
+  switch (v.st->kind) {
+    case ControlKind::Entry: text = static_cast<QLineEdit*>(v.w)->text().toStdString(); break;
+    case ControlKind::Text: text = static_cast<QPlainTextEdit*>(v.w)->toPlainText().toStdString(); break;
+    case ControlKind::Spin: text = static_cast<QSpinBox*>(v.w)->text().toStdString(); break;
+    default: return;
+  }
+  if (v.st->kind == ControlKind::Entry) static_cast<QLineEdit*>(v.w)->setModified(false);
+  if (text == v.shown) return;
+  v.shown = text;
+  ui::Event e;
+  e.kind = EventKind::Accepted;
+  e.control = v.st->name;
+  e.value = text;
+  send(std::move(e));
+}
+
+void WindowView::commit_focused() {
+  std::size_t i = index_of(QApplication::focusWidget());
+  if (i != npos && editable_kind(views_[i]->st->kind)) commit(i);
+}
+
+void WindowView::press(std::size_t i) {
+  if (!usable(i)) return;
+  commit_focused();
+  send_control(EventKind::Accepted, i);
+}
+
+void WindowView::activate_row(std::size_t i) {
+  View& v = *views_[i];
+  if (!v.list || !usable(i)) return;
+  ui::Event e;
+  e.kind = EventKind::Accepted;
+  e.control = v.st->name;
+  e.row = row_of(v.list->currentItem());
+  send(std::move(e));
+}
+
+void WindowView::user_close() {
+  ui::Event e;
+  e.kind = EventKind::CloseWindow;
+  send(std::move(e));
+}
+
+bool WindowView::key(QKeyEvent* e, bool shortcut_override) {
+  const int code = key_code(e);
+  if (!code) return false;
+  QWidget* focus = QApplication::focusWidget();
+  const std::size_t f = (focus && focus->window() == top_) ? index_of(focus) : npos;
+  if (std::find(snap_->alerts.begin(), snap_->alerts.end(), code) != snap_->alerts.end()) {
+    e->accept();
+    if (shortcut_override) return true;  // a key press follows, delivered below
+    commit_focused();
+    ui::Event ev;
+    ev.kind = EventKind::AlertKey;
+    ev.number = code;
+    ev.control = f != npos ? views_[f]->st->name : snap_->focus;
+    send(std::move(ev));
+    return true;
+  }
+  if (shortcut_override) return false;
+  if (code == ui::key::Enter) {
+    const ControlKind k = f != npos ? views_[f]->st->kind : ControlKind::Prompt;
+    if (f != npos && k == ControlKind::Text) return false;  // a new line
+    if (f != npos && k == ControlKind::Button) {
+      press(f);
+      return true;
+    }
+    if (f != npos && rows_kind(k)) {
+      activate_row(f);
+      return true;
+    }
+    commit_focused();
+    std::size_t d = find_index(snap_->default_button);
+    if (d != npos && usable(d)) send_control(EventKind::Accepted, d);
+    return true;
+  }
+  if (code == ui::key::Esc) {
+    send(ui::events::escape(*snap_));  // the window's cancel button, or closing
+    return true;
+  }
+  return false;
+}
+
+void WindowView::mouse(QWidget* target, QMouseEvent* e) {
+  // A press the child leaves comes again for its parents: one event is one click.
+  if (e->timestamp() == last_mouse_ && static_cast<int>(e->type()) == last_mouse_type_ && last_mouse_ != 0) return;
+  last_mouse_ = e->timestamp();
+  last_mouse_type_ = static_cast<int>(e->type());
+  const std::size_t i = index_of(target);
+  if (i == npos) return;
+  View& v = *views_[i];
+  const bool dbl = e->type() == QEvent::MouseButtonDblClick;
+  EventKind kind;
+  if (dbl && e->button() == Qt::LeftButton) kind = EventKind::MouseDouble;
+  else if (e->button() == Qt::RightButton) kind = EventKind::MouseRight;
+  else if (e->button() == Qt::LeftButton && v.list) kind = EventKind::MouseLeft;
+  else return;
+  ui::Event ev;
+  ev.kind = kind;
+  ev.control = v.st->name;
+  if (v.list) {
+    const QPoint global = e->globalPosition().toPoint();
+    const QPoint at = v.list->viewport()->mapFromGlobal(global);
+    QHeaderView* header = v.list->header();
+    if (header->isVisible() && header->rect().contains(header->mapFromGlobal(global))) {
+      // on the header: the column, no row
+      const int logical = header->logicalIndexAt(header->mapFromGlobal(global));
+      ev.column = logical >= 0 ? logical + 1 : 0;
+    } else if (v.list->viewport()->rect().contains(at)) {
+      const QModelIndex index = v.list->indexAt(at);
+      if (index.isValid()) {
+        ev.row = row_of(v.list->itemFromIndex(index));
+        ev.column = index.column() + 1;
+      }
+    }
+  }
+  // Sent once the widget has handled the press (at the next input event, or when the loop comes
+  // round), so that the row the press highlights comes first.
+  pending_.push_back(ev);
+  if (dbl && ev.row > 0) {
+    ui::Event a;
+    a.kind = EventKind::Accepted;
+    a.control = v.st->name;
+    a.row = ev.row;
+    pending_.push_back(std::move(a));
+  }
+  QTimer::singleShot(0, top_, [this] { flush_input(); });
+}
+
+void WindowView::flush_input() {
+  std::vector<ui::Event> out;
+  out.swap(pending_);
+  for (auto& e : out) send(std::move(e));
+}
+
+void WindowView::focus_in(QWidget* now) {
+  if (applying_) return;
+  const std::size_t i = index_of(now);
+  if (i == npos) return;
+  const ControlState& s = *views_[i]->st;
+  std::string name = s.kind == ControlKind::Radio ? s.parent : s.name;
+  if (ui::Window::is(name, snap_->focus) && focus_echo_.empty()) return;
+  focus_echo_.push_back(name);
+  if (focus_echo_.size() > 32) focus_echo_.pop_front();
+  ui::Event e;
+  e.kind = EventKind::Selected;
+  e.control = std::move(name);
+  send(std::move(e));
+}
+
+}  // namespace gui
