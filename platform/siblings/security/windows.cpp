@@ -106,7 +106,10 @@ void PUX045(const std::vector<std::string>& controls, const std::vector<std::pai
     for (std::size_t i = 0; i < controls.size(); ++i) list.add_row_values({controls[i], restriction_text(rights[i])});
     if (keep > 0) list.select_row(keep);
   };
+  // It opens on the user's own group (the first one when the user's is not in the list).
   std::string group = groups.empty() ? std::string() : groups.front().value;
+  for (const auto& g : groups)
+    if (g.value == pux.GRUPO.clip()) group = g.value;
   if (!groups.empty()) w["?Grupo"].set_value(group);
   load(group);
   show();
@@ -116,11 +119,15 @@ void PUX045(const std::vector<std::string>& controls, const std::vector<std::pai
     show();
   };
   ui::Handlers h(w);
-  h.on_selection("?Grupo", [&] {
+  // A group chosen in the list, however the list tells it (a choice is an accepted event, a move
+  // of its selection a new selection): the restrictions shown and stored are that group's.
+  const auto choose_group = [&] {
     group = w["?Grupo"].value();
     load(group);
     show();
-  });
+  };
+  h.on_selection("?Grupo", choose_group);
+  h.on_accepted("?Grupo", choose_group);
   h.on_accepted("?Ocultar", [&] { set_selected({true, false, false}); });
   h.on_accepted("?Deshabilitar", [&] { set_selected({false, true, false}); });
   h.on_accepted("?AlModificar", [&] { set_selected({false, false, true}); });

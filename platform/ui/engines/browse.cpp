@@ -97,6 +97,8 @@ void BrowseBase::apply_self_service() {
   if (ss_require_ && v.condition.empty()) return;
   ss_on_ = true;
   ss_filter_ = v.filter;
+  ss_refused_ = v.refused_filter;
+  ss_time_limit_ = v.time_limit;
 }
 
 void BrowseBase::init_controls() {
