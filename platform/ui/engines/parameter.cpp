@@ -92,6 +92,7 @@ void ParameterWindow::redisplay() {
 }
 
 void ParameterWindow::run(Frame* f) {
+  frame_ = f;
   if (on_open_) on_open_();
   redisplay();
   w_.open();
@@ -103,6 +104,7 @@ void ParameterWindow::run(Frame* f) {
   }
   if (on_close_) on_close_();
   if (f) f->kill();
+  frame_ = nullptr;
 }
 
 void ParameterWindow::yield() {
@@ -111,6 +113,9 @@ void ParameterWindow::yield() {
     if (e->kind == EventKind::CloseWindow) {
       close_wanted_ = true;
       w_.cancel_close();
+    } else if (e->kind == EventKind::Accepted) {
+      const ButtonDecl* d = button_decl(e->control);
+      if (d && d->close) close_wanted_ = true;  // "Salir" pressed meanwhile
     }
   }
 }
