@@ -466,8 +466,15 @@ TEST_P(StructureSalaryFailureTest, LeavesEmployeeNoveltyAndHistoryAsTheyWere) {
   c.break_it(tdb);
   EXPECT_EQ(generate(n), Outcome::Failed);
   std::vector<ui::DialogRequest> want;
-  if (c.stop) want.push_back({.kind = ui::DialogKind::Stop, .text = c.stop});
-  if (c.message) want.push_back({.kind = ui::DialogKind::Message, .text = c.message, .icon = c.icon});
+  auto expect_dialog = [&](ui::DialogKind kind, const char* text, ui::Icon icon) {
+    ui::DialogRequest r;
+    r.kind = kind;
+    r.text = text;
+    r.icon = icon;
+    want.push_back(r);
+  };
+  if (c.stop) expect_dialog(ui::DialogKind::Stop, c.stop, ui::Icon::None);
+  if (c.message) expect_dialog(ui::DialogKind::Message, c.message, c.icon);
   const auto asked = dialogs.take();
   ASSERT_EQ(asked.size(), want.size());
   for (std::size_t k = 0; k < want.size(); ++k) {
