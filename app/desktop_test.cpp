@@ -71,6 +71,10 @@ TEST_F(Desktop, LoginAndTreeMenu) {
     ASSERT_NE(user, nullptr);
     ASSERT_NE(pass, nullptr);
     EXPECT_EQ(pass->echoMode(), QLineEdit::Password);
+    // the user's keys go to the active window
+    login->activateWindow();
+    QApplication::setActiveWindow(login);
+    ASSERT_TRUE(until([&] { return QApplication::activeWindow() == login; }));
     user->setFocus();
     QTest::keyClicks(user, "admin");
     QTest::keyClick(user, Qt::Key_Tab);
@@ -139,10 +143,19 @@ TEST_F(Desktop, HostLoopOutlivesTheLoginWindowAndEndsWithTheTree) {
   Steps user;
   user.steps = {
       {"login window",
+       [] { return shown_window("Ingreso al Sistema de Autorizaciones") != nullptr; },
        [] {
-         // shown, with the focus where the window puts it
+         // the user's keys go to the active window
          QWidget* w = shown_window("Ingreso al Sistema de Autorizaciones");
-         return w && w->focusWidget() == w->findChild<QLineEdit*>("?LOC:USUARIO");
+         w->activateWindow();
+         QApplication::setActiveWindow(w);
+       }},
+      {"active login window",
+       [] {
+         // active, with the focus where the window puts it
+         QWidget* w = shown_window("Ingreso al Sistema de Autorizaciones");
+         return w && QApplication::activeWindow() == w &&
+                QApplication::focusWidget() == w->findChild<QLineEdit*>("?LOC:USUARIO");
        },
        [] {
          QWidget* w = shown_window("Ingreso al Sistema de Autorizaciones");

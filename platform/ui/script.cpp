@@ -271,18 +271,6 @@ void ScriptRunner::execute(const std::string& raw) {
   } else if (cmd == "key") {
     need(t, 2, "key Alt+F12");
     if (!current().key(t[1].text)) throw ScriptError("the window does not alert " + t[1].text);
-  } else if (cmd == "scroll") {
-    need(t, 3, "scroll ?LIST next|previous|down N|up N|page-down|page-up|top|bottom|to N|fit N");
-    static const std::map<std::string, std::pair<int, bool>> moves{
-        {"next", {scroll::Next, false}},       {"previous", {scroll::Previous, false}},
-        {"down", {scroll::LinesDown, true}},   {"up", {scroll::LinesUp, true}},
-        {"page-down", {scroll::PageDown, false}}, {"page-up", {scroll::PageUp, false}},
-        {"top", {scroll::Top, false}},         {"bottom", {scroll::Bottom, false}},
-        {"to", {scroll::To, true}},            {"fit", {scroll::Fit, true}}};
-    auto m = moves.find(t[2].text);
-    if (m == moves.end()) throw ScriptError("no scroll move " + t[2].text);
-    if (m->second.second) need(t, 4, "scroll ?LIST down|up|to|fit N");
-    current().scroll(t[1].text, m->second.first, m->second.second ? number(t[3].text, "rows") : 0);
   } else if (cmd == "user") {
     need(t, 2, "user NUMBER");
     current().post_user(number(t[1].text, "event"));
