@@ -4,6 +4,7 @@
 
 #include "data/catalogs.h"
 #include "data/emp.h"
+#include "data/labor.h"
 #include "data/master.h"
 #include "data/payroll.h"
 #include "data/support.h"
@@ -592,6 +593,18 @@ bool load_demo_data(db::Session& s) {
   cnsf.buffer().MODULO = "KOVI";
   cnsf.buffer().CONSECUTIVO = 0;
   if (cnsf.insert() != 0) return false;
+  for (const char* t : {"CONTADOR", "OPERARIO", "ANALISTA", "TECNICO", "VENDEDOR", "SUPERVISOR", "INGENIERO"}) {
+    data::OFI r;
+    r.OFICIO = t;
+    r.DESCRIPCION = std::string(t).substr(0, 1) + core::lower(std::string(t).substr(1));
+    if (!insert_row(s, r)) return false;
+  }
+  for (const auto& [code, desc] : {std::pair{"SIND", "Afiliado al sindicato"}, std::pair{"NOSI", "No sindicalizado"}}) {
+    data::RSI r;
+    r.REL_SINDICAL = code;
+    r.DESCRIPCION = desc;
+    if (!insert_row(s, r)) return false;
+  }
   return load_novelty_catalogs(s) && load_payroll_calendar(s) && load_vacation_periods(s) && load_security_demo(s) &&
          load_earlier_incapacities(s) && load_generation_data(s) && load_demo_novelties(s);
 }

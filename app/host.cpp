@@ -12,6 +12,7 @@
 #include "novelties/register.h"
 #include "platform/runtime/managers.h"
 #include "platform/runtime/thread.h"
+#include "platform/siblings/security/output.h"
 #include "platform/siblings/security/pux28.h"
 #include "platform/siblings/security/windows.h"
 #include "platform/ui/dialogs.h"
@@ -86,6 +87,10 @@ HostSettings read_settings(runtime::SettingsManager& s) {
   h.step = s.fetch("Kovi", "Paso", "S");
   h.admin_program = s.fetch("Programas", "QEBIT", "");
   h.documents = s.fetch("Seguridad", "Documentos", "");
+  h.mail_outbox = s.fetch("Correo", "Buzon", "");
+  h.mail_sendmail = s.fetch("Correo", "Sendmail", "");
+  h.mail_from = s.fetch("Correo", "De", "");
+  h.mail_to = s.fetch("Correo", "Para", "");
   std::string beside;
   if (QCoreApplication::instance()) beside = QCoreApplication::applicationDirPath().toStdString() + "/../plugins/";
   h.libraries = s.fetch("Programas", "Librerias", beside);
@@ -180,6 +185,7 @@ void set_session_globals(const db::Profile& profile, const HostSettings& hs) {
   }
   if (!hs.admin_program.empty()) frame::set_admin_program(hs.admin_program);
   if (!hs.documents.empty()) pux28::set_document_folder(hs.documents);
+  pux28::set_mail_settings({hs.mail_outbox, hs.mail_sendmail, hs.mail_from, hs.mail_to});
 }
 
 void host_procedure(const db::Profile& profile, runtime::SettingsManager* settings, const std::string& preselection) {

@@ -671,6 +671,12 @@ int TableAccess::remove() {
   return 0;
 }
 
+// A cursor read row by row while the loop reads other rows by key on the same connection (a
+// report's statement and its lookups): the PostgreSQL driver reads a forward-only result one row
+// at a time and drops what is left of it when the connection runs another query, so there the
+// cursor takes its whole result at once.
+bool TableAccess::cursor_forward_only() const { return s_.connection().backend != Backend::Postgres; }
+
 int TableAccess::set(std::string_view key, bool from_buffer) {
   const KeyDef* k = def().key(key);
   if (!k) throw std::logic_error("table " + def().name + " has no key " + std::string(key));
@@ -678,7 +684,7 @@ int TableAccess::set(std::string_view key, bool from_buffer) {
   native_close_cursor();
   if (native_) return native_set(*k, from_buffer);
   auto q = std::make_unique<QSqlQuery>(s_.qdb());
-  q->setForwardOnly(true);
+  q->setForwardOnly(cursor_forward_only());
   q->prepare(QString::fromStdString(set_text(def(), *k, from_buffer)));
   if (from_buffer)
     for (std::size_t i = 0; i < k->fields.size(); ++i)
@@ -724,7 +730,7 @@ int TableAccess::sql(const SqlText& statement) {
     return kStatementTooLong;
   }
   auto q = std::make_unique<QSqlQuery>(s_.qdb());
-  q->setForwardOnly(true);
+  q->setForwardOnly(cursor_forward_only());
   const std::string text = normalize_statement(statement.clipped());
   if (!q->exec(QString::fromStdString(text))) return fail_from(*q);
   rows_affected_ = q->isSelect() ? 0 : q->numRowsAffected();

@@ -174,6 +174,7 @@ class TableAccess {
   template <class MakeText>
   QSqlQuery& prepared(int slot, MakeText&& text);
   QSqlQuery& prepare_new(std::unique_ptr<QSqlQuery>& q, const std::string& text);
+  bool cursor_forward_only() const;
   // The same on the native SQLite handle (nullptr, with the error status set, when refused).
   template <class MakeText>
   sqlite3_stmt* native_prepared(int slot, MakeText&& text);

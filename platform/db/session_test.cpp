@@ -133,6 +133,29 @@ TEST_F(SessionTest, StatementFillsTheBufferByPositionAndRowsCanBeUpdated) {
   EXPECT_EQ(f.buffer().CANTIDAD, 9);
 }
 
+#define ITN_FIELDS(F) F(CODIGO, core::Text<6>) F(NOTA, core::Text<10>)
+KOVI_RECORD(ITN, ITN_FIELDS, KOVI_KEY(ITNLLAVE, "CODIGO", true))
+
+TEST_F(SessionTest, RowsOfAStatementSurviveReadsByKeyInTheLoop) {
+  ASSERT_TRUE(tdb.session().create_tables({&ITN::def()}));
+  for (const char* c : {"A1", "A2", "A3", "A4"}) ASSERT_EQ(add(c, c, 0), 0);
+  auto& n = db::access<ITN>();
+  n.clear();
+  n.buffer().CODIGO = "A2";
+  n.buffer().NOTA = "nota";
+  ASSERT_EQ(n.insert(), 0);
+  auto& f = db::access<ITM>();
+  ASSERT_EQ(f.sql("SELECT * FROM ITM ORDER BY CODIGO"), 0);
+  std::vector<std::string> seen;
+  while (f.next() == 0) {
+    n.clear();
+    n.buffer().CODIGO = f.buffer().CODIGO;
+    const bool found = n.fetch("ITNLLAVE") == 0;
+    seen.push_back(f.buffer().CODIGO.str() + (found ? "+" : ""));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"A1", "A2+", "A3", "A4"}));
+}
+
 TEST_F(SessionTest, RefusedStatementReportsTheDriverAndYieldsNoRows) {
   auto& f = db::access<ITM>();
   EXPECT_NE(f.sql("SELECT * FROM NO_SUCH_TABLE"), 0);

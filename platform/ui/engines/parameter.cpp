@@ -112,6 +112,7 @@ void ParameterWindow::redisplay() {
 }
 
 void ParameterWindow::run(Frame* f) {
+  frame_ = f;
   if (on_open_) on_open_();
   redisplay();
   w_.open();
@@ -125,6 +126,7 @@ void ParameterWindow::run(Frame* f) {
   }
   if (on_close_) on_close_();
   if (f) f->kill();
+  frame_ = nullptr;
 }
 
 void ParameterWindow::yield() {
@@ -133,6 +135,9 @@ void ParameterWindow::yield() {
     if (e->kind == EventKind::CloseWindow) {
       close_wanted_ = true;
       w_.cancel_close();
+    } else if (e->kind == EventKind::Accepted) {
+      const ButtonDecl* d = button_decl(e->control);
+      if (d && d->close) close_wanted_ = true;  // "Salir" pressed meanwhile
     }
   }
 }

@@ -26,8 +26,8 @@
 // its control and stops the button.
 //
 // A process run by a button shows its progress with redisplay() and lets the window breathe with
-// yield(): other threads run, the window is published, and a user's close waits until the process
-// has ended (other input is dropped meanwhile).
+// yield(): other threads run, the window is published, and a user's close (the window's or its close
+// button) waits until the process has ended; other input is dropped meanwhile.
 //
 // A control may be enabled by a rule: enabled_when(control, test) is checked when the window has
 // opened and after every event, and never enables a control that the user's rights disabled.
@@ -169,6 +169,9 @@ class ParameterWindow {
   }
   // Runs under a frame that has let the user in (nullptr: none).
   void run(Frame* f);
+  // The frame the window runs under, while run() runs (for the request a handler hands to a
+  // lookup it calls: Frame::run_request); nullptr otherwise.
+  Frame* frame() const { return frame_; }
 
  private:
   struct Binding {
@@ -235,6 +238,7 @@ class ParameterWindow {
   std::vector<EnabledRule> enabled_;
   std::function<void()> on_open_, on_close_, on_shown_;
   bool close_wanted_ = false;  // the user closed the window while it ran
+  Frame* frame_ = nullptr;
 };
 
 }  // namespace ui
