@@ -23,7 +23,6 @@ namespace app {
 namespace {
 constexpr const char* kApplication = "KOVI";
 constexpr const char* kAdminGroup = "ADMIN";
-constexpr std::size_t kMinPassword = 8;
 
 bool make_administrator(const std::string& user, const std::string& name, const std::string& password,
                         std::string& error) {
@@ -63,8 +62,8 @@ bool ask_first_administrator() {
       if (user.empty()) {
         ui::Dialogs::message("Debe indicar el usuario", "Revise", ui::Icon::Exclamation);
         w.select("?LOC:USUARIO");
-      } else if (core::char_count(pass) < kMinPassword) {
-        ui::Dialogs::message("La clave debe tener al menos 8 caracteres", "Revise", ui::Icon::Exclamation);
+      } else if (!pux28::password_acceptable(pass, &error)) {
+        ui::Dialogs::message(error, "Revise", ui::Icon::Exclamation);
         w.select("?LOC:CLAVE");
       } else if (pass != w["?LOC:CONFIRMAR"].value()) {
         ui::Dialogs::message("La confirmación no coincide con la clave", "Revise", ui::Icon::Exclamation);
@@ -114,10 +113,14 @@ bool ensure_first_administrator(runtime::SettingsManager& s) {
   if (!user.empty() && !password.empty()) {
     std::string error;
     const bool ok = make_administrator(user, "Administrador", password, error);
-    if (from_settings) {
-      // The password is kept only as a hash: it does not stay in the settings file.
-      s.remove("Instalacion", "Clave");
-      s.flush();
+    std::string kept;
+    if (from_settings && !s.erase("Instalacion", "Clave", kept)) {
+      // The password is kept only as a hash; when it cannot leave the settings file, the user
+      // learns that it is still there, and where.
+      ui::Dialogs::message("La clave del administrador sigue en el archivo " + s.file() +
+                               " (sección [Instalacion], entrada Clave) porque no se pudo borrar: " + kept +
+                               ". Bórrela del archivo.",
+                           "Instalación", ui::Icon::Exclamation);
     }
     if (ok) return true;
     ui::Dialogs::message("No se pudo crear el administrador " + user + ": " + error, "Instalación",

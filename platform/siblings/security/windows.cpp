@@ -105,7 +105,10 @@ void PUX045(const std::vector<std::string>& controls, const std::vector<std::pai
     for (std::size_t i = 0; i < controls.size(); ++i) list.add_row_values({controls[i], restriction_text(rights[i])});
     if (keep > 0) list.select_row(keep);
   };
+  // It opens on the user's own group (the first one when the user's is not in the list).
   std::string group = groups.empty() ? std::string() : groups.front().value;
+  for (const auto& g : groups)
+    if (g.value == pux.GRUPO.clip()) group = g.value;
   if (!groups.empty()) w["?Grupo"].set_value(group);
   load(group);
   show();
@@ -115,7 +118,10 @@ void PUX045(const std::vector<std::string>& controls, const std::vector<std::pai
     show();
   };
   while (auto ev = w.next_event()) {
-    if (ev->kind == ui::EventKind::NewSelection && ui::Window::is(ev->control, "?Grupo")) {
+    // A group chosen in the list, however the list tells it (a choice is an accepted event, a
+    // move of its selection a new selection): the restrictions shown and stored are that group's.
+    if ((ev->kind == ui::EventKind::NewSelection || ev->kind == ui::EventKind::Accepted) &&
+        ui::Window::is(ev->control, "?Grupo")) {
       group = w["?Grupo"].value();
       load(group);
       show();

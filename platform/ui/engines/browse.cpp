@@ -204,7 +204,8 @@ bool BrowseBase::query(Dir dir, const std::optional<Values>& from, bool inclusiv
                     join_text(order, ", ") + " LIMIT " + std::to_string(limit);
   if (offset > 0) sql += " OFFSET " + std::to_string(offset);
   QSqlQuery& q = page_statement(sql);
-  if (!exec(q, sql, from)) return false;
+  SelfServiceLimit time_limit(*this);
+  if (!exec(q, sql, from)) return time_limit.failed();
   const int np = static_cast<int>(d.fields.size());
   while (q.next()) {
     std::vector<Values> images;
@@ -221,14 +222,45 @@ bool BrowseBase::query(Dir dir, const std::optional<Values>& from, bool inclusiv
     }
     out.push_back(std::move(images));
   }
+  // A statement that stops between rows (interrupted, a connection lost) fails as a whole: its
+  // first rows are not a page.
+  if (q.lastError().type() != QSqlError::NoError) {
+    const QSqlError e = q.lastError();
+    db::session().error().set(db::kFileSystem, e.databaseText().toStdString(), e.nativeErrorCode().toStdString());
+    out.clear();
+    return time_limit.failed();
+  }
   q.finish();
   db::session().error().clear();
   return true;
 }
 
+// A statement under the self-service condition runs within the condition's time limit; one that
+// runs past it counts as refused: the stop dialog shows the condition (unless the browse reports
+// refusals silently) and from then on the view admits no row.
+BrowseBase::SelfServiceLimit::SelfServiceLimit(BrowseBase& b) : b_(b) {
+  b.ss_timed_out_ = false;
+  if (b.ss_on_ && !b.ss_filter_.empty() && b.ss_filter_ != b.ss_refused_)
+    limit_.emplace(db::session(), b.ss_time_limit_);
+}
+
+bool BrowseBase::SelfServiceLimit::failed() {
+  if (!limit_ || !limit_->expired()) return false;
+  limit_.reset();
+  b_.ss_timed_out_ = true;
+  const std::string condition = b_.ss_filter_;
+  b_.ss_filter_ = b_.ss_refused_;
+  if (b_.ss_stop_) Dialogs::stop(condition);
+  return false;
+}
+
 long long BrowseBase::count(const std::optional<Values>& before) {
   QSqlQuery q(db::session().qdb());
-  if (!exec(q, "SELECT COUNT(*)" + rows_sql(Dir::Backward, before, false), before) || !q.next()) return -1;
+  SelfServiceLimit limit(*this);
+  if (!exec(q, "SELECT COUNT(*)" + rows_sql(Dir::Backward, before, false), before) || !q.next()) {
+    limit.failed();
+    return -1;
+  }
   const long long n = q.value(0).toLongLong();
   q.finish();
   db::session().error().clear();
@@ -263,13 +295,23 @@ std::vector<BrowseBase::Line> BrowseBase::read(Dir dir, const std::optional<Valu
   *out_end = false;
   while (static_cast<int>(lines.size()) < page) {
     std::vector<std::vector<Values>> batch;
-    if (!query(dir, cursor, incl, page, batch)) {
-      // Refused: no rows at all, never the rows without the condition.
+    const bool ok = query(dir, cursor, incl, page, batch);
+    if (!ok) {
+      // Refused: no rows at all, never the rows without the condition; and the user is told, so
+      // that a failure does not pass for an empty list.
       failed_ = true;
       lines.clear();
       *out_end = true;
+      if (ss_timed_out_) {
+        // Told already, and the view admits no row from now on.
+      } else if (!failure_shown_) {
+        failure_shown_ = true;
+        const db::ErrorState e = db::last_error();
+        Dialogs::stop(e.text + " " + io_->def().name + " " + e.file_error);
+      }
       break;
     }
+    failure_shown_ = false;
     for (auto& images : batch) {
       ++read_now;
       ++fetched_;
@@ -665,6 +707,8 @@ void BrowseBase::apply_self_service() {
   if (ss_require_ && v.condition.empty()) return;
   ss_on_ = true;
   ss_filter_ = v.filter;
+  ss_refused_ = v.refused_filter;
+  ss_time_limit_ = v.time_limit;
 }
 
 void BrowseBase::init_controls() {

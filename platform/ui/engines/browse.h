@@ -26,7 +26,11 @@
 //
 // The SQL filter is a condition over the table's (and joined tables') columns written as T.FIELD;
 // values enter it only through FNSQLFMT. The key values of paging and locators are bound as
-// parameters. A statement that the database refuses lists no rows: the filter never widens.
+// parameters. A statement that the database refuses lists no rows: the filter never widens. A read
+// that fails (a damaged database file, a lost connection, a filter the database refuses) is told
+// in the stop dialog with the driver's message, once until a read succeeds again, so that a
+// failure never passes for an empty list. (A self-service condition the database refuses was told
+// when the window opened and then admits no row: its reads do not fail.)
 //
 // Requests (the window's own, from the frame or GlobalRequest): 4 select (the select button is
 // shown; choosing a row answers 1 and leaves it in the thread's record buffer of the table; Close
@@ -54,6 +58,7 @@ class QSqlQuery;
 #include <functional>
 #include <map>
 #include <memory>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -262,6 +267,19 @@ class BrowseBase {
   std::string ss_table_;
   bool ss_stop_ = true, ss_require_ = false;
   std::string ss_filter_;
+  std::string ss_refused_;                  // what the view takes once the condition ran too long
+  std::chrono::milliseconds ss_time_limit_{0};
+  bool ss_timed_out_ = false;               // the last statement ran past the condition's limit
+  class SelfServiceLimit {
+   public:
+    explicit SelfServiceLimit(BrowseBase& b);
+    // After a failed statement: false always; when the limit stopped it, the view is refused.
+    bool failed();
+
+   private:
+    BrowseBase& b_;
+    std::optional<db::TimeLimit> limit_;
+  };
   bool ss_on_ = false;
   std::function<bool()> row_test_;
   std::function<std::vector<std::string>()> row_values_;
@@ -278,6 +296,7 @@ class BrowseBase {
   std::vector<Line> rows_;
   int highlight_ = 0;
   bool at_end_ = false;
+  bool failure_shown_ = false;  // the stop dialog told of the read that failed last
   bool failed_ = false;
   std::string last_sql_;
   long long first_ = 0, total_ = 0;  // the paging published with the page

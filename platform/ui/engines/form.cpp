@@ -131,6 +131,37 @@ void FormBase::fail_store(int code) {
         if (b.field == k) return focus(b.control);
 }
 
+bool FormBase::store_with_audit() {
+  // The record and the audit entries that describe it are stored together: a failure (or the
+  // program's end) between the two would leave a change without its trail.
+  db::Session& s = db::session();
+  const bool own_tx = audit_ && audit_->active() && !s.in_transaction();
+  if (own_tx && !s.begin()) {
+    fail_store(db::kFileSystem);
+    return false;
+  }
+  keep_position();
+  const auto undo = [&](int code) {
+    const db::ErrorState failure = s.error();
+    if (own_tx) {
+      s.rollback();
+      restore_position();
+    }
+    s.error() = failure;
+    fail_store(code);
+    return false;
+  };
+  const int rc = store(request_);
+  if (rc != 0) return undo(rc);
+  if (audit_) {
+    audit_->write(request_, runtime::kRequestCompleted, image());
+    if (audit_->failed()) return undo(db::kFileSystem);
+    audit_written_ = true;
+  }
+  if (own_tx && !s.commit()) return undo(db::kFileSystem);
+  return true;
+}
+
 bool FormBase::complete() {
   if (request_ == runtime::kViewRecord) {
     cancel();
@@ -150,11 +181,7 @@ bool FormBase::complete() {
       }
     }
   }
-  const int rc = store(request_);
-  if (rc != 0) {
-    fail_store(rc);
-    return false;
-  }
+  if (!store_with_audit()) return false;
   if (request_ == runtime::kInsertRecord || request_ == runtime::kChangeRecord) save_history();
   response_ = runtime::kRequestCompleted;
   w_.close();
@@ -223,7 +250,8 @@ int FormBase::run(const std::function<bool(const Event&)>& handler) {
         break;
     }
   }
-  if (audit_) audit_->write(request_, response_, image());
+  // Completed, the entries went with the record; otherwise nothing is due.
+  if (audit_ && !audit_written_) audit_->write(request_, response_, image());
   f_.kill();
   runtime::GlobalResponse() = response_;
   return response_;

@@ -23,8 +23,10 @@
 // button): in view mode it only closes the window (response 2); on delete it asks before deleting;
 // otherwise the required bound controls must hold a value (the focus goes to the first that does
 // not, with a message, and nothing is saved), the form's rules run, and the record is inserted or
-// changed. A failed store (a duplicate key, a row changed meanwhile) shows its message and leaves
-// the form open. In view and delete mode every bound entry is read-only.
+// changed. With an audit log, the record and its two audit entries are stored in one transaction:
+// both or neither. A failed store (a duplicate key, a row changed meanwhile, a database that
+// refuses the record or its audit entries) shows its message and leaves the form open, nothing
+// stored. In view and delete mode every bound entry is read-only.
 //
 // History: with history fields, Ctrl+' in one of their entries brings back that field's value from
 // the record this form saved last on this thread.
@@ -113,6 +115,10 @@ class FormBase {
   virtual void clear_record() = 0;
   virtual std::string image() const = 0;
   virtual int store(int request) = 0;  // 0 = done, else the error code
+  // Which row the table's file manager reads and writes, kept before a store and put back when
+  // the store's transaction is rolled back, so that the user can try again.
+  virtual void keep_position() = 0;
+  virtual void restore_position() = 0;
   virtual std::vector<std::string> key_fields() const = 0;
   virtual void save_history() = 0;
   virtual bool has_history() const = 0;
@@ -126,6 +132,7 @@ class FormBase {
   void make_read_only();
   void take_history(const std::string& control);
   void fail_store(int code);
+  bool store_with_audit();
   void focus(const std::string& control);
 
   Window& w_;
@@ -142,6 +149,7 @@ class FormBase {
   std::vector<FieldRightsPass> passes_;
   std::string audit_table_;
   std::unique_ptr<AuditTrail> audit_;
+  bool audit_written_ = false;
   int request_ = 0;
   int response_ = runtime::kRequestCancelled;
 };
@@ -174,6 +182,8 @@ class Form : public FormBase {
     if (request == runtime::kDeleteRecord) return fm_.remove();
     return 0;
   }
+  void keep_position() override { kept_ = fm_.access().identity(); }
+  void restore_position() override { fm_.access().set_identity(kept_); }
   std::vector<std::string> key_fields() const override {
     const db::KeyDef* pk = R::def().primary();
     return pk ? pk->fields : std::vector<std::string>{};
@@ -196,6 +206,7 @@ class Form : public FormBase {
     return h;
   }
   db::FileManager<R>& fm_;
+  std::vector<QVariant> kept_;
   std::function<void(R&)> prime_;
 };
 
