@@ -1,6 +1,9 @@
 #include "platform/db/session.h"
 
 #include <gtest/gtest.h>
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <unistd.h>
 
 #include <filesystem>
