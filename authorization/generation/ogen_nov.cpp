@@ -56,6 +56,14 @@ Batch::~Batch() { t_batch = previous_; }
 
 Outcome last_outcome() { return t_outcome; }
 
+void hand_over(const data::NAX& n) {
+  glo.E_D = n.EMPLEADO;
+  glo.TIPONAX = n.TIPO;
+  glo.CLASENAX = n.CLASE;
+  glo.F1NAX = n.F1;
+  glo.NUMERONAX = n.NUMERO;
+}
+
 namespace {
 
 // ---- Messages -----------------------------------------------------------------------------------

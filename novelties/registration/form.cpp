@@ -425,6 +425,8 @@ void FRMNAX() {
   add(absence_rules());
   add(overtime_rules());
   add(allowance_rules());
+  add(garnishment_rules());
+  add(loan_rules());
 
   form.run([&](const ui::Event& e) {
     if (e.kind == ui::EventKind::OpenWindow) {

@@ -67,6 +67,8 @@ std::vector<ControlRule> incapacity_rules();
 std::vector<ControlRule> absence_rules();
 std::vector<ControlRule> overtime_rules();
 std::vector<ControlRule> allowance_rules();
+std::vector<ControlRule> garnishment_rules();
+std::vector<ControlRule> loan_rules();
 // Rules that run when the form opens (after the General tab's own).
 void open_incapacity(NoveltyForm& nf);
 void open_absence(NoveltyForm& nf);

@@ -452,4 +452,29 @@ TEST_F(NoveltyFormTest, ALoanTakesTheInsertDefaultsAndTheCalculatorsInstalment) 
   glo.PATHDLL.clear();
 }
 
+TEST_F(NoveltyFormTest, AGarnishmentsCodesAreCheckedInTheirTables) {
+  put(data::CLX{"E", "ALIM", "Cuota alimentaria"});
+  put(data::CPT{"EMBA", "Descuento por embargo"});
+  put(data::PRO{"JUZ01", "Juzgado Primero de Familia"});
+  ui::ScriptedDriver user;
+  auto out = std::make_shared<Result>();
+  const int t = open(runtime::kInsertRecord, out);
+  auto w = user.wait(novelties::kFormTitle);
+  type_novelty(w, "1001", "E", "ALIM");
+  EXPECT_FALSE(w.hidden("?Tab:Embargos"));
+  EXPECT_EQ(w.value("?NAX:FORMA_D"), "V");  // a new novelty's defaults
+  EXPECT_EQ(w.value("?NAX:ESTADO"), "A");
+  w.type(c::GarConcept, "EMBA");
+  w.type("?NAX:JUZGADO", "JUZ01");
+  EXPECT_EQ(user.open_titles().size(), 1u);  // both found: no lookup opened
+  // An unknown court opens the third parties; choosing none puts the cursor back.
+  w.type("?NAX:JUZGADO", "JUZ99");
+  auto parties = user.wait("Terceros");
+  parties.press("?Close");
+  user.wait_closed(parties);
+  user.settle();
+  EXPECT_TRUE(ui::Window::is(w.snapshot()->focus, "?NAX:JUZGADO"));
+  finish(user, w, t);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include "data/catalogs.h"
 #include "data/emp.h"
 #include "data/globals.h"
+#include "data/loans.h"
 #include "data/payroll.h"
 #include "novelties/diseases.h"
 #include "novelties/incapacities.h"
@@ -285,6 +286,50 @@ bool period_of_the_employee(NoveltyForm& nf) {
   return db::access<data::CPR>().fetch("CPRLLAVE") == 0;
 }
 
+// ---- Lookups of the loan, garnishment and allowance tabs -----------------------------------
+
+// The lookup of a code of T in its field `code` by `key`, for the entry `control`.
+template <class T, class F>
+ui::Lookup<T> lookup_of(const char* control, F T::*code, const char* key, void (*browse)()) {
+  ui::Lookup<T> l;
+  l.control = control;
+  l.key = key;
+  l.prime = [code](T& r, const std::string& v) { r.*code = v; };
+  l.code = [code](const T& r) { return (r.*code).str(); };
+  l.browse = browse;
+  return l;
+}
+
+template <class T>
+ControlRule typed(const char* control, ui::Lookup<T> (*make)(), const char* only_type = nullptr) {
+  return {control, [make, only_type](NoveltyForm& nf) {
+            if (only_type && nf.type() != only_type) return;
+            ui::validate_lookup(nf.form, nf.w, &nf.f, make());
+          }};
+}
+
+template <class T>
+ControlRule button(const char* control, ui::Lookup<T> (*make)()) {
+  return {control, [make](NoveltyForm& nf) { ui::lookup_button(nf.form, nf.w, &nf.f, make()); }};
+}
+
+ui::Lookup<data::CPT> concept_lookup() {
+  return lookup_of(c::GarConcept, &data::CPT::CONCEPTO, "CPTLLAVE", lookups::SLCCPT);
+}
+ui::Lookup<data::PRO> court_lookup() { return lookup_of("?NAX:JUZGADO", &data::PRO::CODIGO, "PROLLAVE", lookups::BRWPRO); }
+ui::Lookup<data::AGC> grouping_lookup() {
+  return lookup_of("?NAX:AGR_DVG", &data::AGC::AGRUPACION, "AGCLLAVE", lookups::BRWAGC);
+}
+ui::Lookup<data::PRO> third_party_lookup() {
+  return lookup_of(c::AllThirdParty, &data::PRO::CODIGO, "PROLLAVE", lookups::BRWPRO);
+}
+ui::Lookup<data::FPF> payment_form_lookup() {
+  return lookup_of(c::LoanPayForm, &data::FPF::FORMAPAGO, "FPFLLAVE", lookups::BRWFPF_P);
+}
+ui::Lookup<data::MAM> amortization_lookup() {
+  return lookup_of(c::LoanAmortType, &data::MAM::TP_AMORTIZA, "MAMLLAVE", lookups::BRWMAM);
+}
+
 // ---- Allowance ----------------------------------------------------------------------------
 
 void allowance_tab_rules(NoveltyForm& nf) {
@@ -341,6 +386,25 @@ std::vector<ControlRule> overtime_rules() {
 std::vector<ControlRule> allowance_rules() {
   return {
       {c::AllPayForm, [](NoveltyForm& nf) { allowance_tab_rules(nf); }},
+      typed(c::AllThirdParty, third_party_lookup),
+      button(c::AllThirdPartyLookup, third_party_lookup),
+  };
+}
+
+std::vector<ControlRule> garnishment_rules() {
+  return {
+      typed(c::GarConcept, concept_lookup),         button("?CallLookup:5", concept_lookup),
+      typed("?NAX:JUZGADO", court_lookup),          button("?CallLookup:6", court_lookup),
+      typed("?NAX:AGR_DVG", grouping_lookup),       button("?CallLookup:7", grouping_lookup),
+  };
+}
+
+// The loan's payment form and amortization type are checked against their tables; what they switch
+// on and off on the tab comes with the loan rules.
+std::vector<ControlRule> loan_rules() {
+  return {
+      typed(c::LoanPayForm, payment_form_lookup, "P"),     button(c::LoanPayFormLookup, payment_form_lookup),
+      typed(c::LoanAmortType, amortization_lookup, "P"),   button(c::LoanAmortTypeLookup, amortization_lookup),
   };
 }
 

@@ -64,6 +64,7 @@ struct WindowSnapshot {
   bool hidden = false;
   int timer = 0;           // hundredths of a second, 0 = none
   std::string default_button;
+  std::string cancel_button;  // the button Esc presses (empty or unusable: Esc closes the window)
   std::string focus;       // control with the focus
   std::vector<int> alerts; // alerted keys
   std::vector<std::shared_ptr<const ControlState>> controls;  // in declaration order

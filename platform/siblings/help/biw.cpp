@@ -15,6 +15,7 @@
 #include "platform/siblings/libraries.h"
 #include "platform/siblings/sqlsupport/davu.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/handlers.h"
 #include "platform/ui/window.h"
 
 namespace biw {
@@ -86,16 +87,15 @@ void topic_window(const std::string& title, bool search) {
     if (!shown.empty()) l.select_row(1);
   };
   fill({});
-  while (auto ev = w.next_event()) {
-    if (ev->kind == ui::EventKind::NewSelection && ui::Window::is(ev->control, "?Temas")) {
-      const int r = w["?Temas"].selection();
-      if (r >= 1 && r <= static_cast<int>(shown.size())) w["?Texto"].set_value(shown[r - 1].text);
-    } else if (ev->kind == ui::EventKind::Accepted) {
-      if (ui::Window::is(ev->control, "?Close")) w.close();
-      else if (ui::Window::is(ev->control, "?Buscar") || ui::Window::is(ev->control, "?LOC:BUSCAR"))
-        fill(w["?LOC:BUSCAR"].value());
-    }
-  }
+  ui::Handlers h(w);
+  h.on_selection("?Temas", [&] {
+    const int r = w["?Temas"].selection();
+    if (r >= 1 && r <= static_cast<int>(shown.size())) w["?Texto"].set_value(shown[r - 1].text);
+  });
+  h.on_accepted("?Close", [&] { w.close(); });
+  if (search)
+    for (const char* c : {"?Buscar", "?LOC:BUSCAR"}) h.on_accepted(c, [&] { fill(w["?LOC:BUSCAR"].value()); });
+  h.run();
 }
 }  // namespace
 
@@ -192,8 +192,7 @@ void BRWBAT() {
     while (q.next())
       w["?Procesos"].add_row_values({q.value(0).toString().toStdString(), q.value(1).toString().toStdString(),
                                      q.value(2).toString().toStdString()});
-  while (auto ev = w.next_event())
-    if (ev->kind == ui::EventKind::Accepted && ui::Window::is(ev->control, "?Close")) w.close();
+  ui::Handlers(w).on_accepted("?Close", [&] { w.close(); }).run();
 }
 
 void INIT(void* em, void* sm) { ::siblings::note_call("NIBOR:INIT", em, sm); }

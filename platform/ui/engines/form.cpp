@@ -1,5 +1,7 @@
 #include "platform/ui/engines/form.h"
 
+#include <stdexcept>
+
 #include "platform/runtime/thread.h"
 #include "platform/ui/dialogs.h"
 
@@ -21,6 +23,10 @@ FormBase::FormBase(Window& w, Frame& f) : w_(w), f_(f) {}
 FormBase::~FormBase() = default;
 
 void FormBase::bind(std::string control, std::string field, std::string prompt) {
+  // A misspelt name would read blank and write nothing: it fails here, with the name.
+  if (!has_field(field)) throw std::invalid_argument("no field " + field + " to bind " + control + " to in " + w_.title());
+  if (!w_.has(control)) throw std::invalid_argument("no control " + control + " to bind in " + w_.title());
+  if (!prompt.empty() && !w_.has(prompt)) throw std::invalid_argument("no prompt " + prompt + " in " + w_.title());
   bindings_.push_back({std::move(control), std::move(field), std::move(prompt)});
 }
 
@@ -216,6 +222,7 @@ int FormBase::run(const std::function<bool(const Event&)>& handler) {
   update_controls();
   if (request_ == runtime::kViewRecord || request_ == runtime::kDeleteRecord) make_read_only();
   show_status();
+  w_.set_cancel_button(cancel_);  // Esc cancels the form
   w_.open();
   bool closed_table = false;
   if (!rights_table_.empty()) closed_table = !f_.apply_field_rights(w_, rights_table_, passes_);

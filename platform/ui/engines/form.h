@@ -73,6 +73,8 @@ class FormBase {
   FormBase& operator=(const FormBase&) = delete;
 
   // ---- Set-up (before run) -----------------------------------------------------------------
+  // Throws std::invalid_argument for a field the record does not have, or a control or prompt the
+  // window does not declare.
   void bind(std::string control, std::string field, std::string prompt = {});
   void set_buttons(std::string ok, std::string cancel);
   // The status bar and the zone (1-based, the second by default) that shows the request's text.
@@ -109,6 +111,7 @@ class FormBase {
 
  protected:
   FormBase(Window& w, Frame& f);
+  virtual bool has_field(const std::string& field) const = 0;
   virtual std::string get(const std::string& field) const = 0;
   virtual void set(const std::string& field, const std::string& value) = 0;
   virtual bool blank(const std::string& field) const = 0;
@@ -164,6 +167,7 @@ class Form : public FormBase {
   void set_prime(std::function<void(R&)> prime) { prime_ = std::move(prime); }
 
  protected:
+  bool has_field(const std::string& field) const override { return R::def().field_index(field) >= 0; }
   std::string get(const std::string& field) const override {
     return field_value(fm_.buffer(), field).value_or(std::string());
   }
