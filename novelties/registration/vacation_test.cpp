@@ -19,6 +19,7 @@
 #include "novelties/registration/registration.h"
 #include "platform/core/clock.h"
 #include "platform/core/date.h"
+#include "platform/runtime/services.h"
 #include "platform/runtime/thread.h"
 #include "platform/siblings/payroll/nom.h"
 #include "platform/siblings/vacation/wud.h"
@@ -371,6 +372,29 @@ TEST_F(VacationTabTest, AVacationWithoutItsKindIsNotSaved) {
   EXPECT_EQ(user.messages()[0].caption, "");
   EXPECT_TRUE(ui::Window::is(w.snapshot()->focus, c::VacKind));
   EXPECT_EQ(stored("C1").DIASVAC, 5);
+  finish(user, w, t);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VacationTabTest, ARefusedStatementOfThePeriodsGoesToTheClipboard) {
+  data::NAX own = vacation("C1", 2026, 5);
+  put(own);
+  ASSERT_TRUE(tdb.session().exec("DROP TABLE VAC"));
+  runtime::set_clipboard("");
+  ui::ScriptedDriver user;
+  user.answer_stop(false);  // go on
+  const int t = open(runtime::kChangeRecord, own);
+  auto w = user.wait(novelties::kFormTitle);
+  ok(user);
+  const auto asked = user.dialogs();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_NE(asked[0].text.find(" VAC  "), std::string::npos) << asked[0].text;
+  EXPECT_EQ(runtime::clipboard(), " SELECT * FROM VAC  WHERE  VAC.EMPLEADO = '1001' ORDER BY VAC.ANO,VAC.CNS");
+  // Going on, the novelty keeps its period.
+  EXPECT_EQ(w.value(c::VacYear), "2026");
   finish(user, w, t);
 }
 
