@@ -1,7 +1,6 @@
 #include "app/database.h"
 
 #include <QDir>
-#include <QSqlQuery>
 #include <QStandardPaths>
 
 #include "app/demo.h"
@@ -19,15 +18,27 @@ std::string default_database_path() {
 
 namespace {
 bool has_module_tables(db::Session& s) {
-  QSqlQuery q(s.qdb());
-  // A statement that fails when NAX does not exist yet.
-  return q.exec("SELECT COUNT(*) FROM NAX");
+  for (const db::TableDef* t : frame::all_tables())
+    if (s.has_table(t->name)) return true;
+  return false;
 }
 }  // namespace
 
-bool prepare_database(db::Session& s, std::string& error) {
+bool prepare_database(db::Session& s, std::string& error, const Confirm& confirm) {
+  error.clear();
+  const auto tables = frame::all_tables();
+  if (!s.check_columns(tables, error)) return false;
   const bool fresh = !has_module_tables(s);
-  if (!s.create_tables(frame::all_tables())) {
+  if (fresh && !s.table_names().empty()) {
+    const std::string question = "La base de datos " + s.connection().describe() +
+                                 " tiene tablas de otra aplicación y ninguna del módulo de autorizaciones." +
+                                 "\n\n¿Crear en ella las tablas del módulo y sus datos de demostración?";
+    if (!confirm || !confirm(question)) {
+      error = "tiene tablas de otra aplicación y ninguna del módulo; no se modificó";
+      return false;
+    }
+  }
+  if (!s.create_tables(tables)) {
     error = s.error().file_error;
     return false;
   }

@@ -4,6 +4,8 @@
 
 #include "data/catalogs.h"
 #include "data/emp.h"
+#include "data/history.h"
+#include "data/labor.h"
 #include "data/master.h"
 #include "data/payroll.h"
 #include "data/support.h"
@@ -345,10 +347,11 @@ bool load_vacation_periods(db::Session& s) {
   return true;
 }
 
-// What the generation into the payroll master tables reads besides the novelty classes: the
-// amortization types of the loans and the yearly vacation days of each payroll class and vacation
-// type (the system parameters take the days from the payroll class).
-bool load_generation_catalogs(db::Session& s) {
+// What the generation into the payroll master tables reads besides the novelty classes (the
+// amortization types of the loans, the yearly vacation days of each payroll class and vacation
+// type; the system parameters take the days from the payroll class), and master rows already in
+// the payroll.
+bool load_generation_data(db::Session& s) {
   const data::MAM amortizations[] = {
       {"FIJA", "Cuota fija calculada", "C", 1, 1, "R", "CUOTAFIJA"},
       {"DIGITADA", "Cuota digitada", "I", 0, 1, "", ""},
@@ -359,7 +362,68 @@ bool load_generation_catalogs(db::Session& s) {
   const data::CNM classes[] = {{"ADM", "Administrativa", 15}, {"OPE", "Operativa", 15}, {"COM", "Comercial", 15}};
   for (const auto& r : classes)
     if (!insert_row(s, r)) return false;
-  return insert_row(s, data::TVA{"GEN", "General", 15});
+  if (!insert_row(s, data::TVA{"GEN", "General", 15})) return false;
+  // Rows that earlier generations left in the payroll: two absences, two overtime lines and a
+  // loan, under the control numbers of their sequences, which the next generation continues.
+  const struct {
+    const char *number, *employee, *type;
+    int m, d;
+    double hours;
+  } absences[] = {{"202600000001", "1004", "01", 1, 12, 8}, {"202600000002", "1007", "03", 2, 3, 16}};
+  for (const auto& a : absences) {
+    const data::APE r{a.number, a.employee, a.type, core::date_mdy(a.m, a.d, 2026), a.hours, "", "", "", a.hours};
+    if (!insert_row(s, r)) return false;
+  }
+  const struct {
+    double number;
+    const char *employee, *concepto;
+    int d;
+    double hours, value;
+  } lines[] = {{202600000001.0, "1002", "HED", 20, 4, 36458}, {202600000002.0, "1006", "HEN", 21, 3, 61406}};
+  for (const auto& l : lines) {
+    data::NVN r;
+    r.TIPO_NOM = "QUI";
+    r.CLASE_NOM = "OPE";
+    r.NUMERO = l.number;
+    r.ENVIO = "01";
+    r.ANO = "2026";
+    r.MES = "01";
+    r.PERIODO = "02";
+    r.EMPLEADO = l.employee;
+    r.CONCEPTO = l.concepto;
+    r.HORAS = l.hours;
+    r.VALOR = l.value;
+    r.CCOSTO = "2101";
+    r.OFICIO = l.employee == std::string("1006") ? "SUPERVISOR" : "OPERARIO";
+    r.DPTO = "PROD";
+    r.FECHA = core::date_mdy(1, l.d, 2026);
+    r.AREA = "OPE";
+    if (!insert_row(s, r)) return false;
+  }
+  data::MSP loan;
+  loan.EMPLEADO = "1003";
+  loan.NUMERO = "202600000001";
+  loan.DESCRIPCION = "Préstamo educativo";
+  loan.F_SOLICITUD = core::date_mdy(1, 20, 2026);
+  loan.CLASE = "EDU";
+  loan.F_INICIO = core::date_mdy(2, 15, 2026);
+  loan.VALOR = loan.SALDO = loan.VALOR_INICIAL = 2400000;
+  loan.PLAZO = 12;
+  loan.AMORTIZACION = 15;
+  loan.TP_AMORTIZA = "FIJA";
+  loan.PAG_INTERES = "V";
+  loan.TASA = 0.5;
+  loan.BASE_INTERES = 2400000;
+  loan.AMORTIZA_INT = 15;
+  loan.F_INICIO_CUOTA = loan.F_ULT_CUOTA = core::date_mdy(2, 15, 2026);
+  loan.CUOTA = 103500;
+  loan.CALENDAR = "C";
+  loan.FORMAPAGO = "N";
+  if (!insert_row(s, loan)) return false;
+  const data::CNS sequences[] = {{"KEFU", 2}, {"ZIBO", 2}, {"YEQ", 1}};
+  for (const auto& r : sequences)
+    if (!insert_row(s, r)) return false;
+  return true;
 }
 
 // Incapacity periods already in the payroll (INE) of some active employees, so that a sick-leave
@@ -399,6 +463,20 @@ bool load_earlier_incapacities(db::Session& s) {
     if (!insert_row(s, r)) return false;
   }
   return true;
+}
+}  // namespace
+
+namespace {
+// Reasons of salary and structure changes, and one earlier move in the structure history.
+bool load_structure_history(db::Session& s) {
+  const struct { const char *code, *desc; } reasons[] = {
+      {"01", "Ingreso"}, {"02", "Ascenso"}, {"03", "Aumento anual"}, {"04", "Reclasificación"}, {"05", "Traslado"},
+      {"06", "Ajuste por ley"}};
+  for (const auto& r : reasons)
+    if (!insert_row(s, data::TMT{r.code, r.desc})) return false;
+  // Carlos Andrés moved from production to maintenance in 2020.
+  return insert_row(s, data::DTRV{"202001061", "EMP", "1004", "Depto", "PROD", core::date_mdy(9, 3, 2012),
+                                  core::date_mdy(1, 6, 2020), "MANT", "05"});
 }
 }  // namespace
 
@@ -509,6 +587,7 @@ bool load_demo_data(db::Session& s) {
     trc.buffer().INDICE = d.name;
     if (trc.insert() != 0) return false;
   }
+  if (!load_structure_history(s)) return false;
   auto& vsv = s.file<data::VSV>();
   for (const auto& v : kVars) {
     vsv.clear();
@@ -530,8 +609,20 @@ bool load_demo_data(db::Session& s) {
   cnsf.buffer().MODULO = "KOVI";
   cnsf.buffer().CONSECUTIVO = 0;
   if (cnsf.insert() != 0) return false;
+  for (const char* t : {"CONTADOR", "OPERARIO", "ANALISTA", "TECNICO", "VENDEDOR", "SUPERVISOR", "INGENIERO"}) {
+    data::OFI r;
+    r.OFICIO = t;
+    r.DESCRIPCION = std::string(t).substr(0, 1) + core::lower(std::string(t).substr(1));
+    if (!insert_row(s, r)) return false;
+  }
+  for (const auto& [code, desc] : {std::pair{"SIND", "Afiliado al sindicato"}, std::pair{"NOSI", "No sindicalizado"}}) {
+    data::RSI r;
+    r.REL_SINDICAL = code;
+    r.DESCRIPCION = desc;
+    if (!insert_row(s, r)) return false;
+  }
   return load_novelty_catalogs(s) && load_payroll_calendar(s) && load_vacation_periods(s) && load_security_demo(s) &&
-         load_earlier_incapacities(s) && load_generation_catalogs(s) && load_demo_novelties(s);
+         load_earlier_incapacities(s) && load_generation_data(s) && load_demo_novelties(s);
 }
 
 }  // namespace app

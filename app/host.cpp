@@ -13,6 +13,7 @@
 #include "novelties/register.h"
 #include "platform/runtime/managers.h"
 #include "platform/runtime/thread.h"
+#include "platform/siblings/security/output.h"
 #include "platform/siblings/security/pux28.h"
 #include "platform/siblings/security/windows.h"
 #include "platform/ui/dialogs.h"
@@ -23,7 +24,6 @@ namespace app {
 namespace {
 constexpr const char* kApplication = "KOVI";
 constexpr const char* kAdminGroup = "ADMIN";
-constexpr std::size_t kMinPassword = 8;
 
 bool make_administrator(const std::string& user, const std::string& name, const std::string& password,
                         std::string& error) {
@@ -63,8 +63,8 @@ bool ask_first_administrator() {
       if (user.empty()) {
         ui::Dialogs::message("Debe indicar el usuario", "Revise", ui::Icon::Exclamation);
         w.select("?LOC:USUARIO");
-      } else if (core::char_count(pass) < kMinPassword) {
-        ui::Dialogs::message("La clave debe tener al menos 8 caracteres", "Revise", ui::Icon::Exclamation);
+      } else if (!pux28::password_acceptable(pass, &error)) {
+        ui::Dialogs::message(error, "Revise", ui::Icon::Exclamation);
         w.select("?LOC:CLAVE");
       } else if (pass != w["?LOC:CONFIRMAR"].value()) {
         ui::Dialogs::message("La confirmación no coincide con la clave", "Revise", ui::Icon::Exclamation);
@@ -88,6 +88,10 @@ HostSettings read_settings(runtime::SettingsManager& s) {
   h.step = s.fetch("Kovi", "Paso", "S");
   h.admin_program = s.fetch("Programas", "QEBIT", "");
   h.documents = s.fetch("Seguridad", "Documentos", "");
+  h.mail_outbox = s.fetch("Correo", "Buzon", "");
+  h.mail_sendmail = s.fetch("Correo", "Sendmail", "");
+  h.mail_from = s.fetch("Correo", "De", "");
+  h.mail_to = s.fetch("Correo", "Para", "");
   std::string beside;
   if (QCoreApplication::instance()) beside = QCoreApplication::applicationDirPath().toStdString() + "/../plugins/";
   h.libraries = s.fetch("Programas", "Librerias", beside);
@@ -110,10 +114,14 @@ bool ensure_first_administrator(runtime::SettingsManager& s) {
   if (!user.empty() && !password.empty()) {
     std::string error;
     const bool ok = make_administrator(user, "Administrador", password, error);
-    if (from_settings) {
-      // The password is kept only as a hash: it does not stay in the settings file.
-      s.remove("Instalacion", "Clave");
-      s.flush();
+    std::string kept;
+    if (from_settings && !s.erase("Instalacion", "Clave", kept)) {
+      // The password is kept only as a hash; when it cannot leave the settings file, the user
+      // learns that it is still there, and where.
+      ui::Dialogs::message("La clave del administrador sigue en el archivo " + s.file() +
+                               " (sección [Instalacion], entrada Clave) porque no se pudo borrar: " + kept +
+                               ". Bórrela del archivo.",
+                           "Instalación", ui::Icon::Exclamation);
     }
     if (ok) return true;
     ui::Dialogs::message("No se pudo crear el administrador " + user + ": " + error, "Instalación",
@@ -178,6 +186,7 @@ void set_session_globals(const db::Profile& profile, const HostSettings& hs) {
   }
   if (!hs.admin_program.empty()) frame::set_admin_program(hs.admin_program);
   if (!hs.documents.empty()) pux28::set_document_folder(hs.documents);
+  pux28::set_mail_settings({hs.mail_outbox, hs.mail_sendmail, hs.mail_from, hs.mail_to});
 }
 
 void host_procedure(const db::Profile& profile, runtime::SettingsManager* settings, const std::string& preselection) {

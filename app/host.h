@@ -21,6 +21,9 @@ struct HostSettings {
   std::string step;           // [Kovi] Paso, the step flag for the administration program
   std::string admin_program;  // [Programas] QEBIT
   std::string documents;      // [Seguridad] Documentos
+  // The mail sender of the reports' pages ([Correo]): outbox folder, sendmail program, sender,
+  // recipients.
+  std::string mail_outbox, mail_sendmail, mail_from, mail_to;
   // [Programas] Librerias: the folder of the libraries the registration form calls by name
   // (GLO:PATHDLL); by default the "plugins" folder beside the program's own folder.
   std::string libraries;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "app/database.h"
 #include "data/globals.h"
@@ -98,6 +99,80 @@ TEST_F(HostTest, UnattendedFirstAdministratorFromTheSettingsLeavesNoPasswordTher
   EXPECT_TRUE(pux28::is_administrator("instalador"));
   // A database that has users asks for nothing.
   EXPECT_TRUE(app::ensure_first_administrator(*ini));
+}
+
+// A password that the login window could not give back is never set: the unattended one is refused
+// with the reason and the window asks instead; what the window accepts logs in.
+TEST_F(HostTest, AnUnattendedPasswordTheLoginCannotTakeIsRefused) {
+  ::setenv("KOVI_ADMIN_USER", "admin", 1);
+  ::setenv("KOVI_ADMIN_PASSWORD", std::string(65, 'x').c_str(), 1);
+  ui::ScriptedDriver user;
+  user.answer(runtime::button::OK);
+  const db::Profile profile = tdb.session().profile();
+  runtime::SettingsManager* s = ini.get();
+  runtime::start([profile, s] { app::host_procedure(profile, s); });
+  auto first = user.wait("Primer Administrador");
+  ASSERT_FALSE(user.messages().empty());
+  EXPECT_EQ(user.messages().back().text,
+            "No se pudo crear el administrador admin: La clave puede tener a lo sumo 64 caracteres");
+  const std::string longest(64, 'y');
+  first.type("?LOC:USUARIO", "admin");
+  first.type("?LOC:CLAVE", longest);
+  first.type("?LOC:CONFIRMAR", longest);
+  first.press("?OK");
+  user.wait_closed(first);
+  auto login = user.wait("Ingreso al Sistema de Autorizaciones");
+  login.type("?LOC:USUARIO", "admin");
+  login.type("?LOC:CLAVE", longest);
+  login.press("?OK");
+  user.wait_closed(login);
+  auto tree = user.wait("");
+  EXPECT_EQ(pux.USUARIO, "admin");
+  tree.close();
+  user.wait_closed(tree);
+  ::unsetenv("KOVI_ADMIN_USER");
+  ::unsetenv("KOVI_ADMIN_PASSWORD");
+}
+
+// The unattended installation's password leaves the settings file without touching its other
+// lines; when it cannot, the user is told that it is still there and where.
+TEST_F(HostTest, TheInstallationPasswordLeavesTheFileOrTheUserIsTold) {
+  const std::string text =
+      "; preparado por el instalador\n[Instalacion]\nUsuario=instalador\nClave=clave de instalacion\n"
+      "entrada sin valor\n[Kovi]\nPaso=S\n";
+  { std::ofstream(ini->file()) << text; }
+  ini = std::make_unique<runtime::IniSettings>(ini->file());
+  ASSERT_TRUE(app::ensure_first_administrator(*ini));
+  std::ifstream f(ini->file());
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}),
+            "; preparado por el instalador\n[Instalacion]\nUsuario=instalador\nentrada sin valor\n[Kovi]\nPaso=S\n");
+
+  // A file that cannot be rewritten.
+  struct Stuck : runtime::IniSettings {
+    using runtime::IniSettings::IniSettings;
+    bool erase(std::string_view, std::string_view, std::string& error) override {
+      error = "Permiso denegado";
+      return false;
+    }
+  };
+  db::testing::TestDatabase other;
+  runtime::set_database(other.connection());
+  std::string error;
+  app::prepare_database(other.session(), error);
+  { std::ofstream(ini->file()) << text; }
+  Stuck stuck(ini->file());
+  ui::ScriptedDriver user;
+  user.answer(runtime::button::OK);
+  bool made = false;
+  runtime::start([&] { made = app::ensure_first_administrator(stuck); });
+  runtime::wait_all_finished(30s);
+  EXPECT_TRUE(made);
+  ASSERT_EQ(user.messages().size(), 1u);
+  EXPECT_NE(user.messages()[0].text.find("La clave del administrador sigue en el archivo " + ini->file()),
+            std::string::npos)
+      << user.messages()[0].text;
+  EXPECT_NE(user.messages()[0].text.find("Permiso denegado"), std::string::npos);
+  EXPECT_EQ(user.messages()[0].text.find("clave de instalacion"), std::string::npos) << "the password is not shown";
 }
 
 // The suite's preselection PUX:PROCESO: from the setting [Kovi] Proceso, or from the host's option,

@@ -8,6 +8,7 @@
 // --proceso is the suite's preselection (PUX:PROCESO): the tree opens with that procedure's row
 // selected; without it, the setting [Kovi] Proceso of KOVI.INI.
 #include <QApplication>
+#include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,7 @@ namespace {
 
 struct Options {
   std::string db;
+  bool db_given = false;
   std::string script;
   std::string preselection;
   bool help = false;
@@ -38,9 +40,13 @@ struct Options {
 Options parse(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--db") == 0 && i + 1 < argc)
+    if (std::strcmp(argv[i], "--db") == 0 && i + 1 < argc) {
       o.db = argv[++i];
-    else if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc)
+      o.db_given = true;
+      // A password in the connection string leaves the argument list, which every local user can
+      // read, as soon as it is copied.
+      db::conceal_password(argv[i]);
+    } else if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc)
       o.script = argv[++i];
     else if (std::strcmp(argv[i], "--proceso") == 0 && i + 1 < argc)
       o.preselection = argv[++i];
@@ -95,7 +101,7 @@ int main(int argc, char** argv) {
   if (!o.script.empty() && !o.platform_given) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication qapp(argc, argv);
   QApplication::setApplicationName("kovi");
-  const std::string target = o.db.empty() ? app::default_database_path() : o.db;
+  const std::string target = o.db_given ? o.db : app::default_database_path();
   const db::ConnectionSpec conn = db::ConnectionSpec::parse(target);
   std::unique_ptr<db::Session> session;
   try {
@@ -105,7 +111,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string error;
-  const bool created = app::prepare_database(*session, error);
+  app::Confirm ask;  // a scripted user cannot be asked: such a database is left alone
+  if (o.script.empty())
+    ask = [](const std::string& question) {
+      return QMessageBox::question(nullptr, "Autorizaciones", QString::fromStdString(question)) == QMessageBox::Yes;
+    };
+  const bool created = app::prepare_database(*session, error, ask);
   if (!error.empty()) {
     std::fprintf(stderr, "kovi: no se pudo preparar la base de datos %s: %s\n", conn.describe().c_str(), error.c_str());
     return 1;

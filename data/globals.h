@@ -8,6 +8,7 @@
 #include "platform/core/date.h"
 #include "platform/core/text.h"
 #include "platform/core/types.h"
+#include "data/classification.h"
 
 namespace data {
 
@@ -46,15 +47,43 @@ struct Glo {
   core::Text<20> EMPLEADO;
   core::Date F_D;
   core::Date F_H;
+
+  // ---- Reports ------------------------------------------------------------------------------
+  // Novelty type chosen for a report or process ("T": every type).
+  core::VarText<2> TIPO_NV;
+  // Today's date and the clock at the start of a report (page header).
+  core::Date FECHA;
+  core::Time HORA;
+  // Classification queue of the choosers, and the filter and ORDER BY list built from it.
+  ClassificationQueue QCL;
+  core::VarText<10040> FILTRADO;
+  core::VarText<10040> ORDEN;
+  // Break values of a classified report, set per row by the break key: the printed key (values
+  // joined), the field names, the descriptions, and the key the report layer compares (the same
+  // values with a separator between them, so that two different groups never look alike).
+  core::VarText<256> RPMTO;
+  core::VarText<256> CAMRPMTO;
+  core::VarText<256> DESCPMTO;
+  std::string RPMTO_GRUPO;
+  // Company classification: its name, whether the company structure is active, and the range of
+  // companies the chooser presets; the company code of per-company values during a break.
+  core::VarText<21> TRCINDICECIA;
+  core::Byte ACTIVAEMPRESTRUC = 0;
+  core::VarText<21> CIA_TRC_D;
+  core::VarText<21> CIA_TRC_H;
+  core::VarText<21> CIA_TRC;
   // The registration form's hand-over: the employee's payroll type and class, the class
-  // description, and the start of the earlier incapacity an extension continues.
+  // description (also the class text of a report's printed row), and the start of the earlier
+  // incapacity an extension continues.
   core::Text<4> TIPO_NOM;
   core::Text<4> CLASE_NOM;
   core::Text<30> DSCNMN;
   core::Date F_ANT;
   // Shared with the libraries the registration form calls by name: the folder of the libraries
   // (set outside the module), the table whose buffer holds the novelty, and the answer of a
-  // novelty policy (1 on the way in; 0 on the way out refuses the save).
+  // novelty policy (1 on the way in; 0 on the way out refuses the save). STRING99 is also the
+  // reports' page-header subtitle: the break field list cut to 20 characters, or the state title
+  // of the authorization reports.
   core::Text<255> PATHDLL;
   core::Text<99> STRING99;
   std::int32_t NUMERO = 0;
@@ -113,6 +142,19 @@ struct Pux {
   core::Byte A_MOD = 0;
   core::Byte A_BOR = 0;
   core::Byte A_VERONLY = 0;
+  // Output device of a report, chosen in the output-device dialog.
+  core::Text<9> DESTINO;        // "Disco", "Archivo", "MetaFile", "Email", or the printer
+  core::Text<60> TMPFILE;       // base path of every output file
+  core::VarText<31> GENPRINT;   // printer device for "Disco"
+  core::Text<30> SAVPRINTER;    // the printer device in use before "Disco" redirected it
+  std::int16_t NCOPIAS = 1;
+  core::VarText<256> LOGO;      // logo image file
+  core::Byte SLCFONT = 0;       // non-zero: every report control takes the font below
+  core::Text<20> TYPEFACE;
+  std::int32_t FONTSIZE = 0;
+  std::int32_t FONTCOLOR = 0;   // 0xBBGGRR
+  std::int32_t FONTSTYLE = 0;   // weight (400 normal, 700 bold) plus 0x1000 italic, 0x2000 underline
+  core::Byte LANDSCAPE = 0;
 };
 
 Glo& glo_instance();

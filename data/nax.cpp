@@ -151,28 +151,11 @@ void stamp_creation(NAX& nax, std::int32_t day) {
 
 void copy_employee_structure(NAX& n, const EMP& e) {
   auto c = [](const auto& v) { return core::clip(v.str()); };
-  n.TIPO_NOM = c(e.TIPO_NOM);
-  n.CLASE_NOM = c(e.CLASE_NOM);
-  n.REL_LABORAL = c(e.REL_LABORAL);
-  n.REL_SINDICAL = c(e.REL_SINDICAL);
-  n.GRUPO = c(e.GRUPO);
-  n.SUBGRUPO = c(e.SUBGRUPO);
-  n.OFICIO = c(e.OFICIO);
-  n.CCOSTO = c(e.CCOSTO);
-  n.CDG_CCF = c(e.CDG_CCF);
-  n.UBICACION = c(e.UBICACION);
-  n.NIVEL = c(e.NIVEL);
-  n.SECCION = c(e.SECCION);
-  n.SUC_CIA = c(e.SUC_CIA);
-  n.CLASE_EMP = c(e.CLASE_EMP);
-  n.DIVISION = c(e.DIVISION);
-  n.SUBDIVISION = c(e.SUBDIVISION);
-  n.PROYECTO = c(e.PROYECTO);
-  n.PRODUCTO = c(e.PRODUCTO);
-  n.TP_CONTR = c(e.TP_CONTR);
+#define KOVI_COPY_FIELD(name, ...) n.name = c(e.name);
+  KOVI_STRUCTURE_FIELDS(KOVI_COPY_FIELD, 0)
+  KOVI_AREA_FIELDS(KOVI_COPY_FIELD)
+#undef KOVI_COPY_FIELD
   n.CDGCIA = c(e.CDG_CCF);
-  n.AREA = c(e.AREA);
-  n.DPTO = c(e.DPTO);
 }
 
 }  // namespace data

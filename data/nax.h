@@ -2,6 +2,7 @@
 // NAX: one row per payroll novelty. Declaration order is column order.
 #include <cstdint>
 
+#include "data/emp.h"
 #include "platform/db/record.h"
 
 namespace data {
@@ -58,8 +59,7 @@ namespace data {
   F(COD_MOTIVO, core::Text<2>) \
   F(INCAPC, core::Text<2>) \
   F(LEXPEDICION, core::Text<50>) \
-  F(AREA, core::Text<20>) \
-  F(DPTO, core::Text<20>) \
+  KOVI_AREA_FIELDS(F) \
   F(IDTERCERO, core::Text<20>) \
   F(TIPOBENEF, core::Text<1>) \
   F(TIPO_CES, core::Text<1>) \
@@ -72,25 +72,7 @@ namespace data {
   F(ANO_GENERA, core::Text<4>) \
   F(MES_GENERA, core::Text<2>) \
   F(DIA_GENERA, core::Text<2>) \
-  F(TIPO_NOM, core::Text<4>) \
-  F(CLASE_NOM, core::Text<4>) \
-  F(REL_LABORAL, core::Text<20>) \
-  F(REL_SINDICAL, core::Text<20>) \
-  F(GRUPO, core::Text<20>) \
-  F(SUBGRUPO, core::Text<20>) \
-  F(OFICIO, core::Text<20>) \
-  F(CCOSTO, core::Text<20>) \
-  F(CDG_CCF, core::Text<4>) \
-  F(UBICACION, core::Text<20>) \
-  F(NIVEL, core::Text<20>) \
-  F(SECCION, core::Text<20>) \
-  F(SUC_CIA, core::Text<20>) \
-  F(CLASE_EMP, core::Text<20>) \
-  F(DIVISION, core::Text<20>) \
-  F(SUBDIVISION, core::Text<20>) \
-  F(PROYECTO, core::Text<20>) \
-  F(PRODUCTO, core::Text<20>) \
-  F(TP_CONTR, core::Text<4>) \
+  KOVI_STRUCTURE_FIELDS(F, 4) \
   F(SALMES, double) \
   F(CONVENIO, core::Text<20>) \
   F(CPTCONVENIO, core::Text<30>) \

@@ -2,6 +2,8 @@
 
 #include "data/catalogs.h"
 #include "data/emp.h"
+#include "data/history.h"
+#include "data/labor.h"
 #include "data/loans.h"
 #include "data/master.h"
 #include "data/nax.h"
@@ -17,8 +19,9 @@ std::vector<const db::TableDef*> all_tables() {
       &VCP::def(), &VSY::def(), &CNS::def(), &HSL::def(), &WDUM::def(), &WQBS::def(),
       &CLX::def(), &INC::def(), &APT::def(), &CPT::def(), &CMP::def(), &EMB::def(), &AXT::def(),
       &GRE::def(), &ENF::def(), &TNM::def(), &NOM::def(), &CPR::def(), &ENV::def(), &INE::def(), &VAC::def(),
+      &OFI::def(), &RSI::def(),
       &APE::def(), &NVN::def(), &MSP::def(), &MAM::def(), &CNM::def(), &TVA::def(),
-      &FPF::def(), &PRO::def(), &AGC::def(),
+      &FPF::def(), &PRO::def(), &AGC::def(), &DTRV::def(), &TMT::def(),
   };
 }
 

@@ -5,6 +5,7 @@
 // The modification stamp FCH_MDF (a date followed by a time) is kept as its two parts.
 #include <cstdint>
 
+#include "data/emp.h"
 #include "platform/db/record.h"
 
 namespace data {
@@ -14,7 +15,7 @@ namespace data {
   F(EMPLEADO, core::Text<20>)           \
   F(ANO, std::int32_t)                  \
   F(CNS, std::int16_t)                  \
-  F(DPTO, core::Text<20>)               \
+  KOVI_AREA_FIELDS(F)                   \
   F(F_SAL_P, core::Date)                \
   F(F_REG_P, core::Date)                \
   F(IND_VAC, core::Text<1>)             \
@@ -47,26 +48,7 @@ namespace data {
   F(FSALR, core::Date)                  \
   F(FREGR, core::Date)                  \
   F(INDADIC, core::Text<1>)             \
-  F(TIPO_NOM, core::Text<4>)            \
-  F(CLASE_NOM, core::Text<4>)           \
-  F(REL_LABORAL, core::Text<20>)        \
-  F(REL_SINDICAL, core::Text<20>)       \
-  F(GRUPO, core::Text<20>)              \
-  F(SUBGRUPO, core::Text<20>)           \
-  F(AREA, core::Text<20>)               \
-  F(OFICIO, core::Text<20>)             \
-  F(CCOSTO, core::Text<20>)             \
-  F(CDG_CCF, core::Text<4>)             \
-  F(UBICACION, core::Text<20>)          \
-  F(NIVEL, core::Text<20>)              \
-  F(SECCION, core::Text<20>)            \
-  F(SUC_CIA, core::Text<20>)            \
-  F(CLASE_EMP, core::Text<20>)          \
-  F(DIVISION, core::Text<20>)           \
-  F(SUBDIVISION, core::Text<20>)        \
-  F(PROYECTO, core::Text<20>)           \
-  F(PRODUCTO, core::Text<20>)           \
-  F(TP_CONTR, core::Text<4>)            \
+  KOVI_STRUCTURE_FIELDS(F, 4)           \
   F(INDPERADICIONAL, core::Text<1>)     \
   F(INDIAD, core::Text<1>)              \
   F(FLIMITE, core::Date)                \

@@ -769,6 +769,99 @@ TEST_F(EnginesTest, AuditLogKeepsBeforeAndAfterImages) {
   }
 }
 
+// A record and its audit entries are stored together: when the entries cannot be written, the record
+// is not stored either, the form stays open with the message, and a second try stores both.
+TEST_F(EnginesTest, ARecordIsStoredOnlyWithItsAuditEntries) {
+  ASSERT_TRUE(pux28::set_table_settings("TBR", {"AUD-TBR", false, false, false}));
+  const struct {
+    const char* what;
+    int request;
+    const char* code;
+    int action;
+  } cases[] = {
+      {"insert", 1, "C41", 1},
+      {"change", 2, "C03", 2},
+      {"delete", 3, "C04", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(tdb.session().exec("DELETE FROM PUXLOG"));
+    const TBR before = stored(c.code);
+    ui::ScriptedDriver user;
+    Outcome run;
+    const int n = start_form(run, c.request, c.request == 1 ? "" : c.code);
+    auto f = user.wait(kForm);
+    if (c.request == 1) f.type("?TBR:CODIGO", c.code);
+    if (c.request != 3) f.type("?TBR:DESCRIPCION", "Con auditoría");
+    ASSERT_TRUE(tdb.session().exec("ALTER TABLE PUXLOG RENAME TO PUXLOG_FUERA"));
+    user.answer(c.request == 3 ? ui::button::Yes : ui::button::OK);
+    if (c.request == 3) user.answer(ui::button::OK);
+    f.press("?OK");
+    ASSERT_TRUE(user.is_open(kForm));
+    EXPECT_NE(user.messages().back().text.find("No se pudo grabar el registro"), std::string::npos)
+        << user.messages().back().text;
+    ASSERT_TRUE(tdb.session().exec("ALTER TABLE PUXLOG_FUERA RENAME TO PUXLOG"));
+    EXPECT_EQ(frame::record_image(stored(c.code)), frame::record_image(before)) << "stored without its audit entries";
+
+    if (c.request == 3) user.answer(ui::button::Yes);
+    f.press("?OK");
+    user.wait_closed(f);
+    finished(n);
+    ASSERT_EQ(run.forms.size(), 1u);
+    EXPECT_EQ(run.forms[0].response, runtime::kRequestCompleted);
+    const auto got = frame::testing::audit_entries("AUD-TBR", "TBR");
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].action, 9);
+    EXPECT_EQ(got[1].action, c.action);
+    if (c.request == 3)
+      EXPECT_EQ(stored(c.code).CODIGO, "");
+    else
+      EXPECT_EQ(stored(c.code).DESCRIPCION, "Con auditoría");
+  }
+}
+
+// A read that fails (here the table is gone from under the list, as with a damaged file or a lost
+// connection) is told in the stop dialog with the driver's message, never passed off as an empty
+// list; once, until a read succeeds again. A store that fails that way leaves the form open.
+TEST_F(EnginesTest, AFailedReadOrStoreIsToldNeverShownAsNothing) {
+  ui::ScriptedDriver user;
+  Outcome run;
+  const int n = start_browse(run);
+  auto w = user.wait(kBrowse);
+  ASSERT_FALSE(column_values(w).empty());
+  ASSERT_TRUE(tdb.session().exec("ALTER TABLE TBR RENAME TO TBR_FUERA"));
+  user.answer_stop(false);
+  w.key(ui::browse_key::Bottom);
+  w.key(ui::browse_key::Top);
+  std::vector<std::string> stops;
+  for (const auto& d : user.dialogs())
+    if (d.kind == ui::DialogKind::Stop) stops.push_back(d.text);
+  ASSERT_EQ(stops.size(), 1u);
+  EXPECT_EQ(stops[0].rfind("File System Error TBR ", 0), 0u) << stops[0];
+  EXPECT_GT(stops[0].size(), std::string("File System Error TBR ").size()) << "the driver's message";
+  EXPECT_TRUE(column_values(w).empty());
+  ASSERT_TRUE(tdb.session().exec("ALTER TABLE TBR_FUERA RENAME TO TBR"));
+  w.key(ui::browse_key::Top);
+  EXPECT_FALSE(column_values(w).empty());
+  w.press("?Close");
+  finished(n);
+
+  Outcome form_run;
+  const int m = start_form(form_run, 2, "C03");
+  auto f = user.wait(kForm);
+  f.type("?TBR:DESCRIPCION", "Sin tabla");
+  ASSERT_TRUE(tdb.session().exec("ALTER TABLE TBR RENAME TO TBR_FUERA"));
+  user.answer(ui::button::OK);
+  f.press("?OK");
+  EXPECT_TRUE(user.is_open(kForm));
+  EXPECT_NE(user.messages().back().text.find("No se pudo grabar el registro: File System Error ("), std::string::npos)
+      << user.messages().back().text;
+  ASSERT_TRUE(tdb.session().exec("ALTER TABLE TBR_FUERA RENAME TO TBR"));
+  f.press("?Cancel");
+  finished(m);
+  EXPECT_EQ(stored("C03").DESCRIPCION, "Tres");
+}
+
 TEST_F(EnginesTest, RecordImageIsFixedWidth) {
   TBR r;
   r.CODIGO = "Ñu";
@@ -815,6 +908,32 @@ TEST_F(EnginesTest, SelfServiceFilterNarrowsAndARefusedOneListsNothing) {
     w.press("?Close");
     finished(n);
   }
+}
+
+// A self-service condition that passes the opening's one-row test but runs past its time limit
+// when the list reads a page counts as refused from then on: no rows, and the stop dialog once.
+TEST_F(EnginesTest, ASelfServiceConditionThatRunsTooLongListsNothing) {
+  const std::string condition =
+      "TBR.CODIGO = 'C01' OR (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 50000000) "
+      "SELECT COUNT(*) FROM c) > 0";
+  const auto kept = davu::condition_time_limit();
+  davu::set_condition_time_limit(std::chrono::milliseconds(200));
+  ASSERT_TRUE(davu::set_self_service_rule("ana", "TBR", condition));
+  ui::ScriptedDriver user;
+  user.answer_stop(false);
+  Outcome run;
+  const int n = start_browse(run, {4, true});
+  auto w = user.wait(kBrowse);
+  EXPECT_EQ(column_values(w), Codes{});
+  w.key(ui::browse_key::Bottom);
+  EXPECT_EQ(column_values(w), Codes{});
+  int stops = 0;
+  for (const auto& d : user.dialogs())
+    if (d.kind == ui::DialogKind::Stop) ++stops;
+  EXPECT_EQ(stops, 1);
+  w.press("?Close");
+  finished(n);
+  davu::set_condition_time_limit(kept);
 }
 
 TEST_F(EnginesTest, MarksToolbarAndCallButton) {

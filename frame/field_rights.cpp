@@ -97,15 +97,16 @@ void AuditLog::open(std::string_view table, std::string before_image) {
 }
 
 bool AuditLog::write(int request, int response, const std::string& after_image) {
+  failed_ = false;
   if (id_.empty()) return false;
   if (response != runtime::kRequestCompleted) return false;
   if (request != 1 && request != 2 && request != 3) return false;
   const std::string after = fit_image(after_image);
   if (after == before_ && request != runtime::kDeleteRecord) return false;
   const std::int32_t day = core::today(), time = core::clock();
-  MAKELOG(id_, table_, before_, 9, pux.USUARIO.str(), day, time);
-  MAKELOG(id_, table_, after, static_cast<core::Byte>(request), pux.USUARIO.str(), day, time);
-  return true;
+  failed_ = !pux28::make_log(id_, table_, before_, 9, pux.USUARIO.str(), day, time) ||
+            !pux28::make_log(id_, table_, after, static_cast<core::Byte>(request), pux.USUARIO.str(), day, time);
+  return !failed_;
 }
 
 }  // namespace frame

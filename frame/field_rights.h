@@ -60,14 +60,17 @@ class AuditLog {
   void open(std::string_view table, std::string before_image);
   // At the form's end: writes the before image (action 9) and the after image (the request: 1, 2
   // or 3) when the audit identifier is not blank, the form completed and either the images differ
-  // or the request was a delete. True when the two entries were written.
+  // or the request was a delete. True when the two entries were written; failed() then tells
+  // whether entries that were due could not be written (the session's error status says why).
   bool write(int request, int response, const std::string& after_image);
+  bool failed() const { return failed_; }
   const std::string& id() const { return id_; }
   const std::string& table() const { return table_; }
   const std::string& before() const { return before_; }
 
  private:
   std::string id_, table_, before_;
+  bool failed_ = false;
 };
 
 }  // namespace frame

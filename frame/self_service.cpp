@@ -38,17 +38,27 @@ void show_refused(const std::string& text) {
 
 }  // namespace
 
-bool SelfServiceFilterAccepted(std::string_view table, std::string_view condition) {
+namespace {
+enum class Probe { Accepted, Refused, TooSlow };
+
+// Tries the condition on the table with a one-row statement, within the conditions' time limit.
+Probe probe_condition(std::string_view table, std::string_view condition) {
   const std::string_view c = core::clip(condition);
-  if (c.empty()) return true;
+  if (c.empty()) return Probe::Accepted;
   const std::string_view t = core::clip(table);
-  if (!plain_identifier(t) || !davu::sound_condition(c)) return false;
+  if (!plain_identifier(t) || !davu::sound_condition(c)) return Probe::Refused;
   db::SqlText probe;
   probe << "SELECT COUNT(*) FROM (SELECT 1 AS UNO FROM " << t << " WHERE (" << c << ") LIMIT 1) SELFSV";
   auto& wdum = db::access<data::WDUM>();
-  if (wdum.sql(probe) != 0) return false;
+  db::TimeLimit limit(db::session(), davu::condition_time_limit());
+  if (wdum.sql(probe) != 0) return limit.expired() ? Probe::TooSlow : Probe::Refused;
   wdum.next();
-  return true;
+  return Probe::Accepted;
+}
+}  // namespace
+
+bool SelfServiceFilterAccepted(std::string_view table, std::string_view condition) {
+  return probe_condition(table, condition) == Probe::Accepted;
 }
 
 SelfServiceView ApplySelfServiceFilter(std::string_view table, RefusedFilter report) {
@@ -71,7 +81,9 @@ bool ApplySelfServiceFilter(std::string_view table, db::SqlText& statement) {
   std::string condition;
   ask(table, 9, 9, &condition);  // the answer is not used: the condition says it all
   if (condition.empty()) return true;
-  const bool sound = davu::sound_condition(condition);
+  // A condition that runs past its time limit counts as refused, as an unsound one does; one the
+  // database refuses otherwise is reported by the statement's own failure handling.
+  const bool sound = davu::sound_condition(condition) && probe_condition(table, condition) != Probe::TooSlow;
   std::string text(statement.clipped());
   text += " AND (";
   text += sound ? condition : davu::no_rows_condition();

@@ -211,6 +211,33 @@ TEST_F(SelfServiceTest, AFilterTheDatabaseRefusesListsNoRowsAndShowsTheStopDialo
   EXPECT_TRUE(shown.stops.empty());
 }
 
+// A condition that runs past its time limit is refused as one the database refuses is: the view,
+// the statement and the row check all admit nothing.
+TEST_F(SelfServiceTest, AConditionThatRunsPastItsTimeLimitIsRefused) {
+  const std::string slow =
+      "(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 50000000) SELECT COUNT(*) FROM c) > 0";
+  const auto kept = davu::condition_time_limit();
+  davu::set_condition_time_limit(std::chrono::milliseconds(200));
+  rule("NAX", slow.c_str());
+  const frame::SelfServiceView v = frame::ApplySelfServiceFilter("NAX");
+  EXPECT_TRUE(v.refused);
+  EXPECT_EQ(browse(v), Numbers{});
+  EXPECT_EQ(shown.stops, std::vector<std::string>{slow});
+
+  shown.stops.clear();
+  bool sound = true;
+  EXPECT_EQ(report("NAX.TIPO <> ' '", &sound), Numbers{});
+  EXPECT_FALSE(sound);
+  EXPECT_EQ(shown.stops, std::vector<std::string>{slow});
+
+  rule("EMP", ("EMP.AREA = 'ADM' AND " + slow).c_str());
+  EXPECT_FALSE(frame::SelfServiceRowCheck("1001"));
+  // Within the limit the same kind of rule applies as written.
+  rule("EMP", "EMP.AREA = 'ADM'");
+  EXPECT_TRUE(frame::SelfServiceRowCheck("1001"));
+  davu::set_condition_time_limit(kept);
+}
+
 TEST_F(SelfServiceTest, ARestrictionWithABlankConditionSetsABlankFilter) {
   rule("NAX", "");
   const frame::SelfServiceView v = frame::ApplySelfServiceFilter("NAX");

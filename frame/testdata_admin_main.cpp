@@ -1,8 +1,9 @@
 // Stands in for the administration program in tests: writes the arguments it received, one a
-// line, to the file named by KOVI_ADMIN_OUT.
+// line, to the file named by KOVI_ADMIN_OUT, then "stdin:" and what its standard input held.
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -10,6 +11,8 @@ int main(int argc, char** argv) {
   if (!out) return 2;
   std::ofstream f(out + std::string(".tmp"));
   for (int i = 1; i < argc; ++i) f << argv[i] << "\n";
+  f << "stdin:\n";
+  for (std::string line; std::getline(std::cin, line);) f << line << "\n";
   f.close();
   std::rename((out + std::string(".tmp")).c_str(), out);
   return 0;

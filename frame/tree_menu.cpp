@@ -159,8 +159,9 @@ class TreeMenu {
   void run_admin_module(const TreeRow& r) {
     if (core::upper(core::clip(r.PROCEDIMIENTO.str())) != "QEBIT") return;
     // Run without waiting; the parameter list is one argument, so no user, group or company text
-    // can add arguments or commands. Nothing is checked afterwards.
-    runtime::run_program(admin_.program, admin_.args);
+    // can add arguments or commands, and the password goes through the program's standard input.
+    // Nothing is checked afterwards.
+    runtime::run_program_with_input(admin_.program, admin_.args, admin_.input);
   }
 
   void hide_tree() {

@@ -204,7 +204,9 @@ TEST_F(TreeMenuTest, SearchFindsTheNextRowAndOffersToStartAgain) {
   w.close();
 }
 
-TEST_F(TreeMenuTest, TheAdministrationProgramGetsOneArgument) {
+// One argument, whatever the texts hold; the password goes on the program's standard input and
+// never on its command line.
+TEST_F(TreeMenuTest, TheAdministrationProgramGetsOneArgumentAndThePasswordOnItsInput) {
   grant("QEBIT");
   const std::string out = (std::filesystem::temp_directory_path() / ("kovi_admin_" + std::to_string(::getpid()))).string();
   std::filesystem::remove(out);
@@ -224,7 +226,7 @@ TEST_F(TreeMenuTest, TheAdministrationProgramGetsOneArgument) {
   std::ifstream f(out);
   std::vector<std::string> args;
   for (std::string line; std::getline(f, line);) args.push_back(line);
-  EXPECT_EQ(args, (std::vector<std::string>{"ana,x y;$(rm -rf /),S,CAP,CIA 01"}));
+  EXPECT_EQ(args, (std::vector<std::string>{"ana,,S,CAP,CIA 01", "stdin:", "x y;$(rm -rf /)"}));
   std::filesystem::remove(out);
   w.close();
 }

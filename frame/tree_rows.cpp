@@ -129,9 +129,10 @@ std::string start_table_procedure(std::string_view procedimiento) {
 AdminCommand admin_command(std::string_view user, std::string_view password, std::string_view step,
                            std::string_view group, std::string_view company) {
   auto c = [](std::string_view s) { return std::string(core::clip(s)); };
-  // The parameter list keeps the form the program reads: the five values joined by commas.
-  core::Text<255> list = c(user) + "," + c(password) + "," + c(step) + "," + c(group) + "," + c(company);
-  return AdminCommand{"QEBIT.exe", {list.clip()}};
+  // The parameter list keeps the form the program reads: the five values joined by commas, the
+  // password among them blank.
+  core::Text<255> list = c(user) + ",," + c(step) + "," + c(group) + "," + c(company);
+  return AdminCommand{"QEBIT.exe", {list.clip()}, std::string(password) + "\n"};
 }
 
 }  // namespace frame

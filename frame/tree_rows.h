@@ -52,10 +52,13 @@ std::string start_table_procedure(std::string_view procedimiento);
 const std::vector<std::pair<const char*, const char*>>& start_table();
 
 // The administration program's command line for the parameter list "user,password,step,group,company":
-// program and one argument, never a shell line.
+// program and one argument, never a shell line. The password field of the list is left blank and
+// the password travels on the program's standard input (its first line), so that it never shows
+// in the process list.
 struct AdminCommand {
   std::string program;            // "QEBIT.exe"
-  std::vector<std::string> args;  // the clipped parameter list, whole
+  std::vector<std::string> args;  // the clipped parameter list, whole, with a blank password
+  std::string input;              // the password and a line end
 };
 AdminCommand admin_command(std::string_view user, std::string_view password, std::string_view step,
                            std::string_view group, std::string_view company);

@@ -110,11 +110,14 @@ TEST(TreeRows, StartTable) {
   EXPECT_EQ(frame::start_table().size(), 14u);
 }
 
-TEST(AdminCommand, OneArgumentWithTheCommaJoinedList) {
-  auto cmd = frame::admin_command("ana  ", "clave; rm -rf /", "S", "ADMIN", "CIA 01");
+// The password never stands on the command line, which every local user can read: its field is
+// blank and it goes on the program's standard input, as typed.
+TEST(AdminCommand, OneArgumentWithTheCommaJoinedListAndThePasswordOnItsInput) {
+  auto cmd = frame::admin_command("ana  ", "clave; rm -rf / ", "S", "ADMIN", "CIA 01");
   EXPECT_EQ(cmd.program, "QEBIT.exe");
   ASSERT_EQ(cmd.args.size(), 1u);
-  EXPECT_EQ(cmd.args[0], "ana,clave; rm -rf /,S,ADMIN,CIA 01");
+  EXPECT_EQ(cmd.args[0], "ana,,S,ADMIN,CIA 01");
+  EXPECT_EQ(cmd.input, "clave; rm -rf / \n");
 }
 
 }  // namespace

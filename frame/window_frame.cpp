@@ -11,6 +11,7 @@
 #include "platform/siblings/security/pux28.h"
 #include "platform/siblings/security/windows.h"
 #include "platform/siblings/sqlsupport/davu.h"
+#include "platform/siblings/sqlsupport/selfservice.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/keys.h"
 
@@ -162,7 +163,9 @@ namespace {
 class FrameAudit final : public ui::AuditTrail {
  public:
   FrameAudit(std::string_view table, std::string before) { log_.open(table, std::move(before)); }
+  bool active() const override { return !log_.id().empty(); }
   bool write(int request, int response, const std::string& after) override { return log_.write(request, response, after); }
+  bool failed() const override { return log_.failed(); }
 
  private:
   AuditLog log_;
@@ -176,7 +179,7 @@ std::unique_ptr<ui::AuditTrail> WindowFrame::open_audit(std::string_view table, 
 ui::SelfServiceView WindowFrame::self_service_view(std::string_view table, bool stop_dialog) {
   const SelfServiceView v =
       ApplySelfServiceFilter(table, stop_dialog ? RefusedFilter::StopDialog : RefusedFilter::Silent);
-  return {v.restricted, v.filter, v.condition};
+  return {v.restricted, v.filter, v.condition, davu::condition_time_limit(), davu::no_rows_condition()};
 }
 
 int WindowFrame::run_request(int request) const { return rights_byte_ == 0 ? 6 : request; }

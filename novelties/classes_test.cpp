@@ -217,6 +217,88 @@ TEST_F(ClassesTest, CancelledMasterBrowseKeepsTheCursorInTheClass) {
   EXPECT_FALSE(stored("I", "ZZ").has_value());
 }
 
+// "Aceptar" runs the class check again: a code that is not in the type's master table, left there
+// after a cancelled browse or by a later change of type, is never stored; the form stays open with
+// the cursor in the class. An allowance code is still taken as typed.
+TEST_F(ClassesTest, AcceptChecksTheClassAgainAndNeverStoresAnUnknownCode) {
+  const struct {
+    const char* entry;     // the type chosen in the drop list
+    const char* typed;     // the class typed
+    const char* browse;    // the browse that opens when it is typed (nullptr: none)
+    const char* later;     // the type chosen after the class was taken (nullptr: none)
+    const char* on_accept; // the browse that opens on "Aceptar" (nullptr: stored)
+  } cases[] = {
+      {"I - Incapacidad", "ZZ", kIncTitle, nullptr, kIncTitle},
+      {"A - Ausentismo", "ZZ", kAptTitle, nullptr, kAptTitle},
+      {"H - Horas Extras", "ZZZZ", kCptTitle, nullptr, kCptTitle},
+      {"P - Prestamos", "ZZZZ", kCmpTitle, nullptr, kCmpTitle},
+      {"E - Embargos", "ZZZZ", kEmbTitle, nullptr, kEmbTitle},
+      // An incapacity code, then the type changed to absences, where it is no code.
+      {"I - Incapacidad", "AB", nullptr, "A - Ausentismo", kAptTitle},
+      {"U - Auxilios", "NOEXISTE", nullptr, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.entry) + " / " + c.typed);
+    ui::ScriptedDriver user;
+    auto out = std::make_shared<Result>();
+    const int n = start(renu::FRMCLX, runtime::kInsertRecord, out);
+    auto f = user.wait(kClassFormTitle);
+    f.choose("?CLX:TIPO", c.entry);
+    f.type("?CLX:CLASE", c.typed);
+    if (c.browse) {
+      auto b = user.wait(c.browse);
+      b.press("?Close");
+      user.wait_closed(b);
+    }
+    if (c.later) f.choose("?CLX:TIPO", c.later);
+    f.focus("?CLX:DESCRIPCION");
+    f.press("?OK");
+    if (!c.on_accept) {
+      user.wait_closed(f);
+      finished(n);
+      EXPECT_EQ(out->response, runtime::kRequestCompleted);
+      continue;
+    }
+    auto b = user.wait(c.on_accept);
+    b.press("?Close");
+    user.wait_closed(b);
+    ASSERT_TRUE(user.is_open(kClassFormTitle)) << "stored with an unknown class";
+    EXPECT_EQ(f.snapshot()->focus, "?CLX:CLASE");
+    f.press("?Cancel");
+    user.wait_closed(f);
+    finished(n);
+    EXPECT_EQ(out->response, runtime::kRequestCancelled);
+  }
+  EXPECT_FALSE(stored("I", "ZZ").has_value());
+  EXPECT_FALSE(stored("A", "AB").has_value());
+  EXPECT_FALSE(stored("E", "ZZZZ").has_value());
+  EXPECT_TRUE(stored("U", "NOEXISTE").has_value());
+  // A stored row whose code is no longer in its table: a change that leaves the class as it was
+  // keeps it; a change of its type checks it.
+  put(data::CLX{"I", "QQ", "Vieja"});
+  for (const bool change_type : {false, true}) {
+    SCOPED_TRACE(change_type ? "type changed" : "description changed");
+    ui::ScriptedDriver user;
+    auto out = std::make_shared<Result>();
+    const int n = start(renu::FRMCLX, runtime::kChangeRecord, out, "I", "QQ");
+    auto f = user.wait(kClassFormTitle);
+    f.type("?CLX:DESCRIPCION", "Nueva");
+    if (change_type) f.choose("?CLX:TIPO", "A - Ausentismo");
+    f.press("?OK");
+    if (change_type) {
+      auto b = user.wait(kAptTitle);
+      b.press("?Close");
+      user.wait_closed(b);
+      f.press("?Cancel");
+    }
+    user.wait_closed(f);
+    finished(n);
+    EXPECT_EQ(out->response, change_type ? runtime::kRequestCancelled : runtime::kRequestCompleted);
+  }
+  EXPECT_EQ(stored("I", "QQ")->DESCRIPCION, "Nueva");
+  EXPECT_FALSE(stored("A", "QQ").has_value());
+}
+
 TEST_F(ClassesTest, TypeDropListStoresItsLetterAndShowsTheLookupButton) {
   ui::ScriptedDriver user;
   auto out = std::make_shared<Result>();

@@ -11,14 +11,18 @@
 #include "platform/db/session.h"
 #include "platform/siblings/security/windows.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/engines/parameter.h"
 #include "platform/ui/window.h"
 
 namespace decisions {
 namespace {
 
+// What a button of a decision window does.
+enum class Role { Decide, Undo, Close, None };
 struct Button {
   const char* name;
   const char* text;
+  Role role;
 };
 
 // What tells the approval window from the denial window.
@@ -29,98 +33,63 @@ struct DecisionKind {
   const char* date_prompt;
   const char* code;      // GLO:TIPORSP of both actions
   const char* calendar;  // the button beside the date
-  const char* act;       // writes the decision on the date
-  const char* undo;      // writes no decision
-  const char* cancel;    // closes without writing
-  std::vector<Button> buttons;  // in window order
+  const char* decide;    // the button that writes the decision on the date
+  std::vector<Button> buttons;      // in window order
   core::Date data::NAX::*earliest;  // the novelty's date the decision date may not precede
   const char* too_early;
-  bool warn_denied;         // "Novedad Negada - Revise" when the window opens on a denied novelty
-  bool show_picked_first;   // after the calendar, the date is shown before it is checked
+  bool warn_denied;        // "Novedad Negada - Revise" when the window opens on a denied novelty
+  bool show_picked_first;  // a date is shown before it is found too early
 };
 
 const DecisionKind kApproval{
-    "RENU:AUTORIZ", "Aprobación de Novedades", "&Aprobación", "Fecha de Aprobación :", "1", "?Button4",
-    "?Aceptar", "?Button5", "?Cancel",
-    {{"?Cancel", "Salir"}, {"?Button5", "Desaprobar"}, {"?Aceptar", "Aprobar"}},
+    "RENU:AUTORIZ", "Aprobación de Novedades", "&Aprobación", "Fecha de Aprobación :", "1", "?Button4", "?Aceptar",
+    {{"?Cancel", "Salir", Role::Close}, {"?Button5", "Desaprobar", Role::Undo}, {"?Aceptar", "Aprobar", Role::Decide}},
     &data::NAX::F_NOVEDAD, "Fecha de Aprobación debe ser >= Fecha de Registro de la Novedad", true, false};
 
 const DecisionKind kDenial{
-    "RENU:NEGACION", "Negación de Novedades", "&Negación", "Fecha :", "2", "?Button5",
-    "?Aceptar", "?Button6", "?Close",
-    {{"?Aceptar", "Negar"}, {"?Button6", "Deshacer"}, {"?Ayuda", "Ayuda"}, {"?Close", "Salir"}},
+    "RENU:NEGACION", "Negación de Novedades", "&Negación", "Fecha :", "2", "?Button5", "?Aceptar",
+    {{"?Aceptar", "Negar", Role::Decide}, {"?Button6", "Deshacer", Role::Undo}, {"?Ayuda", "Ayuda", Role::None},
+     {"?Close", "Salir", Role::Close}},
     &data::NAX::F1, "Fecha de Negación debe ser >= Fecha de Registro de la Novedad", false, true};
 
 constexpr const char* kDate = "?GLO:FCHRSP";
 
 void run_decision(const DecisionKind& k) {
-  ui::Window w(k.title);
-  w.sheet("?Sheet1");
-  w.tab("?Tab1", k.tab);
-  const core::Text<8> user = glo.USUARIO;
-  w.prompt("?Loc:Usuario:Prompt", "Usuario :").in("?Tab1");
-  w.entry("?Loc:Usuario", "@s8", user.str()).in("?Tab1").set_read_only();
-  w.prompt("?GLO:FCHRSP:Prompt", k.date_prompt).in("?Tab1");
-  w.entry(kDate, "@D6.", std::to_string(glo.FCHRSP)).in("?Tab1");
-  w.button(k.calendar, "...").in("?Tab1").set_tip("Calendario");
-  for (const Button& b : k.buttons) w.button(b.name, b.text);
-
-  frame::WindowFrame f(w, k.procedure);
-  if (!f.init()) return;
-  w.open();
-  f.after_open();
-  // The action follows the date only where the user's rights leave it.
-  const bool act_allowed = w[k.act].enabled();
-
   const data::NAX& n = db::buf<data::NAX>();
-  auto take_date = [&] {
-    const std::string& v = w[kDate].value();
-    glo.FCHRSP = v.empty() ? 0 : std::stoi(v);
-  };
-  auto show_date = [&] { w[kDate].set_value(std::to_string(glo.FCHRSP)); };
-  // The action only for a date, and never for one before the novelty's own.
-  auto check_date = [&] {
-    w[k.act].disable();
-    if (glo.FCHRSP <= 0) return;
-    if (glo.FCHRSP >= n.*k.earliest) {
-      if (act_allowed) w[k.act].enable();
-    } else {
-      ui::Dialogs::message(k.too_early);
-    }
-  };
+  core::Text<8> user = glo.USUARIO;
+  ui::ParameterWindow p(k.title);
+  p.sheet("?Sheet1", "?Tab1", k.tab);
+  p.entry(&user, "?Loc:Usuario", "Usuario :", "@s8").control().set_read_only();
+  // A date before the novelty's own is told at once; the action waits for a good one.
+  p.entry(&glo.FCHRSP, kDate, k.date_prompt, "@D6.").on_accepted([&] {
+    if (glo.FCHRSP <= 0 || glo.FCHRSP >= n.*k.earliest) return;
+    if (k.show_picked_first) p.redisplay();
+    ui::Dialogs::message(k.too_early);
+  });
+  p.calendar(k.calendar, &glo.FCHRSP, kDate).tip("Calendario");
   auto decide = [&](bool with_date) {
-    take_date();
     if (!with_date) glo.FCHRSP = 0;
     glo.TIPORSP = k.code;
     ORESPTA();
-    w.close();
+    p.window().close();
   };
-
-  glo.TIPORSP = k.code;
-  if (k.warn_denied && n.ESTADO_APROB == "2") ui::Dialogs::message("Novedad Negada - Revise");
-  check_date();
-  while (auto ev = w.next_event()) {
-    if (f.take_event(*ev) || ev->kind != ui::EventKind::Accepted) continue;
-    const std::string& c = ev->control;
-    if (c == kDate) {
-      take_date();
-      check_date();
-      show_date();
-    } else if (c == k.calendar) {
-      take_date();
-      glo.FCHRSP = O_CALENDAR(glo.FCHRSP);
-      if (k.show_picked_first) show_date();
-      check_date();
-      show_date();
-    } else if (c == k.act) {
-      decide(true);
-    } else if (c == k.undo) {
-      decide(false);
-    } else if (c == k.cancel) {
-      w.close();
+  for (const Button& b : k.buttons) {
+    switch (b.role) {
+      case Role::Decide: p.button(b.name, b.text, [&] { decide(true); }); break;
+      case Role::Undo: p.button(b.name, b.text, [&] { decide(false); }); break;
+      case Role::Close: p.close_button(b.name, b.text); break;
+      case Role::None: p.button(b.name, b.text); break;
     }
   }
-  f.kill();
+  // Only for a novelty (the window may also be started on its own, with none), and only with a
+  // date not before the novelty's own.
+  p.enabled_when(k.decide, [&] { return !n.NUMERO.blank() && glo.FCHRSP > 0 && glo.FCHRSP >= n.*k.earliest; });
+  p.on_shown([&] {
+    glo.TIPORSP = k.code;
+    if (k.warn_denied && n.ESTADO_APROB == "2") ui::Dialogs::message("Novedad Negada - Revise");
+    if (glo.FCHRSP > 0 && glo.FCHRSP < n.*k.earliest) ui::Dialogs::message(k.too_early);
+  });
+  p.run<frame::WindowFrame>(k.procedure);
 }
 
 }  // namespace
@@ -139,25 +108,15 @@ void AUTORIZ() { decisions::run_decision(decisions::kApproval); }
 void NEGACION() { decisions::run_decision(decisions::kDenial); }
 
 void MENUAUT() {
-  ui::Window w("Autorización de Novedades");
-  w.button("?Button2", "Aprobación");
-  w.button("?Button3", "Negación");
-  w.button("?Close", "&Salir");
-  frame::WindowFrame f(w, "RENU:MENUAUT");
-  if (!f.init()) return;
-  w.open();
-  f.after_open();
-  if (db::buf<data::NAX>().NUMERO.blank()) {  // the browse's list was empty
-    w["?Button2"].disable();
-    w["?Button3"].disable();
-  }
-  while (auto ev = w.next_event()) {
-    if (f.take_event(*ev) || ev->kind != ui::EventKind::Accepted) continue;
-    if (ev->control == "?Button2") AUTORIZ();
-    else if (ev->control == "?Button3") NEGACION();
-    else if (ev->control == "?Close") w.close();
-  }
-  f.kill();
+  ui::ParameterWindow p("Autorización de Novedades");
+  p.button("?Button2", "Aprobación", AUTORIZ);
+  p.button("?Button3", "Negación", NEGACION);
+  p.close_button("?Close", "&Salir");
+  // An empty list in the browse leaves no novelty to decide on.
+  auto has_novelty = [] { return !db::buf<data::NAX>().NUMERO.blank(); };
+  p.enabled_when("?Button2", has_novelty);
+  p.enabled_when("?Button3", has_novelty);
+  p.run<frame::WindowFrame>("RENU:MENUAUT");
 }
 
 }  // namespace renu

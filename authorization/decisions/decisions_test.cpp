@@ -375,14 +375,23 @@ TEST_F(DecisionsTest, ADateNeverEnablesAnActionTheUsersRightsDisabled) {
   close_menu(menu, t);
 }
 
-TEST_F(DecisionsTest, WithNoNoveltyTheMenuOffersNoDecision) {
+TEST_F(DecisionsTest, WithNoNoveltyNothingIsOfferedOrWritten) {
   put("20260310001");
   const int t = start_menu("");
   auto menu = user.wait(kMenu);
   EXPECT_FALSE(menu.enabled("?Button2"));
   EXPECT_FALSE(menu.enabled("?Button3"));
   close_menu(menu, t);
+  // The approval window started by name on a thread of its own has no novelty either.
+  const int a = runtime::start([] { renu::AUTORIZ(); });
+  auto w = user.wait(kApproval);
+  w.type("?GLO:FCHRSP", "20.03.2026");
+  EXPECT_FALSE(w.enabled("?Aceptar"));
+  w.press("?Button5");  // "Desaprobar" writes no row
+  user.wait_closed(w);
+  finished(a);
   EXPECT_EQ(stored("20260310001").ESTADO_APROB, "");
+  EXPECT_TRUE(messages().empty());
 }
 
 }  // namespace

@@ -170,11 +170,7 @@ class GenerationTest : public ::testing::Test {
   }
   // Hands the novelty's key over as the generation browse does and generates it.
   Outcome generate(const data::NAX& n) {
-    glo.E_D = n.EMPLEADO;
-    glo.TIPONAX = n.TIPO;
-    glo.CLASENAX = n.CLASE;
-    glo.F1NAX = n.F1;
-    glo.NUMERONAX = n.NUMERO;
+    generation::hand_over(n);
     OGEN_NOV();
     return generation::last_outcome();
   }

@@ -46,15 +46,16 @@ void declare(ui::ParameterWindow& p, Values& v, bool save, std::function<void(co
   p.end_group();
   p.option(&v.recreate, "?LOC:BORRAR", "Borrar Archivo Anterior ", {{"Si", "1"}, {"No", "0"}});
   p.progress(&v.treg, "?LOC:TREG");
-  p.button("?OK", "Aceptar", [&p, &v, run] {
-     RunHooks h;
-     h.progress = [&p, &v](double pct) {
-       v.treg = pct;
-       p.redisplay();
-     };
-     h.yield = [&p] { p.yield(); };
-     run(h);
-   })
+  auto accept = [&p, &v, run] {
+    RunHooks h;
+    h.progress = [&p, &v](double pct) {
+      v.treg = pct;
+      p.redisplay();
+    };
+    h.yield = [&p] { p.yield(); };
+    run(h);
+  };
+  p.button("?OK", "Aceptar", accept)
       .refuse_when([&v] { return v.from <= 0 || v.to <= 0 || v.file.blank(); }, kFillIn, "?OK")
       .refuse_when([&v] { return v.from > v.to; }, kOrder, "?OK");
   p.close_button("?CLOSE", "Salir");

@@ -437,9 +437,9 @@ TEST_F(NoveltyFormTest, ALoanTakesTheInsertDefaultsAndTheCalculatorsInstalment) 
   EXPECT_FALSE(w.hidden("?Tab:Prestamos"));
   EXPECT_EQ(w.value("?NAX:CALENDAR"), "J");  // a new novelty's calendar is Julian
   w.type("?NAX:VALOR", "1000000");
+  w.type(c::LoanAmortType, "FIJA");  // what the type asks for opens to typing
   w.type("?NAX:PLAZO", "12");
   w.type("?NAX:AMORTIZACION", "30");
-  w.type(c::LoanAmortType, "FIJA");
   w.press(c::Ok);
   user.wait_closed(w);
   ASSERT_TRUE(runtime::wait_finished(t, 20s));
@@ -450,6 +450,31 @@ TEST_F(NoveltyFormTest, ALoanTakesTheInsertDefaultsAndTheCalculatorsInstalment) 
   // 1,000,000 in 12 instalments of 30 Julian days at 1.2% a month.
   EXPECT_DOUBLE_EQ(n.CUOTA, 89882.54);
   glo.PATHDLL.clear();
+}
+
+TEST_F(NoveltyFormTest, AGarnishmentsCodesAreCheckedInTheirTables) {
+  put(data::CLX{"E", "ALIM", "Cuota alimentaria"});
+  put(data::CPT{"EMBA", "Descuento por embargo"});
+  put(data::PRO{"JUZ01", "Juzgado Primero de Familia"});
+  ui::ScriptedDriver user;
+  auto out = std::make_shared<Result>();
+  const int t = open(runtime::kInsertRecord, out);
+  auto w = user.wait(novelties::kFormTitle);
+  type_novelty(w, "1001", "E", "ALIM");
+  EXPECT_FALSE(w.hidden("?Tab:Embargos"));
+  EXPECT_EQ(w.value("?NAX:FORMA_D"), "V");  // a new novelty's defaults
+  EXPECT_EQ(w.value("?NAX:ESTADO"), "A");
+  w.type(c::GarConcept, "EMBA");
+  w.type("?NAX:JUZGADO", "JUZ01");
+  EXPECT_EQ(user.open_titles().size(), 1u);  // both found: no lookup opened
+  // An unknown court opens the third parties; choosing none puts the cursor back.
+  w.type("?NAX:JUZGADO", "JUZ99");
+  auto parties = user.wait("Terceros");
+  parties.press("?Close");
+  user.wait_closed(parties);
+  user.settle();
+  EXPECT_TRUE(ui::Window::is(w.snapshot()->focus, "?NAX:JUZGADO"));
+  finish(user, w, t);
 }
 
 }  // namespace

@@ -5,29 +5,107 @@
 
 namespace db {
 
+namespace {
+bool starts_with(const std::string& t, const char* prefix) { return t.rfind(prefix, 0) == 0; }
+
+bool read_port(const QString& text, int& port) {
+  bool ok = false;
+  const int n = text.toInt(&ok);
+  if (!ok || n < 1 || n > 65535) return false;
+  port = n;
+  return true;
+}
+}  // namespace
+
 ConnectionSpec ConnectionSpec::parse(std::string_view text) {
   ConnectionSpec c;
   std::string t(text);
-  if (t.rfind("postgresql://", 0) == 0 || t.rfind("postgres://", 0) == 0) {
+  if (starts_with(t, "postgresql:") || starts_with(t, "postgres:")) {
     c.backend = Backend::Postgres;
+    if (!starts_with(t, "postgresql://") && !starts_with(t, "postgres://")) {
+      c.error = "la cadena de conexión de PostgreSQL debe empezar por postgresql://";
+      return c;
+    }
     QUrl u(QString::fromStdString(t));
+    if (!u.isValid()) {
+      c.error = "la cadena de conexión de PostgreSQL no es válida: " + u.errorString().toStdString();
+      return c;
+    }
     c.user = u.userName().toStdString();
     c.password = u.password().toStdString();
     c.host = u.host().toStdString();
     c.port = u.port(0);
     c.dbname = u.path().mid(1).toStdString();
-    QUrlQuery q(u);
-    if (q.hasQueryItem("host")) c.host = q.queryItemValue("host", QUrl::FullyDecoded).toStdString();
-    if (q.hasQueryItem("port")) c.port = q.queryItemValue("port").toInt();
-    if (q.hasQueryItem("user")) c.user = q.queryItemValue("user", QUrl::FullyDecoded).toStdString();
-    if (q.hasQueryItem("password")) c.password = q.queryItemValue("password", QUrl::FullyDecoded).toStdString();
-    if (q.hasQueryItem("schema")) c.schema = q.queryItemValue("schema", QUrl::FullyDecoded).toStdString();
+    const QUrlQuery q(u);
+    for (const auto& [key, raw] : q.queryItems(QUrl::FullyDecoded)) {
+      const std::string value = raw.toStdString();
+      if (key == "host") {
+        c.host = value;
+      } else if (key == "port") {
+        if (!read_port(raw, c.port)) {
+          c.error = "el puerto " + value + " de la cadena de conexión no es un número de puerto";
+          return c;
+        }
+      } else if (key == "user") {
+        c.user = value;
+      } else if (key == "password") {
+        c.password = value;
+      } else if (key == "schema") {
+        c.schema = value;
+      } else {
+        c.error = "parámetro desconocido en la cadena de conexión de PostgreSQL: " + key.toStdString();
+        return c;
+      }
+    }
+    if (c.dbname.empty() || c.dbname.find('/') != std::string::npos) {
+      c.error = "la cadena de conexión de PostgreSQL no nombra la base de datos (postgresql://usuario@servidor/base)";
+      return c;
+    }
     return c;
   }
-  if (t.rfind("sqlite:", 0) == 0) t = t.substr(7);
+  if (starts_with(t, "sqlite:")) t = t.substr(7);
   c.backend = Backend::Sqlite;
   c.path = t;
+  if (t.empty() || t == ":memory:")
+    c.error = "la base de datos del módulo debe ser un archivo o un servidor: \"" + t + "\" no lo es";
   return c;
+}
+
+void conceal_password(char* text) {
+  if (!text) return;
+  const std::string_view t(text);
+  const std::string whole(t);
+  if (!starts_with(whole, "postgresql://") && !starts_with(whole, "postgres://")) return;
+  auto blank = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) text[i] = ' ';
+  };
+  const std::size_t authority = t.find("://") + 3;
+  const std::size_t end_authority = t.find_first_of("/?#", authority);
+  const std::string_view auth = t.substr(authority, end_authority == std::string_view::npos ? std::string_view::npos
+                                                                                              : end_authority - authority);
+  const std::size_t at = auth.rfind('@');
+  if (at != std::string_view::npos) {
+    const std::size_t colon = auth.substr(0, at).find(':');
+    if (colon != std::string_view::npos) blank(authority + colon + 1, authority + at);
+  }
+  const std::size_t query = t.find('?');
+  if (query == std::string_view::npos) return;
+  std::size_t p = query + 1;
+  while (p < t.size()) {
+    std::size_t amp = t.find('&', p);
+    if (amp == std::string_view::npos) amp = t.size();
+    if (t.substr(p, 9) == "password=") blank(p + 9, amp);
+    p = amp + 1;
+  }
+}
+
+std::string quote_identifier(std::string_view name) {
+  std::string out = "\"";
+  for (char ch : name) {
+    if (ch == '"') out += '"';
+    out += ch;
+  }
+  return out + "\"";
 }
 
 std::string ConnectionSpec::describe() const {

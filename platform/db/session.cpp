@@ -2,9 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
+#include <sqlite3.h>
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <stdexcept>
@@ -89,23 +93,25 @@ std::string normalize_statement(std::string_view sql) {
 // ---------------------------------------------------------------------------------------------
 // Session
 
-Session::Session(const ConnectionSpec& conn) : conn_(conn), profile_(Profile::for_backend(conn.backend)) {
+Session::Session(const ConnectionSpec& conn)
+    : conn_(conn), profile_(Profile::for_backend(conn.backend)), db_(std::make_unique<QSqlDatabase>()) {
+  if (!conn.error.empty()) throw std::runtime_error(conn.error);
   name_ = QString("kovi-%1").arg(++g_counter);
   if (conn.backend == Backend::Sqlite) {
-    db_ = QSqlDatabase::addDatabase("QSQLITE", name_);
-    db_.setDatabaseName(QString::fromStdString(conn.path));
-    db_.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
+    *db_ = QSqlDatabase::addDatabase("QSQLITE", name_);
+    db_->setDatabaseName(QString::fromStdString(conn.path));
+    db_->setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
   } else {
-    db_ = QSqlDatabase::addDatabase("QPSQL", name_);
-    db_.setDatabaseName(QString::fromStdString(conn.dbname));
-    if (!conn.host.empty()) db_.setHostName(QString::fromStdString(conn.host));
-    if (conn.port) db_.setPort(conn.port);
-    if (!conn.user.empty()) db_.setUserName(QString::fromStdString(conn.user));
-    if (!conn.password.empty()) db_.setPassword(QString::fromStdString(conn.password));
+    *db_ = QSqlDatabase::addDatabase("QPSQL", name_);
+    db_->setDatabaseName(QString::fromStdString(conn.dbname));
+    if (!conn.host.empty()) db_->setHostName(QString::fromStdString(conn.host));
+    if (conn.port) db_->setPort(conn.port);
+    if (!conn.user.empty()) db_->setUserName(QString::fromStdString(conn.user));
+    if (!conn.password.empty()) db_->setPassword(QString::fromStdString(conn.password));
   }
-  if (!db_.open()) {
-    std::string msg = qs(db_.lastError().text());
-    db_ = QSqlDatabase();
+  if (!db_->open()) {
+    std::string msg = qs(db_->lastError().text());
+    *db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(name_);
     throw std::runtime_error("cannot open " + conn.describe() + ": " + msg);
   }
@@ -116,21 +122,52 @@ Session::Session(const ConnectionSpec& conn) : conn_(conn), profile_(Profile::fo
     exec("SET client_encoding TO 'UTF8'");
     exec("SET standard_conforming_strings TO on");
     exec("SET client_min_messages TO warning");
-    if (!conn.schema.empty()) {
-      exec("CREATE SCHEMA IF NOT EXISTS " + conn.schema);
-      exec("SET search_path TO " + conn.schema);
+    if (!conn.schema.empty() && !use_schema(conn.schema)) {
+      const std::string msg = "no se puede usar el esquema " + conn.schema + " en " + conn.describe() + ": " +
+                              (error_.file_error.empty() ? std::string("no existe o no hay permiso de uso")
+                                                         : error_.file_error);
+      db_->close();
+      *db_ = QSqlDatabase();
+      QSqlDatabase::removeDatabase(name_);
+      throw std::runtime_error(msg);
     }
   }
   error_.clear();
+}
+
+bool Session::use_schema(const std::string& schema) {
+  // The schema is a name: quoted as an identifier it can never be read as a statement. It is made
+  // when missing; the session then works in it and nowhere else, never falling back to public.
+  const std::string name = quote_identifier(schema);
+  QSqlQuery probe(*db_);
+  probe.prepare("SELECT 1 FROM pg_namespace WHERE nspname = ?");
+  probe.addBindValue(QString::fromStdString(schema));
+  if (!probe.exec()) {
+    error_.set(kFileSystem, qs(probe.lastError().text()));
+    return false;
+  }
+  const bool exists = probe.next();
+  probe.finish();
+  if (!exists && !exec("CREATE SCHEMA " + name)) return false;
+  if (!exec("SET search_path TO " + name)) return false;
+  QSqlQuery q(*db_);
+  q.prepare("SELECT current_schema(), has_schema_privilege(?, 'USAGE')");
+  q.addBindValue(QString::fromStdString(schema));
+  if (!q.exec() || !q.next()) {
+    error_.set(kFileSystem, qs(q.lastError().text()));
+    return false;
+  }
+  error_.clear();
+  return q.value(0).toString().toStdString() == schema && q.value(1).toBool();
 }
 
 Session::~Session() {
   if (t_current == this) t_current = nullptr;
   tables_.clear();  // queries go before their connection
   statements_.clear();
-  if (in_tx_) db_.rollback();
-  db_.close();
-  db_ = QSqlDatabase();
+  if (in_tx_) db_->rollback();
+  db_->close();
+  *db_ = QSqlDatabase();
   QSqlDatabase::removeDatabase(name_);
 }
 
@@ -158,7 +195,7 @@ Session& session() {
 QSqlQuery& Session::prepared(const std::string& key, const std::string& text) {
   auto& q = statements_[key];
   if (!q) {
-    q = std::make_unique<QSqlQuery>(db_);
+    q = std::make_unique<QSqlQuery>(*db_);
     q->setForwardOnly(true);
     q->prepare(QString::fromStdString(text));  // a refused text shows in exec()'s error
   }
@@ -168,13 +205,13 @@ QSqlQuery& Session::prepared(const std::string& key, const std::string& text) {
 bool Session::begin() {
   if (in_tx_) return false;
   if (conn_.backend == Backend::Sqlite) {
-    QSqlQuery q(db_);
+    QSqlQuery q(*db_);
     if (!q.exec("BEGIN IMMEDIATE")) {
       error_.set(kFileSystem, qs(q.lastError().text()), qs(q.lastError().nativeErrorCode()));
       return false;
     }
-  } else if (!db_.transaction()) {
-    error_.set(kFileSystem, qs(db_.lastError().text()));
+  } else if (!db_->transaction()) {
+    error_.set(kFileSystem, qs(db_->lastError().text()));
     return false;
   }
   in_tx_ = true;
@@ -184,10 +221,10 @@ bool Session::begin() {
 
 bool Session::commit() {
   if (!in_tx_) return false;
-  bool ok = db_.commit();
+  bool ok = db_->commit();
   if (!ok) {
-    error_.set(kFileSystem, qs(db_.lastError().text()));
-    db_.rollback();
+    error_.set(kFileSystem, qs(db_->lastError().text()));
+    db_->rollback();
   } else {
     error_.clear();
   }
@@ -197,13 +234,13 @@ bool Session::commit() {
 
 bool Session::rollback() {
   if (!in_tx_) return false;
-  bool ok = db_.rollback();
+  bool ok = db_->rollback();
   in_tx_ = false;
   return ok;
 }
 
 bool Session::exec(const std::string& sql) {
-  QSqlQuery q(db_);
+  QSqlQuery q(*db_);
   if (!q.exec(QString::fromStdString(sql))) {
     error_.set(kFileSystem, qs(q.lastError().text()), qs(q.lastError().nativeErrorCode()));
     return false;
@@ -248,6 +285,105 @@ bool Session::create_tables(const std::vector<const TableDef*>& tables) {
   }
   return true;
 }
+
+namespace {
+std::string lower(std::string s) {
+  for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return s;
+}
+}  // namespace
+
+std::vector<std::string> Session::table_names() {
+  std::vector<std::string> out;
+  QSqlQuery q(*db_);
+  const char* sql = conn_.backend == Backend::Sqlite
+                        ? "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"
+                        : "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()";
+  if (!q.exec(sql)) {
+    error_.set(kFileSystem, qs(q.lastError().text()));
+    return out;
+  }
+  while (q.next()) out.push_back(qs(q.value(0).toString()));
+  return out;
+}
+
+bool Session::has_table(std::string_view name) {
+  const std::string want = lower(std::string(name));
+  for (const std::string& t : table_names())
+    if (lower(t) == want) return true;
+  return false;
+}
+
+bool Session::check_columns(const std::vector<const TableDef*>& tables, std::string& error) {
+  std::vector<std::string> present;
+  for (const std::string& t : table_names()) present.push_back(lower(t));
+  for (const TableDef* t : tables) {
+    if (std::find(present.begin(), present.end(), lower(t->name)) == present.end()) continue;
+    QSqlQuery q(*db_);
+    if (!q.exec(QString::fromStdString("SELECT * FROM " + t->name + " WHERE 1 = 0"))) {
+      error = "no se pudo leer la tabla " + t->name + ": " + qs(q.lastError().text());
+      return false;
+    }
+    const QSqlRecord rec = q.record();
+    for (std::size_t i = 0; i < t->fields.size(); ++i) {
+      const std::string& want = t->fields[i].name;
+      const std::string pos = std::to_string(i + 1);
+      if (static_cast<int>(i) >= rec.count()) {
+        error = "la tabla " + t->name + " no tiene la columna " + want + " (columna " + pos + ")";
+        return false;
+      }
+      // Unquoted names are folded by the server (PostgreSQL: to lower case); they are shown as the
+      // module writes them.
+      std::string have = qs(rec.fieldName(static_cast<int>(i)));
+      for (char& ch : have) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      if (lower(have) != lower(want)) {
+        error = "la columna " + pos + " de la tabla " + t->name + " es " + have + " y debe ser " + want;
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TimeLimit
+
+namespace {
+constexpr const char* kPgQueryCanceled = "57014";
+}
+
+TimeLimit::TimeLimit(Session& s, std::chrono::milliseconds limit)
+    : s_(s), deadline_(std::chrono::steady_clock::now() + limit) {
+  if (s.connection().backend == Backend::Postgres) {
+    QSqlQuery q(s.qdb());
+    q.exec(QString("SET statement_timeout = %1").arg(std::max<long long>(1, limit.count())));
+    return;
+  }
+  const QVariant h = s.qdb().driver()->handle();
+  if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
+    sqlite_ = *static_cast<sqlite3* const*>(h.data());
+    // Asked every thousand virtual-machine steps whether the statement may go on.
+    sqlite3_progress_handler(static_cast<sqlite3*>(sqlite_), 1000, &TimeLimit::progress, this);
+  }
+}
+
+TimeLimit::~TimeLimit() {
+  if (sqlite_) {
+    sqlite3_progress_handler(static_cast<sqlite3*>(sqlite_), 0, nullptr, nullptr);
+  } else if (s_.connection().backend == Backend::Postgres) {
+    QSqlQuery q(s_.qdb());
+    q.exec("RESET statement_timeout");
+  }
+}
+
+int TimeLimit::progress(void* self) {
+  auto* t = static_cast<TimeLimit*>(self);
+  if (std::chrono::steady_clock::now() < t->deadline_) return 0;
+  t->fired_ = true;
+  return 1;  // interrupts the statement
+}
+
+bool TimeLimit::expired() const { return fired_ || s_.error().file_error_code == kPgQueryCanceled; }
 
 // ---------------------------------------------------------------------------------------------
 // TableAccess
@@ -538,6 +674,12 @@ int TableAccess::remove() {
   return 0;
 }
 
+// A cursor read row by row while the loop reads other rows by key on the same connection (a
+// report's statement and its lookups): the PostgreSQL driver reads a forward-only result one row
+// at a time and drops what is left of it when the connection runs another query, so there the
+// cursor takes its whole result at once.
+bool TableAccess::cursor_forward_only() const { return s_.connection().backend != Backend::Postgres; }
+
 int TableAccess::set(std::string_view key, bool from_buffer) {
   const KeyDef* k = def().key(key);
   if (!k) throw std::logic_error("table " + def().name + " has no key " + std::string(key));
@@ -545,7 +687,7 @@ int TableAccess::set(std::string_view key, bool from_buffer) {
   native_close_cursor();
   if (native_) return native_set(*k, from_buffer);
   auto q = std::make_unique<QSqlQuery>(s_.qdb());
-  q->setForwardOnly(true);
+  q->setForwardOnly(cursor_forward_only());
   q->prepare(QString::fromStdString(set_text(def(), *k, from_buffer)));
   if (from_buffer)
     for (std::size_t i = 0; i < k->fields.size(); ++i)
@@ -562,6 +704,14 @@ int TableAccess::set(std::string_view key, bool from_buffer) {
 int TableAccess::next() {
   if (native_cursor_) return native_next();
   if (!cursor_ || !cursor_->isActive() || !cursor_->next()) {
+    // The rows may end because the statement failed on the way (interrupted, a connection lost):
+    // the error status then says so instead of a plain end of rows.
+    if (cursor_ && cursor_->lastError().type() != QSqlError::NoError) {
+      const QSqlError e = cursor_->lastError();
+      s_.error().set(kFileSystem, qs(e.databaseText().isEmpty() ? e.text() : e.databaseText()), qs(e.nativeErrorCode()));
+      cursor_->finish();
+      return 1;
+    }
     if (cursor_) cursor_->finish();
     s_.error().set(kNoRecords);
     return 1;
@@ -583,7 +733,7 @@ int TableAccess::sql(const SqlText& statement) {
     return kStatementTooLong;
   }
   auto q = std::make_unique<QSqlQuery>(s_.qdb());
-  q->setForwardOnly(true);
+  q->setForwardOnly(cursor_forward_only());
   const std::string text = normalize_statement(statement.clipped());
   if (!q->exec(QString::fromStdString(text))) return fail_from(*q);
   rows_affected_ = q->isSelect() ? 0 : q->numRowsAffected();

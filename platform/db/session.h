@@ -3,8 +3,7 @@
 // made them), its record buffer of every table, its file manager of every table, and its error
 // status. A procedure thread makes one Session and makes it current; every call below works on the
 // current thread's Session.
-#include <QSqlDatabase>
-#include <QSqlQuery>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +16,9 @@
 #include "platform/db/sqlite_native.h"
 #include "platform/db/sqltext.h"
 #include "platform/db/value.h"
+
+class QSqlDatabase;
+class QSqlQuery;
 
 namespace db {
 
@@ -161,6 +163,10 @@ class TableAccess {
   int sql(std::string_view statement) { return sql(SqlText(statement)); }
   // Number of rows the last data-changing statement touched.
   int rows_affected() const { return rows_affected_; }
+  // The row that update() and remove() work on (its primary-key values), to put back after a
+  // transaction that moved it was rolled back.
+  const std::vector<QVariant>& identity() const { return identity_; }
+  void set_identity(std::vector<QVariant> id) { identity_ = std::move(id); }
 
  private:
   // The statement of `slot`, prepared once on this thread's connection and reused; `text` makes
@@ -169,6 +175,7 @@ class TableAccess {
   template <class MakeText>
   QSqlQuery& prepared(int slot, MakeText&& text);
   QSqlQuery& prepare_new(std::unique_ptr<QSqlQuery>& q, const std::string& text);
+  bool cursor_forward_only() const;
   // The same on the native SQLite handle (nullptr, with the error status set, when refused).
   template <class MakeText>
   sqlite3_stmt* native_prepared(int slot, MakeText&& text);
@@ -243,7 +250,9 @@ class Session {
     Session* prev_;
   };
 
-  QSqlDatabase& qdb() { return db_; }
+  // The toolkit connection, for the platform code that runs statements of its own (include
+  // <QSqlDatabase> / <QSqlQuery> there); procedures use the file managers and sql().
+  QSqlDatabase& qdb() { return *db_; }
   const ConnectionSpec& connection() const { return conn_; }
   const Profile& profile() const { return profile_; }
   ErrorState& error() { return error_; }
@@ -268,10 +277,10 @@ class Session {
   // libraries and the platform use it; procedures go through the file managers.
   QSqlQuery& prepared(const std::string& key, const std::string& text);
 
-  // A transaction: the vacation programme's save and the generation of one novelty. On SQLite it
-  // takes the write lock at once (waiting up to the busy timeout for another writer), so that a
-  // transaction that first reads and then writes never fails on a snapshot another connection
-  // has moved past.
+  // A transaction: the vacation programme's save, the generation of one novelty, and a record
+  // stored with its audit entries. On SQLite it takes the write lock at once (waiting up to the
+  // busy timeout for another writer), so that a transaction that first reads and then writes
+  // never fails on a snapshot another connection has moved past.
   bool begin();
   bool commit();
   bool rollback();
@@ -281,10 +290,21 @@ class Session {
   bool exec(const std::string& sql);
   // Creates the tables and indexes that do not exist yet.
   bool create_tables(const std::vector<const TableDef*>& tables);
+  // The names of the tables of the database (on PostgreSQL, of the session's schema), as stored.
+  std::vector<std::string> table_names();
+  // Whether a table of that name exists (letter case aside).
+  bool has_table(std::string_view name);
+  // Whether every one of these tables that exists has the declared columns, by name, in the
+  // declared order; columns after the declared ones are allowed. Rows are read by position, so a
+  // table that differs would show every field shifted. False with error naming the table and the
+  // first column that differs.
+  bool check_columns(const std::vector<const TableDef*>& tables, std::string& error);
   // Column type of a field on this back end.
   std::string column_type(const FieldDef& f) const;
 
  private:
+  bool use_schema(const std::string& schema);
+
   struct HolderBase {
     virtual ~HolderBase() = default;
   };
@@ -297,13 +317,35 @@ class Session {
 
   ConnectionSpec conn_;
   Profile profile_;
-  QSqlDatabase db_;
+  std::unique_ptr<QSqlDatabase> db_;
   QString name_;
   ErrorState error_;
   void* error_manager_ = nullptr;
   bool in_tx_ = false;
   std::map<std::type_index, std::unique_ptr<HolderBase>> tables_;
   std::map<std::string, std::unique_ptr<QSqlQuery>> statements_;
+};
+
+// While it lives, every statement of the session stops when it runs longer than the limit: on
+// PostgreSQL through the server's statement timeout, on SQLite through a progress handler. A
+// statement stopped that way fails like one the database refused, and expired() tells so. For
+// conditions written by others (the self-service rules), so that one of them cannot hold a window
+// or the database for good.
+class TimeLimit {
+ public:
+  TimeLimit(Session& s, std::chrono::milliseconds limit);
+  ~TimeLimit();
+  TimeLimit(const TimeLimit&) = delete;
+  TimeLimit& operator=(const TimeLimit&) = delete;
+  // Whether a statement was stopped by the limit.
+  bool expired() const;
+
+ private:
+  static int progress(void* self);
+  Session& s_;
+  void* sqlite_ = nullptr;
+  std::chrono::steady_clock::time_point deadline_;
+  bool fired_ = false;
 };
 
 // Shortcuts on the current thread's session. A thread without one asks the session provider (the

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "platform/db/testing.h"
@@ -130,6 +136,29 @@ TEST_F(SessionTest, StatementFillsTheBufferByPositionAndRowsCanBeUpdated) {
   EXPECT_EQ(f.buffer().CANTIDAD, 9);
 }
 
+#define ITN_FIELDS(F) F(CODIGO, core::Text<6>) F(NOTA, core::Text<10>)
+KOVI_RECORD(ITN, ITN_FIELDS, KOVI_KEY(ITNLLAVE, "CODIGO", true))
+
+TEST_F(SessionTest, RowsOfAStatementSurviveReadsByKeyInTheLoop) {
+  ASSERT_TRUE(tdb.session().create_tables({&ITN::def()}));
+  for (const char* c : {"A1", "A2", "A3", "A4"}) ASSERT_EQ(add(c, c, 0), 0);
+  auto& n = db::access<ITN>();
+  n.clear();
+  n.buffer().CODIGO = "A2";
+  n.buffer().NOTA = "nota";
+  ASSERT_EQ(n.insert(), 0);
+  auto& f = db::access<ITM>();
+  ASSERT_EQ(f.sql("SELECT * FROM ITM ORDER BY CODIGO"), 0);
+  std::vector<std::string> seen;
+  while (f.next() == 0) {
+    n.clear();
+    n.buffer().CODIGO = f.buffer().CODIGO;
+    const bool found = n.fetch("ITNLLAVE") == 0;
+    seen.push_back(f.buffer().CODIGO.str() + (found ? "+" : ""));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"A1", "A2+", "A3", "A4"}));
+}
+
 TEST_F(SessionTest, RefusedStatementReportsTheDriverAndYieldsNoRows) {
   auto& f = db::access<ITM>();
   EXPECT_NE(f.sql("SELECT * FROM NO_SUCH_TABLE"), 0);
@@ -251,6 +280,81 @@ TEST(ConnectionSpec, Parse) {
 
 namespace {
 
+TEST(ConnectionSpec, RefusesWhatIsNoDatabaseOfTheModule) {
+  const struct {
+    const char* text;
+    const char* why;  // part of the message
+  } cases[] = {
+      {":memory:", "archivo o un servidor"},
+      {"sqlite::memory:", "archivo o un servidor"},
+      {"", "archivo o un servidor"},
+      {"sqlite:", "archivo o un servidor"},
+      {"postgresql://kovi@db.local:54x2/nomina", "no es válida"},
+      {"postgresql://kovi@db.local/nomina?port=abc", "puerto"},
+      {"postgresql://kovi@db.local/nomina?hots=/tmp", "hots"},
+      {"postgresql://kovi@db.local", "no nombra la base"},
+      {"postgresql://kovi@db.local/", "no nombra la base"},
+      {"postgresql:/nomina", "postgresql://"},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = db::ConnectionSpec::parse(c.text);
+    EXPECT_NE(parsed.error.find(c.why), std::string::npos) << c.text << " -> " << parsed.error;
+    EXPECT_THROW(db::Session{parsed}, std::runtime_error) << c.text;
+  }
+  for (const char* fine : {"/home/u/kovi.db", "sqlite:/x/y.db", "postgresql://u@/kovi?host=/var/run/postgresql",
+                           "postgres://u:p@h:5432/kovi?schema=s&port=5433"})
+    EXPECT_EQ(db::ConnectionSpec::parse(fine).error, "") << fine;
+}
+
+TEST(ConnectionSpec, ConcealPasswordBlanksItInPlace) {
+  const struct {
+    const char* text;
+    const char* concealed;
+  } cases[] = {
+      {"postgresql://kovi:s3cr3t@db:5432/nomina", "postgresql://kovi:      @db:5432/nomina"},
+      {"postgres://kovi@db/nomina?password=s3cr3t&schema=a", "postgres://kovi@db/nomina?password=      &schema=a"},
+      {"postgresql://kovi:p%40ss@db/n?user=x&password=q", "postgresql://kovi:      @db/n?user=x&password= "},
+      {"postgresql://kovi@db/nomina", "postgresql://kovi@db/nomina"},
+      {"/home/u/kovi:db@x.db", "/home/u/kovi:db@x.db"},
+  };
+  for (const auto& c : cases) {
+    std::string buf = c.text;
+    db::conceal_password(buf.data());
+    EXPECT_EQ(buf, c.concealed) << c.text;
+  }
+}
+
+// A PostgreSQL schema is a name: what it holds never runs as a statement, and a schema the session
+// cannot work in stops it instead of leaving it in public.
+TEST(SessionSchema, IsANameAndIsUsedOrRefused) {
+  db::testing::TestDatabase tdb;
+  if (!tdb.postgres()) GTEST_SKIP() << "schemas are a PostgreSQL matter";
+  const std::string tag = tdb.connection().schema;
+  db::ConnectionSpec hostile = tdb.connection();
+  hostile.schema = "a;CREATE TABLE public.i" + tag + "(a int)";
+  {
+    db::Session s(hostile);
+    QSqlQuery q(s.qdb());
+    ASSERT_TRUE(q.exec("SELECT current_schema()") && q.next());
+    EXPECT_EQ(q.value(0).toString().toStdString(), hostile.schema);
+    EXPECT_TRUE(s.exec("DROP SCHEMA " + db::quote_identifier(hostile.schema) + " CASCADE"));
+  }
+  QSqlQuery q(tdb.session().qdb());
+  ASSERT_TRUE(q.exec(QString::fromStdString("SELECT to_regclass('public.i" + tag + "') IS NULL")) && q.next());
+  EXPECT_TRUE(q.value(0).toBool()) << "the text after the name ran as a statement";
+
+  for (const std::string& bad : {std::string("pg_") + tag, tag + std::string(70, 'y')}) {
+    db::ConnectionSpec c = tdb.connection();
+    c.schema = bad;
+    try {
+      db::Session s(c);
+      ADD_FAILURE() << "opened on schema " << bad;
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("no se puede usar el esquema " + bad), std::string::npos) << e.what();
+    }
+  }
+}
+
 // Rows written by other programs may hold what the module never writes: NULLs, and numbers in a
 // text column. Fetch by key and reads in key order give them as the storage rules say, and the
 // same on both back ends.
@@ -310,6 +414,45 @@ TEST_F(SessionTest, RefusedWritesLeaveTheTableAsItWas) {
   std::vector<std::string> rows;
   while (f.next() == 0) rows.push_back(f.buffer().CODIGO.str() + "=" + f.buffer().NOMBRE.str());
   EXPECT_EQ(rows, (std::vector<std::string>{"A1=uno", "B2=dos"}));
+}
+
+// A PostgreSQL password need not stand in the connection string: the client library's environment
+// variable and password file give it, and without any the server refuses the session. (The test
+// server asks only the role kovi_clave for a password.)
+TEST(SessionPassword, ComesFromTheClientLibrarysVariableOrFile) {
+  db::testing::TestDatabase tdb;
+  if (!tdb.postgres()) GTEST_SKIP() << "passwords are a PostgreSQL matter";
+  const std::string schema = db::quote_identifier(tdb.connection().schema);
+  tdb.session().exec("CREATE ROLE kovi_clave LOGIN");
+  ASSERT_TRUE(tdb.session().exec("ALTER ROLE kovi_clave LOGIN PASSWORD 'Clave-Prueba-1'"));
+  ASSERT_TRUE(tdb.session().exec("GRANT USAGE ON SCHEMA " + schema + " TO kovi_clave"));
+  db::ConnectionSpec c = tdb.connection();
+  c.user = "kovi_clave";
+  c.password.clear();
+  ::unsetenv("PGPASSWORD");
+  ::setenv("PGPASSFILE", "/nonexistent/pgpass", 1);
+  bool asks = false;
+  try {
+    db::Session s(c);
+  } catch (const std::runtime_error&) {
+    asks = true;
+  }
+  if (!asks) GTEST_SKIP() << "the server does not ask kovi_clave for a password";
+
+  ::setenv("PGPASSWORD", "Clave-Prueba-1", 1);
+  EXPECT_NO_THROW(db::Session{c}) << "from PGPASSWORD";
+  ::unsetenv("PGPASSWORD");
+  const std::string file = (std::filesystem::temp_directory_path() / ("kovi_pgpass_" + std::to_string(::getpid()))).string();
+  { std::ofstream(file) << "*:*:*:kovi_clave:Clave-Prueba-1\n"; }
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  ::setenv("PGPASSFILE", file.c_str(), 1);
+  EXPECT_NO_THROW(db::Session{c}) << "from the password file";
+  ::unsetenv("PGPASSFILE");
+  std::filesystem::remove(file);
+  db::ConnectionSpec wrong = c;
+  wrong.password = "Otra-Clave-2";
+  EXPECT_THROW(db::Session{wrong}, std::runtime_error);
+  tdb.session().exec("REVOKE USAGE ON SCHEMA " + schema + " FROM kovi_clave");
 }
 
 }  // namespace

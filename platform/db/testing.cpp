@@ -42,7 +42,7 @@ TestDatabase::TestDatabase() {
 }
 
 TestDatabase::~TestDatabase() {
-  if (conn_.backend == Backend::Postgres) session_->exec("DROP SCHEMA IF EXISTS " + conn_.schema + " CASCADE");
+  if (conn_.backend == Backend::Postgres) session_->exec("DROP SCHEMA IF EXISTS " + quote_identifier(conn_.schema) + " CASCADE");
   use_.reset();
   session_.reset();
   if (!folder_.empty()) {

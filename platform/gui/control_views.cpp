@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "platform/gui/control_view.h"
+#include "platform/ui/events.h"
 #include "platform/ui/window.h"
 
 namespace gui {
@@ -167,11 +168,7 @@ class CheckView final : public KindView {
     QObject::connect(c, &QCheckBox::clicked, c, [&w, i](bool on) {
       if (applying(w)) return;
       commit_focused(w);
-      ui::Event e;
-      e.kind = EventKind::Accepted;
-      e.control = view(w, i).st->name;
-      e.value = on ? view(w, i).st->true_value : view(w, i).st->false_value;
-      send(w, std::move(e));
+      send(w, ui::events::accepted(view(w, i).st->name, on ? view(w, i).st->true_value : view(w, i).st->false_value));
     });
     return c;
   }
@@ -211,11 +208,7 @@ class OptionView final : public KindView {
       QObject::connect(r, &QRadioButton::clicked, r, [&w, i, j] {
         if (applying(w)) return;
         commit_focused(w);
-        ui::Event e;
-        e.kind = EventKind::Accepted;
-        e.control = view(w, i).st->name;
-        e.value = view(w, j).st->value;
-        send(w, std::move(e));
+        send(w, ui::events::accepted(view(w, i).st->name, view(w, j).st->value));
       });
     }
     if (across) lay->addStretch(1);
@@ -277,11 +270,7 @@ class DropListView final : public KindView {
       if (applying(w)) return;
       const auto& items = view(w, i).st->items;
       if (index < 0 || index >= static_cast<int>(items.size())) return;
-      ui::Event e;
-      e.kind = EventKind::Accepted;
-      e.control = view(w, i).st->name;
-      e.value = items[index].value;
-      send(w, std::move(e));
+      send(w, ui::events::accepted(view(w, i).st->name, items[index].value));
     });
     return c;
   }
@@ -314,11 +303,7 @@ class SpinView final : public KindView {
     sp->on_step = [&w, i, sp] {
       if (applying(w)) return;
       view(w, i).shown = sp->text().toStdString();
-      ui::Event e;
-      e.kind = EventKind::NewSelection;
-      e.control = view(w, i).st->name;
-      e.value = std::to_string(sp->value());
-      send(w, std::move(e));
+      send(w, ui::events::new_selection(view(w, i).st->name, 0, std::to_string(sp->value())));
     };
     return sp;
   }
@@ -380,11 +365,7 @@ class SheetView final : public KindView {
     }
     QObject::connect(t, &QTabWidget::currentChanged, t, [&w, i](int index) {
       if (applying(w) || index < 0) return;
-      ui::Event e;
-      e.kind = EventKind::NewSelection;
-      e.control = view(w, i).st->name;
-      e.value = std::to_string(index + 1);
-      send(w, std::move(e));
+      send(w, ui::events::new_selection(view(w, i).st->name, 0, std::to_string(index + 1)));
     });
     return t;
   }

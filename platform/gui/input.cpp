@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "platform/gui/control_view.h"
+#include "platform/ui/events.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/window.h"
 
@@ -48,11 +49,7 @@ void WindowView::commit(std::size_t i) {
   if (v.st->kind == ControlKind::Entry) static_cast<QLineEdit*>(v.w)->setModified(false);
   if (text == v.shown) return;
   v.shown = text;
-  ui::Event e;
-  e.kind = EventKind::Accepted;
-  e.control = v.st->name;
-  e.value = text;
-  send(std::move(e));
+  send(ui::events::accepted(v.st->name, text));
 }
 
 void WindowView::commit_focused() {
@@ -69,17 +66,11 @@ void WindowView::press(std::size_t i) {
 void WindowView::activate_row(std::size_t i) {
   View& v = *views_[i];
   if (!v.list || !usable(i)) return;
-  ui::Event e;
-  e.kind = EventKind::Accepted;
-  e.control = v.st->name;
-  e.row = row_of(v.list->currentItem());
-  send(std::move(e));
+  send(ui::events::accepted(v.st->name, std::nullopt, row_of(v.list->currentItem())));
 }
 
 void WindowView::user_close() {
-  ui::Event e;
-  e.kind = EventKind::CloseWindow;
-  send(std::move(e));
+  send(ui::events::close_window());
 }
 
 bool WindowView::key(QKeyEvent* e, bool shortcut_override) {
@@ -91,11 +82,7 @@ bool WindowView::key(QKeyEvent* e, bool shortcut_override) {
     e->accept();
     if (shortcut_override) return true;  // a key press follows, delivered below
     commit_focused();
-    ui::Event ev;
-    ev.kind = EventKind::AlertKey;
-    ev.number = code;
-    ev.control = f != npos ? views_[f]->st->name : snap_->focus;
-    send(std::move(ev));
+    send(ui::events::alert_key(code, f != npos ? views_[f]->st->name : snap_->focus));
     return true;
   }
   if (shortcut_override) return false;
@@ -116,9 +103,7 @@ bool WindowView::key(QKeyEvent* e, bool shortcut_override) {
     return true;
   }
   if (code == ui::key::Esc) {
-    std::size_t c = find_index("?Cancel");
-    if (c != npos && views_[c]->st->kind == ControlKind::Button && usable(c)) send_control(EventKind::Accepted, c);
-    else user_close();
+    send(ui::events::escape(*snap_));  // the window's cancel button, or closing
     return true;
   }
   return false;
@@ -138,9 +123,7 @@ void WindowView::mouse(QWidget* target, QMouseEvent* e) {
   else if (e->button() == Qt::RightButton) kind = EventKind::MouseRight;
   else if (e->button() == Qt::LeftButton && v.list) kind = EventKind::MouseLeft;
   else return;
-  ui::Event ev;
-  ev.kind = kind;
-  ev.control = v.st->name;
+  ui::Event ev = ui::events::mouse(kind, v.st->name);
   if (v.list) {
     const QPoint global = e->globalPosition().toPoint();
     const QPoint at = v.list->viewport()->mapFromGlobal(global);
@@ -185,10 +168,7 @@ void WindowView::focus_in(QWidget* now) {
   if (ui::Window::is(name, snap_->focus) && focus_echo_.empty()) return;
   focus_echo_.push_back(name);
   if (focus_echo_.size() > 32) focus_echo_.pop_front();
-  ui::Event e;
-  e.kind = EventKind::Selected;
-  e.control = std::move(name);
-  send(std::move(e));
+  send(ui::events::selected(std::move(name)));
 }
 
 }  // namespace gui

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "platform/gui/control_view.h"
+#include "platform/ui/events.h"
 
 namespace gui {
 
@@ -172,28 +173,15 @@ class ListKindView final : public KindView {
     also(w, t->bar(), i);
     t->on_scroll = [&w, i](int code, int n) {
       if (applying(w) || !usable(w, i)) return;
-      ui::Event e;
-      e.kind = EventKind::Scrolled;
-      e.control = view(w, i).st->name;
-      e.number = code;
-      e.row = n;
-      send(w, std::move(e));
+      send(w, ui::events::scrolled(view(w, i).st->name, code, n));
     };
     QObject::connect(t, &QTreeWidget::currentItemChanged, t, [&w, i](QTreeWidgetItem* now, QTreeWidgetItem*) {
       if (applying(w) || !now) return;
-      ui::Event e;
-      e.kind = EventKind::NewSelection;
-      e.control = view(w, i).st->name;
-      e.row = row_of(now);
-      send(w, std::move(e));
+      send(w, ui::events::new_selection(view(w, i).st->name, row_of(now)));
     });
     auto expand = [&w, i](QTreeWidgetItem* item, bool open) {
       if (applying(w)) return;
-      ui::Event e;
-      e.kind = open ? EventKind::Expanded : EventKind::Contracted;
-      e.control = view(w, i).st->name;
-      e.row = row_of(item);
-      send(w, std::move(e));
+      send(w, ui::events::expanded(view(w, i).st->name, row_of(item), open));
     };
     QObject::connect(t, &QTreeWidget::itemExpanded, t, [expand](QTreeWidgetItem* it) { expand(it, true); });
     QObject::connect(t, &QTreeWidget::itemCollapsed, t, [expand](QTreeWidgetItem* it) { expand(it, false); });

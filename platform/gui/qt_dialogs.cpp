@@ -14,6 +14,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/date.h"
+#include "platform/gui/qt_preview.h"
 #include "platform/ui/dialogs.h"
 
 namespace gui {
@@ -222,6 +223,7 @@ QWidget* show_dialog(const ui::DialogRequest& request, QWidget* parent, QPoint m
     case ui::DialogKind::Calendar: w = calendar(request, parent, reply); break;
     case ui::DialogKind::File: w = file(request, parent, reply); break;
     case ui::DialogKind::Popup: w = popup(request, parent, menu_at, reply); break;
+    case ui::DialogKind::Preview: w = show_preview(request, parent, [reply](const ui::DialogAnswer& a) { (*reply)(a); }); break;
   }
   // A dialog that goes away unanswered (its window closed under it) gives the default.
   if (w) QObject::connect(w, &QObject::destroyed, [reply] { reply->give_up(); });

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/gui/control_view.h"
+#include "platform/ui/events.h"
 #include "platform/ui/window.h"
 
 // A window view: built from its first snapshot (layout.cpp), kept up to date by the differences
@@ -33,11 +34,7 @@ WindowView::WindowView(ui::SnapshotPtr snapshot, QWidget* owner, Sender sender)
   top_->on_close = [this] { user_close(); };
   top_->on_resize = [this](QSize size) {
     if (!armed_ || applying_) return;
-    ui::Event e;
-    e.kind = EventKind::Sized;
-    e.width = size.width();
-    e.height = size.height();
-    send(std::move(e));
+    send(ui::events::sized(size.width(), size.height()));
   };
   build();
   applying_ = true;

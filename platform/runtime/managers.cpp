@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <atomic>
@@ -169,6 +172,55 @@ void IniSettings::remove(std::string_view section, std::string_view entry) {
 void IniSettings::flush() {
   std::lock_guard lk(m_);
   s_->sync();
+}
+
+bool IniSettings::erase(std::string_view section, std::string_view entry, std::string& error) {
+  std::lock_guard lk(m_);
+  s_->sync();  // pending changes reach the file first
+  QFile in(QString::fromStdString(path_));
+  if (!in.exists()) return true;
+  if (!in.open(QIODevice::ReadOnly)) {
+    error = in.errorString().toStdString();
+    return false;
+  }
+  const QByteArray data = in.readAll();
+  in.close();
+  const QByteArray want_section = QByteArray(section.data(), static_cast<qsizetype>(section.size()));
+  const QByteArray want_entry = QByteArray(entry.data(), static_cast<qsizetype>(entry.size()));
+  // Line by line, each kept with its own line end, so that only the entry's lines change.
+  QByteArray out, current;
+  bool found = false;
+  qsizetype pos = 0;
+  while (pos < data.size()) {
+    qsizetype end = data.indexOf('\n', pos);
+    end = end < 0 ? data.size() : end + 1;
+    const QByteArray line = data.mid(pos, end - pos);
+    pos = end;
+    const QByteArray t = line.trimmed();
+    if (t.startsWith('[') && t.endsWith(']')) {
+      current = t.mid(1, t.size() - 2).trimmed();
+    } else if (current == want_section && t.contains('=') && t.left(t.indexOf('=')).trimmed() == want_entry) {
+      found = true;
+      continue;
+    }
+    out += line;
+  }
+  if (!found) return true;
+  // A read-only file is not replaced behind its owner's back; the new text is written beside it
+  // and renamed over it, so that a failure leaves the file whole.
+  if (!QFileInfo(in).isWritable()) {
+    error = "el archivo es de solo lectura";
+    return false;
+  }
+  QSaveFile f(QString::fromStdString(path_));
+  f.setDirectWriteFallback(false);
+  if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size() || !f.commit()) {
+    error = f.errorString().toStdString();
+    f.cancelWriting();
+    return false;
+  }
+  s_->sync();  // read the file as it now is
+  return true;
 }
 
 }  // namespace runtime

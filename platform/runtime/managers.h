@@ -94,6 +94,16 @@ class SettingsManager {
   // Writes pending changes to the file.
   virtual void flush() = 0;
   virtual std::string file() const = 0;
+  // Removes the entry from the file at once (for a secret that must not stay there), leaving every
+  // other line of the file as it was, comments and lines the reader does not understand included.
+  // False, with error set, when the file cannot be rewritten (a read-only file or folder): the
+  // entry is then still in the file. The default removes it and flushes.
+  virtual bool erase(std::string_view section, std::string_view entry, std::string& error) {
+    (void)error;
+    remove(section, entry);
+    flush();
+    return true;
+  }
 };
 
 // Settings on an INI file through QSettings (IniFormat). A relative name is placed in the user's
@@ -110,6 +120,7 @@ class IniSettings : public SettingsManager {
   void remove(std::string_view section, std::string_view entry) override;
   void flush() override;
   std::string file() const override { return path_; }
+  bool erase(std::string_view section, std::string_view entry, std::string& error) override;
 
  private:
   std::string path_;

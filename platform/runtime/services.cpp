@@ -7,6 +7,11 @@
 #include <QLibrary>
 #include <QProcess>
 #include <QUrl>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <atomic>
 #include <cctype>
 #include <filesystem>
@@ -70,6 +75,40 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   RunResult r;
   r.ok = p.startDetached();
   if (!r.ok) r.error = "No se pudo ejecutar " + program + ": " + p.errorString().toStdString();
+  return r;
+}
+
+RunResult run_program_with_input(const std::string& program, const std::vector<std::string>& args,
+                                 const std::string& input) {
+  constexpr std::size_t kMaxInput = 64 * 1024;  // what a pipe holds without a reader
+  if (input.size() > kMaxInput) return {false, "No se pudo ejecutar " + program + ": entrada demasiado larga"};
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0)
+    return {false, "No se pudo ejecutar " + program + ": " + std::strerror(errno)};
+  // The whole text waits in the pipe; the write end is closed, so the child reads it, then the end.
+  std::size_t done = 0;
+  while (done < input.size()) {
+    const ssize_t n = ::write(fds[1], input.data() + done, input.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fds[1]);
+  if (done < input.size()) {
+    ::close(fds[0]);
+    return {false, "No se pudo ejecutar " + program + ": no se pudo preparar su entrada"};
+  }
+  QStringList list;
+  for (const auto& a : args) list << q(a);
+  QProcess p;
+  p.setProgram(q(program));
+  p.setArguments(list);
+  // Opened again by the process start as the child's standard input: the same pipe, not a file.
+  p.setStandardInputFile(QString("/proc/self/fd/%1").arg(fds[0]));
+  RunResult r;
+  r.ok = p.startDetached();
+  if (!r.ok) r.error = "No se pudo ejecutar " + program + ": " + p.errorString().toStdString();
+  ::close(fds[0]);
   return r;
 }
 

@@ -31,6 +31,12 @@ struct RunResult {
 // once. working_dir empty: the current folder.
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::string& working_dir = {});
+// The same, and the program's standard input delivers `input` and then ends. The text travels
+// through a pipe that only the child reads: it never reaches the command line (which every local
+// user can read in the process list), a file or the environment. For secrets such as the caller's
+// password of the administration program. At most 64 KiB.
+RunResult run_program_with_input(const std::string& program, const std::vector<std::string>& args,
+                                 const std::string& input);
 // The same from a command line ("QEBIT.exe user,pass,..."): split into the program and its
 // arguments at blanks, double quotes grouping (QProcess::splitCommand); still no shell.
 RunResult run_command_line(const std::string& command_line);

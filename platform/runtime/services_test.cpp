@@ -72,6 +72,18 @@ TEST(RunProgram, CommandLineSplitsAtBlanksWithQuotesGrouping) {
             (std::vector<std::string>{"3", "usuario,clave,1,GRUPO,01", "con blanco", "x;y"}));
 }
 
+// A secret given as input reaches the child's standard input and nowhere else: not its arguments.
+TEST(RunProgram, InputReachesOnlyTheChildsStandardInput) {
+  TempDir dir;
+  const fs::path out = dir.path / "input.txt";
+  const std::string secret = "Clave con blancos, comas; y $(id)";
+  runtime::RunResult r =
+      runtime::run_program_with_input(KOVI_TEST_ARGS_PROGRAM, {"--stdin", out.string(), "ana,,S,NOM,01"}, secret + "\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(read_when_written(out), (std::vector<std::string>{"1", "ana,,S,NOM,01", "stdin:", secret}));
+  EXPECT_FALSE(runtime::run_program_with_input("/nonexistent/QEBIT.exe", {}, "x\n").ok);
+}
+
 TEST(RunProgram, MissingProgramIsReported) {
   runtime::RunResult r = runtime::run_program("/nonexistent/QEBIT.exe", {"x"});
   EXPECT_FALSE(r.ok);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <set>
 #include <unistd.h>
@@ -219,6 +220,60 @@ TEST(Settings, RoundTripThroughTheIniFile) {
   EXPECT_EQ(again.fetch("Preview", "Título"), "Configuración ñandú");
   EXPECT_EQ(again.fetch("Otra", "Zoom"), "1");
   EXPECT_FALSE(again.try_fetch("Otra", "Borrar"));
+  std::filesystem::remove_all(dir);
+}
+
+// Removing a secret from the settings file takes out its line and nothing else; a file that cannot
+// be rewritten says so instead of keeping the secret in silence.
+TEST(Settings, EraseTakesOutOneLineAndReportsAFileItCannotRewrite) {
+  const auto dir = std::filesystem::temp_directory_path() / ("kovi_ini_erase_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "KOVI.INI").string();
+  const std::string before =
+      "; instalación desatendida\r\n[Instalacion]\r\nUsuario=instalador\r\nClave = secreto de instalacion\r\n"
+      "linea que el lector no entiende\r\n[Kovi]\r\nBoton=S   ; nota\r\nClave=otra seccion\r\n";
+  auto write = [&](const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+  };
+  auto read = [&] {
+    std::ifstream f(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
+  write(before);
+  {
+    runtime::IniSettings ini(file);
+    ASSERT_EQ(ini.fetch("Instalacion", "Clave"), "secreto de instalacion");
+    std::string error;
+    ASSERT_TRUE(ini.erase("Instalacion", "Clave", error)) << error;
+    EXPECT_FALSE(ini.try_fetch("Instalacion", "Clave"));
+    EXPECT_EQ(ini.fetch("Kovi", "Clave"), "otra seccion");
+    EXPECT_TRUE(ini.erase("Instalacion", "Clave", error)) << "nothing left to remove";
+  }
+  EXPECT_EQ(read(),
+            "; instalación desatendida\r\n[Instalacion]\r\nUsuario=instalador\r\n"
+            "linea que el lector no entiende\r\n[Kovi]\r\nBoton=S   ; nota\r\nClave=otra seccion\r\n");
+
+  // The file gone and a folder in its place: it cannot be rewritten.
+  write(before);
+  {
+    runtime::IniSettings ini(file);
+    ASSERT_EQ(ini.fetch("Instalacion", "Clave"), "secreto de instalacion");
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    std::string error;
+    EXPECT_FALSE(ini.erase("Instalacion", "Clave", error));
+    EXPECT_FALSE(error.empty());
+    std::filesystem::remove(file);
+  }
+  if (::geteuid() != 0) {  // the superuser writes read-only files all the same
+    write(before);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    runtime::IniSettings ini(file);
+    std::string error;
+    EXPECT_FALSE(ini.erase("Instalacion", "Clave", error));
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    EXPECT_EQ(read(), before);
+  }
   std::filesystem::remove_all(dir);
 }
 

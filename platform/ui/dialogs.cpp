@@ -27,6 +27,7 @@ Event encode(const DialogRequest& r, const DialogAnswer& a) {
     case DialogKind::Calendar: e.number = a.day; break;
     case DialogKind::File: e.text = a.path; break;
     case DialogKind::Popup: e.number = a.item; break;
+    case DialogKind::Preview: e.number = a.button; break;
   }
   return e;
 }
@@ -39,6 +40,7 @@ DialogAnswer decode(const DialogRequest& r, const Event& e) {
     case DialogKind::Calendar: a.day = e.number; break;
     case DialogKind::File: a.path = e.text; break;
     case DialogKind::Popup: a.item = e.number; break;
+    case DialogKind::Preview: a.button = e.number; break;
   }
   return a;
 }
@@ -107,6 +109,16 @@ std::string Dialogs::file(const std::string& caption, const std::string& folder,
   r.filter = filter;
   r.save = save;
   return ask(std::move(r)).path;
+}
+
+bool Dialogs::preview(const std::vector<std::string>& page_images, const std::string& caption) {
+  DialogRequest r;
+  r.kind = DialogKind::Preview;
+  r.caption = caption;
+  r.pages = page_images;
+  r.buttons = button::OK | button::Cancel;
+  r.default_button = button::Cancel;
+  return ask(std::move(r)).button == button::OK;
 }
 
 int Dialogs::popup(const std::vector<MenuItem>& items) {

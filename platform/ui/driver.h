@@ -64,6 +64,7 @@ struct WindowSnapshot {
   bool hidden = false;
   int timer = 0;           // hundredths of a second, 0 = none
   std::string default_button;
+  std::string cancel_button;  // the button Esc presses (empty or unusable: Esc closes the window)
   std::string focus;       // control with the focus
   std::vector<int> alerts; // alerted keys
   std::vector<std::shared_ptr<const ControlState>> controls;  // in declaration order
@@ -74,7 +75,7 @@ struct WindowSnapshot {
 };
 using SnapshotPtr = std::shared_ptr<const WindowSnapshot>;
 
-enum class DialogKind { Message, Stop, Calendar, File, Popup };
+enum class DialogKind { Message, Stop, Calendar, File, Popup, Preview };
 
 struct MenuItem {
   std::string text;  // "-" for a separator
@@ -97,11 +98,12 @@ struct DialogRequest {
   std::string folder, filter;  // file picker; filter like "Textos|*.txt|Todos|*.*"
   bool save = false;           // file picker: choosing a file to write
   std::vector<MenuItem> items;  // pop-up menu
+  std::vector<std::string> pages;  // print preview: the page images (PNG files), in page order
 };
 using DialogPtr = std::shared_ptr<const DialogRequest>;
 
 struct DialogAnswer {
-  int button = 0;            // message: the button pressed
+  int button = 0;            // message: the button pressed; preview: OK = print, Cancel = close
   bool end_program = false;  // stop dialog: the user ends the program (else goes on)
   int day = 0;               // calendar: the day chosen (0 = cancelled)
   std::string path;          // file picker: the file chosen (empty = cancelled)

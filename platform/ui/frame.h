@@ -10,6 +10,7 @@
 //
 // An engine made without a frame (the select browses of the sibling libraries) takes its request
 // from GlobalRequest and applies no rights.
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,14 +50,23 @@ struct SelfServiceView {
   bool restricted = false;  // the view takes `filter` (also when blank)
   std::string filter;       // a condition no row satisfies when the database refused the rule's
   std::string condition;    // the rule's condition as given (clipped)
+  // A read under the condition runs within time_limit; one that runs past it counts as refused
+  // and the view takes refused_filter (a condition no row satisfies) from then on.
+  std::chrono::milliseconds time_limit{0};
+  std::string refused_filter;
 };
 
 // The audit log of one form: opened with the before image when the form starts.
 class AuditTrail {
  public:
   virtual ~AuditTrail() = default;
-  // At the form's end; true when the entries were written.
+  // Whether the table is audited at all (entries may become due): the store then runs in a
+  // transaction with them.
+  virtual bool active() const { return true; }
+  // When the form completes (in the store's transaction) or ends; true when the entries were
+  // written. failed() then tells whether entries that were due could not be written.
   virtual bool write(int request, int response, const std::string& after_image) = 0;
+  virtual bool failed() const { return false; }
 };
 
 class Frame {

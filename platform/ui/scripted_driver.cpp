@@ -6,6 +6,7 @@
 #include "platform/runtime/lock.h"
 #include "platform/runtime/thread.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/events.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/window.h"
 
@@ -107,19 +108,13 @@ void ScriptedWindow::type(const std::string& name, const std::string& text) {
   if (c.kind != ControlKind::Entry && c.kind != ControlKind::Text && c.kind != ControlKind::Spin)
     throw ScriptError("cannot type into " + name + " (" + kind_name(c.kind) + ")");
   if (c.read_only) throw ScriptError(name + " is read-only");
-  Event e;
-  e.kind = EventKind::Accepted;
-  e.control = c.name;
-  e.value = text;
-  send(std::move(e));
+  send(events::accepted(c.name, text));
 }
 
 void ScriptedWindow::press(const std::string& name) {
   SnapshotPtr s = snapshot();
   const ControlState& c = usable(*s, name);
-  Event e;
-  e.kind = EventKind::Accepted;
-  e.control = c.name;
+  Event e = events::accepted(c.name);
   switch (c.kind) {
     case ControlKind::Check: e.value = c.value == c.true_value ? c.false_value : c.true_value; break;
     case ControlKind::Radio:
@@ -216,22 +211,14 @@ void ScriptedWindow::pick(const std::string& name, int row) {
   SnapshotPtr s = snapshot();
   const ControlState& c = usable(*s, name);
   check_row(c, row);
-  Event e;
-  e.kind = EventKind::NewSelection;
-  e.control = c.name;
-  e.row = row;
-  send(std::move(e));
+  send(events::new_selection(c.name, row));
 }
 
 void ScriptedWindow::activate(const std::string& name, int row) {
   SnapshotPtr s = snapshot();
   const ControlState& c = usable(*s, name);
   check_row(c, row);
-  Event e;
-  e.kind = EventKind::Accepted;
-  e.control = c.name;
-  e.row = row;
-  send(std::move(e));
+  send(events::accepted(c.name, std::nullopt, row));
 }
 
 void ScriptedWindow::mouse(const std::string& name, EventKind button, int row, int column) {
@@ -239,53 +226,32 @@ void ScriptedWindow::mouse(const std::string& name, EventKind button, int row, i
     throw std::invalid_argument("not a mouse event");
   SnapshotPtr s = snapshot();
   const ControlState& c = usable(*s, name);
-  Event e;
-  e.kind = button;
-  e.control = c.name;
-  e.row = row;
-  e.column = column;
-  send(std::move(e));
+  send(events::mouse(button, c.name, row, column));
 }
 
 void ScriptedWindow::expand(const std::string& name, int row, bool open) {
   SnapshotPtr s = snapshot();
   const ControlState& c = usable(*s, name);
   check_row(c, row);
-  Event e;
-  e.kind = open ? EventKind::Expanded : EventKind::Contracted;
-  e.control = c.name;
-  e.row = row;
-  send(std::move(e));
+  send(events::expanded(c.name, row, open));
 }
 
 void ScriptedWindow::focus(const std::string& name) {
   SnapshotPtr s = snapshot();
   const ControlState& c = usable(*s, name);
-  Event e;
-  e.kind = EventKind::Selected;
-  e.control = c.name;
-  send(std::move(e));
+  send(events::selected(c.name));
 }
 
 void ScriptedWindow::scroll(const std::string& name, int code, int n) {
   SnapshotPtr s = snapshot();
   const ControlState& c = usable(*s, name);
-  Event e;
-  e.kind = EventKind::Scrolled;
-  e.control = c.name;
-  e.number = code;
-  e.row = n;
-  send(std::move(e));
+  send(events::scrolled(c.name, code, n));
 }
 
 bool ScriptedWindow::key(int code) {
   SnapshotPtr s = snapshot();
   if (std::find(s->alerts.begin(), s->alerts.end(), code) == s->alerts.end()) return false;
-  Event e;
-  e.kind = EventKind::AlertKey;
-  e.number = code;
-  e.control = s->focus;
-  send(std::move(e));
+  send(events::alert_key(code, s->focus));
   return true;
 }
 
@@ -296,24 +262,15 @@ bool ScriptedWindow::key(const std::string& name) {
 }
 
 void ScriptedWindow::resize(int width, int height) {
-  Event e;
-  e.kind = EventKind::Sized;
-  e.width = width;
-  e.height = height;
-  send(std::move(e));
+  send(events::sized(width, height));
 }
 
-void ScriptedWindow::close() {
-  Event e;
-  e.kind = EventKind::CloseWindow;
-  send(std::move(e));
-}
+void ScriptedWindow::close() { send(events::close_window()); }
+
+void ScriptedWindow::escape() { send(events::escape(*snapshot())); }
 
 void ScriptedWindow::post_user(int event) {
-  Event e;
-  e.kind = EventKind::User;
-  e.number = event;
-  send(std::move(e), false);
+  send(events::user(event), false);
 }
 
 // ---- ScriptedDriver ------------------------------------------------------------------------------
@@ -339,9 +296,7 @@ ScriptedDriver::~ScriptedDriver() {
       deliver(std::move(w), a);
     }
     for (auto& s : open) {
-      Event e;
-      e.kind = EventKind::CloseWindow;
-      ui::send(*s, std::move(e));
+      ui::send(*s, events::close_window());
     }
     if (!runtime::wait_all_idle(timeout_)) break;
   }

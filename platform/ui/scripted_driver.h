@@ -108,6 +108,7 @@ class ScriptedWindow {
   bool key(const std::string& name);
   void resize(int width, int height);
   void close();  // the user closes the window
+  void escape();  // Esc, as the desktop takes it: the window's cancel button, or closing
   // A user event posted by the host (e.g. 99999 shows the hidden tree); also to a hidden window.
   void post_user(int event);
 

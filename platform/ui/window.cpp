@@ -179,6 +179,18 @@ void Window::unalert(int key) {
 
 bool Window::alerted(int key) const { return std::find(alerts_.begin(), alerts_.end(), key) != alerts_.end(); }
 
+void Window::set_cancel_button(std::string name) {
+  cancel_button_ = std::move(name);
+  props_dirty_ = true;
+}
+
+std::string Window::cancel_button() const {
+  if (cancel_button_) return *cancel_button_;
+  for (const auto& c : controls_)
+    if (c->kind() == ControlKind::Button && is(c->name(), "?Cancel")) return c->name();
+  return {};
+}
+
 void Window::set_default_button(std::string name) {
   if (Control* old = find(default_button_)) old->touch();
   default_button_ = std::move(name);
@@ -387,6 +399,7 @@ void Window::publish() {
   snap->hidden = hidden_;
   snap->timer = timer_;
   snap->default_button = default_button_;
+  snap->cancel_button = cancel_button();
   snap->focus = focus_;
   snap->alerts = alerts_;
   snap->controls.reserve(controls_.size());

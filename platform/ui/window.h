@@ -113,6 +113,10 @@ class Window {
   void unalert(int key);
   bool alerted(int key) const;
   void set_default_button(std::string name);
+  // The button Esc presses ("?Cancel" when the window declares a button of that name and names no
+  // other); when it is hidden or disabled, or there is none, Esc closes the window.
+  void set_cancel_button(std::string name);
+  std::string cancel_button() const;
   // The focus (SELECT of a control); with a row, also the list's highlighted row.
   void select(std::string_view control);
   void select(std::string_view control, int row);
@@ -161,6 +165,7 @@ class Window {
   int timer_ = 0;
   std::vector<int> alerts_;
   std::string default_button_;
+  std::optional<std::string> cancel_button_;
   std::string focus_;
   int width_ = 0, height_ = 0;
   bool open_ = false;

@@ -5,6 +5,7 @@
 #include "platform/runtime/lock.h"
 #include "platform/runtime/thread.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/handlers.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/scripted_driver.h"
 
@@ -350,6 +351,67 @@ TEST_F(WindowTest, ClosingCanBeRefusedByTheProcedure) {
   ASSERT_EQ(user.messages().size(), 2u);
   EXPECT_EQ(user.messages()[0].answer, ui::button::No);
   EXPECT_EQ(user.messages()[1].answer, ui::button::Yes);
+}
+
+TEST_F(WindowTest, EscPressesTheCancelButtonOrClosesTheWindow) {
+  const struct {
+    const char* what;
+    const char* cancel;    // set_cancel_button; nullptr: the window names none
+    bool disabled;         // "?Cancel" disabled
+    const char* expected;  // the event Esc brings
+  } cases[] = {
+      {"the convention's button", nullptr, false, "Accepted ?Cancel"},
+      {"a button it names", "?Salir", false, "Accepted ?Salir"},
+      {"a disabled cancel button", nullptr, true, "CloseWindow"},
+      {"no cancel button", "", false, "CloseWindow"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Journal j;
+    runtime::start([&j, c] {
+      ui::Window w("Esc");
+      w.button("?OK", "Aceptar");
+      w.button("?Cancel", "Cancelar");
+      w.button("?Salir", "Salir");
+      if (c.cancel) w.set_cancel_button(c.cancel);
+      if (c.disabled) w["?Cancel"].disable();
+      while (auto ev = w.next_event()) {
+        if (ev->kind == EventKind::OpenWindow) continue;
+        j.add(describe(*ev));
+        w.close();
+      }
+    });
+    auto w = user.wait("Esc");
+    w.escape();
+    ASSERT_TRUE(runtime::wait_all_finished(20s));
+    EXPECT_EQ(j.get(), std::vector<std::string>{c.expected});
+  }
+}
+
+TEST_F(WindowTest, HandlersRouteByKindAndControlAndRefuseUnknownControls) {
+  Journal j;
+  runtime::start([&j] {
+    ui::Window w("Rutas");
+    w.list("?Lista", {ui::Column("A")});
+    w.button("?Close", "Salir");
+    ui::Handlers h(w);
+    try {
+      h.on_accepted("?Cerrar", [] {});
+    } catch (const std::invalid_argument& e) {
+      j.add(e.what());
+    }
+    h.on_selection("?Lista", [&] { j.add("selection"); });
+    h.on_accepted("?Lista", [&] { j.add("accepted"); });
+    h.on_accepted("?Close", [&] { w.close(); });
+    w["?Lista"].add_row_values({"x"});
+    h.run();
+  });
+  auto w = user.wait("Rutas");
+  w.pick("?Lista", 1);
+  w.activate("?Lista", 1);
+  w.press("?Close");
+  ASSERT_TRUE(runtime::wait_all_finished(20s));
+  EXPECT_EQ(j.get(), (std::vector<std::string>{"no control ?Cerrar in window Rutas", "selection", "accepted"}));
 }
 
 TEST_F(WindowTest, ProgressWindowStopsOnCancel) {

@@ -27,11 +27,7 @@ int main(int argc, char** argv) {
         return 1;
       }
       const data::NAX n = nax.buffer();
-      glo.E_D = n.EMPLEADO;
-      glo.TIPONAX = n.TIPO;
-      glo.CLASENAX = n.CLASE;
-      glo.F1NAX = n.F1;
-      glo.NUMERONAX = n.NUMERO;
+      generation::hand_over(n);
       OGEN_NOV();
       std::printf("%d\n", static_cast<int>(generation::last_outcome()));
     }

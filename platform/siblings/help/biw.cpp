@@ -1,9 +1,12 @@
 #include "platform/siblings/help/biw.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <QSqlQuery>
 #include <QVariant>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <mutex>
 
 #include "data/globals.h"
@@ -12,6 +15,7 @@
 #include "platform/siblings/libraries.h"
 #include "platform/siblings/sqlsupport/davu.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/handlers.h"
 #include "platform/ui/window.h"
 
 namespace biw {
@@ -83,16 +87,15 @@ void topic_window(const std::string& title, bool search) {
     if (!shown.empty()) l.select_row(1);
   };
   fill({});
-  while (auto ev = w.next_event()) {
-    if (ev->kind == ui::EventKind::NewSelection && ui::Window::is(ev->control, "?Temas")) {
-      const int r = w["?Temas"].selection();
-      if (r >= 1 && r <= static_cast<int>(shown.size())) w["?Texto"].set_value(shown[r - 1].text);
-    } else if (ev->kind == ui::EventKind::Accepted) {
-      if (ui::Window::is(ev->control, "?Close")) w.close();
-      else if (ui::Window::is(ev->control, "?Buscar") || ui::Window::is(ev->control, "?LOC:BUSCAR"))
-        fill(w["?LOC:BUSCAR"].value());
-    }
-  }
+  ui::Handlers h(w);
+  h.on_selection("?Temas", [&] {
+    const int r = w["?Temas"].selection();
+    if (r >= 1 && r <= static_cast<int>(shown.size())) w["?Texto"].set_value(shown[r - 1].text);
+  });
+  h.on_accepted("?Close", [&] { w.close(); });
+  if (search)
+    for (const char* c : {"?Buscar", "?LOC:BUSCAR"}) h.on_accepted(c, [&] { fill(w["?LOC:BUSCAR"].value()); });
+  h.run();
 }
 }  // namespace
 
@@ -109,17 +112,49 @@ void set_output_folder(std::string folder) {
   g_folder = std::move(folder);
 }
 
+namespace {
+// A folder of the user's own for the process's help pages, made once in the temporary folder.
+std::string private_folder() {
+  static std::mutex mu;
+  static std::string made;
+  std::lock_guard<std::mutex> l(mu);
+  if (made.empty()) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "kovi-ayuda-XXXXXX").string();
+    if (::mkdtemp(tmpl.data())) made = tmpl;
+  }
+  return made;
+}
+
+// Writes a file that did not exist before, made by this call (O_EXCL, mode 0600), so that no link
+// or file someone prepared under the name is ever written through. Returns its path ("" when it
+// could not be written).
+std::string write_new_file(const std::string& folder, const std::string& base, const std::string& text) {
+  if (folder.empty()) return {};
+  std::string path = (std::filesystem::path(folder) / (base + "-XXXXXX.html")).string();
+  const int fd = ::mkstemps(path.data(), 5);
+  if (fd < 0) return {};
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  const bool ok = ::close(fd) == 0 && done == text.size();
+  if (!ok) ::unlink(path.c_str());
+  return ok ? path : std::string();
+}
+}  // namespace
+
 std::string GENAYUDA(std::string_view name, std::string_view title, const std::vector<HelpRow>& rows) {
   std::string folder;
   {
     std::lock_guard<std::mutex> l(g_mu);
     folder = g_folder;
   }
-  if (folder.empty()) folder = std::filesystem::temp_directory_path().string();
+  if (folder.empty()) folder = private_folder();
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  const std::string file = (std::filesystem::path(folder) / (OCHGCAMPO(core::clip(name), ":", "_") + ".html")).string();
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+  std::ostringstream out;
   out << "<!DOCTYPE html>\n<html lang=\"es\"><head><meta charset=\"utf-8\"><title>" << html_escape(title)
       << "</title></head>\n<body>\n<h1>" << html_escape(title) << "</h1>\n";
   for (const auto& r : rows) {
@@ -129,9 +164,10 @@ std::string GENAYUDA(std::string_view name, std::string_view title, const std::v
     if (!text.empty()) out << "<p>" << html_escape(text) << "</p>\n";
   }
   out << "</body></html>\n";
-  out.close();
-  if (!out) {
-    ui::Dialogs::message("No se pudo escribir la ayuda en " + file, "Ayuda", ui::Icon::Exclamation);
+  const std::string file = write_new_file(folder, OCHGCAMPO(core::clip(name), ":", "_"), out.str());
+  if (file.empty()) {
+    ui::Dialogs::message("No se pudo escribir la ayuda en " + (folder.empty() ? std::string("la carpeta temporal") : folder),
+                         "Ayuda", ui::Icon::Exclamation);
     return {};
   }
   const int code = runtime::open_document(file);
@@ -156,8 +192,7 @@ void BRWBAT() {
     while (q.next())
       w["?Procesos"].add_row_values({q.value(0).toString().toStdString(), q.value(1).toString().toStdString(),
                                      q.value(2).toString().toStdString()});
-  while (auto ev = w.next_event())
-    if (ev->kind == ui::EventKind::Accepted && ui::Window::is(ev->control, "?Close")) w.close();
+  ui::Handlers(w).on_accepted("?Close", [&] { w.close(); }).run();
 }
 
 void INIT(void* em, void* sm) { ::siblings::note_call("NIBOR:INIT", em, sm); }

@@ -30,10 +30,13 @@ struct HelpRow {
   int level = 0;
   std::string procedure;
 };
-// Writes the help page of a menu (title, its rows in order with their topics' texts) into the
-// documents folder as <name with ":" as "_">.html and opens it. Returns the file written.
+// Writes the help page of a menu (title, its rows in order with their topics' texts) into a new
+// file <name with ":" as "_">-XXXXXX.html (made for this call alone, readable by the user only) of
+// the output folder, and opens it. Returns the file written ("" when it could not be written).
 std::string GENAYUDA(std::string_view name, std::string_view title, const std::vector<HelpRow>& rows);
-// Where GENAYUDA writes (a temporary folder until the host sets one).
+// Where GENAYUDA writes. Until the host sets one: a folder of the user's own, made for the process
+// in the temporary folder (mode 0700), never a name in the shared temporary folder that another
+// user could have prepared.
 void set_output_folder(std::string folder);
 
 }  // namespace biw

@@ -157,6 +157,28 @@ bool any_user() {
   return found;
 }
 
+bool password_acceptable(std::string_view password, std::string* error) {
+  const std::size_t n = core::char_count(password);
+  if (n < kMinPassword) {
+    set_error(error, "La clave debe tener al menos " + std::to_string(kMinPassword) + " caracteres");
+    return false;
+  }
+  if (n > kMaxPassword) {
+    set_error(error, "La clave puede tener a lo sumo " + std::to_string(kMaxPassword) + " caracteres");
+    return false;
+  }
+  if (password.back() == ' ') {
+    set_error(error, "La clave no puede terminar en blanco");
+    return false;
+  }
+  for (const char ch : password)
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) {
+      set_error(error, "La clave no puede tener caracteres de control");
+      return false;
+    }
+  return true;
+}
+
 bool create_user(std::string_view code, std::string_view name, std::string_view password, std::string_view group,
                  std::string_view company, std::string* error) {
   auto& f = db::access<PUXUSR>();
@@ -168,10 +190,7 @@ bool create_user(std::string_view code, std::string_view name, std::string_view 
     set_error(error, "Código de usuario no válido");
     return false;
   }
-  if (password.empty()) {
-    set_error(error, "La contraseña no puede quedar en blanco");
-    return false;
-  }
+  if (!password_acceptable(password, error)) return false;
   if (!fits(group, b.GRUPO) || !fits(company, b.COMPANIA) || !fits(name, b.NOMBRE)) {
     set_error(error, "Nombre, grupo o compañía demasiado largos");
     return false;
@@ -200,10 +219,7 @@ bool create_user(std::string_view code, std::string_view name, std::string_view 
 }
 
 bool set_password(std::string_view code, std::string_view password, std::string* error) {
-  if (password.empty()) {
-    set_error(error, "La contraseña no puede quedar en blanco");
-    return false;
-  }
+  if (!password_acceptable(password, error)) return false;
   if (!read_user(code)) {
     set_error(error, "El usuario " + clipped(code) + " no existe");
     return false;
@@ -581,15 +597,19 @@ std::string image_text(std::string_view image) {
 }
 }  // namespace
 
-void MAKELOG(std::string_view audit_id, std::string_view table, std::string_view image, core::Byte action,
-             std::string_view user, std::int32_t date, std::int32_t time) {
+bool pux28::make_log(std::string_view audit_id, std::string_view table, std::string_view image, core::Byte action,
+              std::string_view user, std::int32_t date, std::int32_t time) {
+  db::Session& s = db::session();
   auto& f = db::access<PUXLOG>();
   const std::string text = image_text(image);
+  // On PostgreSQL a refused statement spoils the whole transaction; a savepoint keeps a refused
+  // attempt to itself.
+  const bool in_tx = s.in_transaction();
   // Rows are numbered max + 1; a writer on another connection may take the same number first,
   // which the unique key refuses, and the next attempt takes the one after.
   for (int attempt = 0; attempt < 50; ++attempt) {
     f.clear();
-    if (f.sql("SELECT MAX(SECUENCIA) FROM PUXLOG") != 0) return;
+    if (f.sql("SELECT MAX(SECUENCIA) FROM PUXLOG") != 0) return false;
     std::int32_t last = 0;
     if (f.next() == 0) last = f.buffer().SECUENCIA;
     while (f.next() == 0) {
@@ -604,7 +624,20 @@ void MAKELOG(std::string_view audit_id, std::string_view table, std::string_view
     b.USUARIO = clipped(user);
     b.FECHA = date;
     b.HORA = time;
+    if (in_tx && !s.exec("SAVEPOINT kovi_makelog")) return false;
     const int rc = f.insert();
-    if (rc != db::kDuplicateKey) return;
+    if (in_tx) {
+      const db::ErrorState failure = s.error();
+      s.exec(rc == 0 ? "RELEASE SAVEPOINT kovi_makelog" : "ROLLBACK TO SAVEPOINT kovi_makelog");
+      if (rc != 0) s.error() = failure;
+    }
+    if (rc == 0) return true;
+    if (rc != db::kDuplicateKey) return false;
   }
+  return false;
+}
+
+void MAKELOG(std::string_view audit_id, std::string_view table, std::string_view image, core::Byte action,
+             std::string_view user, std::int32_t date, std::int32_t time) {
+  pux28::make_log(audit_id, table, image, action, user, date, time);
 }

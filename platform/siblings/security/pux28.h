@@ -40,10 +40,21 @@ bool login(std::string_view user, std::string_view password, std::string& error)
 // True when at least one user is stored (the host creates the first one when there is none).
 bool any_user();
 
-// Creates a user (active) with a hash of the password. Fails for a blank code or password and for
-// a code already taken. error (when given) receives the reason.
+// The one rule for every password that is set (first administrator, the administration program's
+// add-user and set-password): from 8 to 64 characters, 64 being what the login window takes, and
+// nothing the login window could not give back exactly as typed: no blank at the end (the entry
+// drops it) and no control character (a line end cannot be typed). Passwords are compared exactly
+// as typed, so a password that can be set can always log in. error (when given) receives the
+// reason, which never holds the password.
+inline constexpr std::size_t kMinPassword = 8;
+inline constexpr std::size_t kMaxPassword = 64;
+bool password_acceptable(std::string_view password, std::string* error = nullptr);
+
+// Creates a user (active) with a hash of the password. Fails for a blank code, for a password that
+// breaks the rule above and for a code already taken. error (when given) receives the reason.
 bool create_user(std::string_view code, std::string_view name, std::string_view password,
                  std::string_view group, std::string_view company, std::string* error = nullptr);
+// Sets the password of a user; the same rule applies.
 bool set_password(std::string_view code, std::string_view password, std::string* error = nullptr);
 bool set_active(std::string_view code, bool active, std::string* error = nullptr);
 
@@ -166,3 +177,10 @@ std::string LEERSFC(std::string_view table, std::string_view control, std::strin
 // Windows-1252 and NUL bytes become blanks, so that every back end stores the text as given.
 void MAKELOG(std::string_view audit_id, std::string_view table, std::string_view image, core::Byte action,
              std::string_view user, std::int32_t date, std::int32_t time);
+namespace pux28 {
+// MAKELOG, telling whether the row was written (false: the session's error status tells why).
+// Inside a transaction a failed attempt is undone alone (a savepoint), so the transaction can
+// still commit the rest or be rolled back whole by its owner.
+bool make_log(std::string_view audit_id, std::string_view table, std::string_view image, core::Byte action,
+              std::string_view user, std::int32_t date, std::int32_t time);
+}  // namespace pux28

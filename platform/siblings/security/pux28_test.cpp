@@ -7,6 +7,7 @@
 
 #include "data/globals.h"
 #include "platform/core/date.h"
+#include "platform/core/utf8.h"
 #include "platform/db/testing.h"
 #include "platform/siblings/security/tables.h"
 
@@ -23,7 +24,7 @@ class SecurityTest : public ::testing::Test {
   }
   void TearDown() override { pux28::set_hash_cost(pux28::HashCost::Standard); }
 
-  void user(const char* code, const char* group, const char* password = "Clave-1") {
+  void user(const char* code, const char* group, const char* password = "Clave-1234") {
     std::string error;
     ASSERT_TRUE(pux28::create_user(code, std::string("Usuario ") + code, password, group, "01", &error)) << error;
   }
@@ -371,6 +372,7 @@ TEST_F(SecurityTest, CreateUserRefusesBadInputWithoutNamingThePassword) {
       {"code too long", std::string(31, 'a'), "Clave-Larga-5", "NOM"},
       {"group too long", "beto", "Clave-Grupo-6", std::string(21, 'G')},
       {"blank password", "carla", "", "NOM"},
+      {"short password", "carla", "Corta-7", "NOM"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -386,6 +388,53 @@ TEST_F(SecurityTest, CreateUserRefusesBadInputWithoutNamingThePassword) {
   EXPECT_FALSE(pux28::set_password("nadie", "Clave-Nadie-7", &error));
   EXPECT_EQ(error.find("Clave-Nadie-7"), std::string::npos);
   EXPECT_FALSE(pux28::set_password("ana", "", &error));
+}
+
+// One rule for every password that is set, and every password it lets through logs in exactly as
+// typed: 8 to 64 characters (what the login window takes), no blank at the end, no control
+// character.
+TEST_F(SecurityTest, PasswordRuleKeepsOnlyWhatTheLoginWindowCanGiveBack) {
+  group("NOM");
+  const std::string enye64 = [] {
+    std::string s;
+    for (int i = 0; i < 64; ++i) s += "ñ";
+    return s;
+  }();
+  const struct {
+    const char* what;
+    std::string password;
+    bool accepted;
+    const char* message;
+  } cases[] = {
+      {"seven characters", "Clave-7", false, "al menos 8"},
+      {"eight characters", "Clave-88", true, ""},
+      {"eight with letters of two bytes", "ñandúñan", true, ""},
+      {"sixty-four", std::string(64, 'x'), true, ""},
+      {"sixty-four of two bytes", enye64, true, ""},
+      {"sixty-five", std::string(65, 'x'), false, "a lo sumo 64"},
+      {"blank at the end", "clave larga ", false, "terminar en blanco"},
+      {"blank at the start", " clave larga", true, ""},
+      {"tab", "clave\tlarga", false, "control"},
+      {"line end", "clave\nlarga", false, "control"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    EXPECT_EQ(pux28::password_acceptable(c.password, &error), c.accepted);
+    const std::string code = "u" + std::to_string(++n);
+    EXPECT_EQ(pux28::create_user(code, "X", c.accepted ? c.password : "Otra-Clave-1", "NOM", "01", &error), true)
+        << error;
+    EXPECT_EQ(pux28::set_password(code, c.password, &error), c.accepted);
+    if (!c.accepted) {
+      EXPECT_NE(error.find(c.message), std::string::npos) << error;
+      EXPECT_EQ(error.find(c.password), std::string::npos);
+      EXPECT_FALSE(pux28::create_user(code + "b", "X", c.password, "NOM", "01", &error));
+      continue;
+    }
+    EXPECT_TRUE(pux28::login(code, c.password, error)) << error;
+    EXPECT_FALSE(pux28::login(code, std::string(core::clip(c.password)) + " ", error)) << "compared as typed";
+  }
 }
 
 TEST_F(SecurityTest, AdministratorIsAnActiveMemberOfAnAdministratorGroup) {

@@ -7,6 +7,7 @@
 #include "platform/runtime/services.h"
 #include "platform/siblings/security/pux28.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/handlers.h"
 #include "platform/ui/window.h"
 
 namespace pux28 {
@@ -105,7 +106,10 @@ void PUX045(const std::vector<std::string>& controls, const std::vector<std::pai
     for (std::size_t i = 0; i < controls.size(); ++i) list.add_row_values({controls[i], restriction_text(rights[i])});
     if (keep > 0) list.select_row(keep);
   };
+  // It opens on the user's own group (the first one when the user's is not in the list).
   std::string group = groups.empty() ? std::string() : groups.front().value;
+  for (const auto& g : groups)
+    if (g.value == pux.GRUPO.clip()) group = g.value;
   if (!groups.empty()) w["?Grupo"].set_value(group);
   load(group);
   show();
@@ -114,26 +118,27 @@ void PUX045(const std::vector<std::string>& controls, const std::vector<std::pai
     if (row >= 1 && row <= static_cast<int>(rights.size())) rights[row - 1] = r;
     show();
   };
-  while (auto ev = w.next_event()) {
-    if (ev->kind == ui::EventKind::NewSelection && ui::Window::is(ev->control, "?Grupo")) {
-      group = w["?Grupo"].value();
-      load(group);
-      show();
-    } else if (ev->kind == ui::EventKind::Accepted) {
-      const std::string& c = ev->control;
-      if (ui::Window::is(c, "?Ocultar")) set_selected({true, false, false});
-      else if (ui::Window::is(c, "?Deshabilitar")) set_selected({false, true, false});
-      else if (ui::Window::is(c, "?AlModificar")) set_selected({false, false, true});
-      else if (ui::Window::is(c, "?Libre")) set_selected({});
-      else if (ui::Window::is(c, "?Grabar")) {
-        for (std::size_t i = 0; i < controls.size(); ++i) pux28::set_control_right(app, procedure, controls[i], group, rights[i]);
-        pux28::set_control_rights_switch(app, procedure, true);
-        w.close();
-      } else if (ui::Window::is(c, "?Cancel")) {
-        w.close();
-      }
-    }
-  }
+  ui::Handlers h(w);
+  // A group chosen in the list, however the list tells it (a choice is an accepted event, a move
+  // of its selection a new selection): the restrictions shown and stored are that group's.
+  const auto choose_group = [&] {
+    group = w["?Grupo"].value();
+    load(group);
+    show();
+  };
+  h.on_selection("?Grupo", choose_group);
+  h.on_accepted("?Grupo", choose_group);
+  h.on_accepted("?Ocultar", [&] { set_selected({true, false, false}); });
+  h.on_accepted("?Deshabilitar", [&] { set_selected({false, true, false}); });
+  h.on_accepted("?AlModificar", [&] { set_selected({false, false, true}); });
+  h.on_accepted("?Libre", [&] { set_selected({}); });
+  h.on_accepted("?Grabar", [&] {
+    for (std::size_t i = 0; i < controls.size(); ++i) pux28::set_control_right(app, procedure, controls[i], group, rights[i]);
+    pux28::set_control_rights_switch(app, procedure, true);
+    w.close();
+  });
+  h.on_accepted("?Cancel", [&] { w.close(); });
+  h.run();
 }
 
 std::int32_t O_CALENDAR(std::int32_t date) { return ui::Dialogs::calendar(date); }

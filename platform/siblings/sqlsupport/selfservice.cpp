@@ -1,6 +1,8 @@
 // The self-service restriction of the SQL support library: the rule table and O_VERSELFSV.
 #include "platform/siblings/sqlsupport/selfservice.h"
 
+#include <atomic>
+
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -54,6 +56,8 @@ bool employee_visible(std::string_view employee) {
                           r.condition + ")";
   QSqlQuery qy(db::session().qdb());
   qy.setForwardOnly(true);
+  // A condition that runs past its time hides the employee, as a refused one does.
+  db::TimeLimit limit(db::session(), condition_time_limit());
   if (!qy.exec(q(sql)) || !qy.next()) return false;
   return qy.value(0).toLongLong() > 0;
 }
@@ -113,6 +117,13 @@ bool sound_condition(std::string_view c) {
   }
   return close == 0 && depth == 0;
 }
+
+namespace {
+std::atomic<long long> g_limit_ms{5000};
+}
+
+std::chrono::milliseconds condition_time_limit() { return std::chrono::milliseconds(g_limit_ms.load()); }
+void set_condition_time_limit(std::chrono::milliseconds limit) { g_limit_ms = limit.count(); }
 
 std::string no_rows_condition() { return FNSQLFMT("1") + " = " + FNSQLFMT("0"); }
 

@@ -12,6 +12,7 @@
 // restricts the user without narrowing the rows (the callers still set the blank filter). The
 // row check of one employee uses the user's rule for "EMP": the employee is visible when the
 // employee row satisfies it; a user without an "EMP" rule sees every employee.
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,5 +44,10 @@ bool sound_condition(std::string_view condition);
 
 // The condition that no row satisfies, for a restriction that cannot be applied as written.
 std::string no_rows_condition();
+
+// How long a statement that applies a self-service condition may run (db::TimeLimit); one that runs
+// longer counts as refused: no rows. 5 seconds unless set.
+std::chrono::milliseconds condition_time_limit();
+void set_condition_time_limit(std::chrono::milliseconds limit);
 
 }  // namespace davu

@@ -19,6 +19,9 @@
 // unique key so that the order is total, and bounded by the page size:
 //   SELECT T.*, J.* FROM T LEFT JOIN J ON ... WHERE (filter) AND (T.k1, T.k2) > (?, ?)
 //   ORDER BY T.k1, T.k2 LIMIT n
+// The statements are built and bound by db::Keyset (platform/db/keyset.h); the engine's files
+// are browse.cpp (set-up, opening), browse_list.cpp (pages, list, navigation) and
+// browse_actions.cpp (actions, keys, pop-up menu, toolbar, events).
 // The comparison starts from the first or last row shown (keyset paging), so a page costs the same
 // over ten rows as over a million, and the engine counts the rows it reads (rows_fetched()).
 // A row that the row test rejects is read but not shown; the page reads on until it is full or
@@ -26,7 +29,11 @@
 //
 // The SQL filter is a condition over the table's (and joined tables') columns written as T.FIELD;
 // values enter it only through FNSQLFMT. The key values of paging and locators are bound as
-// parameters. A statement that the database refuses lists no rows: the filter never widens.
+// parameters. A statement that the database refuses lists no rows: the filter never widens. A read
+// that fails (a damaged database file, a lost connection, a filter the database refuses) is told
+// in the stop dialog with the driver's message, once until a read succeeds again, so that a
+// failure never passes for an empty list. (A self-service condition the database refuses was told
+// when the window opened and then admits no row: its reads do not fail.)
 //
 // Requests (the window's own, from the frame or GlobalRequest): 4 select (the select button is
 // shown; choosing a row answers 1 and leaves it in the thread's record buffer of the table; Close
@@ -46,14 +53,12 @@
 // row, the wheel reads the rows it brings in, a dropped scroll-bar thumb reads the page at that
 // place, and Fit makes the page as long as the rows the list has room for. Every move reads only
 // the rows it brings into view.
-#include <QVariant>
 
-class QSqlQuery;
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,7 +73,20 @@ class QSqlQuery;
 #include "platform/ui/frame.h"
 #include "platform/ui/window.h"
 
+namespace db {
+struct Keyset;
+}
+
 namespace ui {
+
+// A record of the table kept apart, in which a control's stored value becomes the field's value.
+class FieldScratch {
+ public:
+  virtual ~FieldScratch();
+  virtual db::RecordIO& io() = 0;
+  // The record cleared, then the field set from its stored form.
+  virtual void set_text(int field, const std::string& stored) = 0;
+};
 
 // The buttons at the foot of a browse, in the order the browses declare them: "?Select:2", then
 // (update browses) insert, change and delete named with `update_suffix` (":3" gives "?Insert:3";
@@ -206,13 +224,12 @@ class BrowseBase {
 
  protected:
   BrowseBase(Window& w, Frame* f, std::string list, std::unique_ptr<db::RecordIO> primary,
-             db::TableAccess& access);
+             db::TableAccess& access, std::unique_ptr<FieldScratch> scratch);
   void add_join(std::unique_ptr<db::RecordIO> io, std::vector<std::pair<std::string, std::string>> on);
-  // A typed value in a field's stored form, as the database value of that field.
-  virtual QVariant db_value(int field, const std::string& stored) const = 0;
 
  private:
-  using Values = std::vector<QVariant>;
+  // A row's values as read (browse_rows.h).
+  struct Values;
   struct Line {
     std::vector<Values> images;  // primary, then each join
     std::vector<std::string> values;
@@ -232,11 +249,8 @@ class BrowseBase {
   std::vector<Line> read(Dir dir, const std::optional<Values>& from, bool inclusive, bool* out_end, int want = 0);
   bool query(Dir dir, const std::optional<Values>& from, bool inclusive, int limit,
              std::vector<std::vector<Values>>& out, long long offset = 0);
-  // FROM and WHERE of a statement over the list's rows (from `from` on, in `dir`).
-  std::string rows_sql(Dir dir, const std::optional<Values>& from, bool inclusive) const;
-  bool exec(QSqlQuery& q, const std::string& sql, const std::optional<Values>& from);
-  // The page statement of a text, kept for the browse's life and prepared on first use.
-  QSqlQuery& page_statement(const std::string& sql);
+  // The list's rows as a keyset statement: the table, its joins, filters and current order.
+  db::Keyset keyset() const;
   // The rows before a key (none: all the rows) by the database's count; -1 when refused.
   long long count(const std::optional<Values>& before);
   void shift(int n, bool follow);  // n rows further (negative: back)
@@ -260,6 +274,7 @@ class BrowseBase {
   std::string list_;
   std::unique_ptr<db::RecordIO> io_;
   db::TableAccess& access_;
+  std::unique_ptr<FieldScratch> scratch_;
   std::vector<Join> joins_;
   BrowseControls controls_;
   std::vector<BrowseOrder> orders_;
@@ -269,6 +284,19 @@ class BrowseBase {
   std::string ss_table_;
   bool ss_stop_ = true, ss_require_ = false;
   std::string ss_filter_;
+  std::string ss_refused_;                  // what the view takes once the condition ran too long
+  std::chrono::milliseconds ss_time_limit_{0};
+  bool ss_timed_out_ = false;               // the last statement ran past the condition's limit
+  class SelfServiceLimit {
+   public:
+    explicit SelfServiceLimit(BrowseBase& b);
+    // After a failed statement: false always; when the limit stopped it, the view is refused.
+    bool failed();
+
+   private:
+    BrowseBase& b_;
+    std::optional<db::TimeLimit> limit_;
+  };
   bool ss_on_ = false;
   std::function<bool()> row_test_;
   std::function<std::vector<std::string>()> row_values_;
@@ -282,18 +310,21 @@ class BrowseBase {
   int response_ = runtime::kRequestCancelled;
   int order_ = 1;
   BrowseOffers offers_;
-  std::optional<Values> start_key_;
+  std::unique_ptr<Values> start_key_;
   std::vector<Line> rows_;
   int highlight_ = 0;
   bool at_end_ = false;
+  bool failure_shown_ = false;  // the stop dialog told of the read that failed last
   bool failed_ = false;
   std::string last_sql_;
   long long first_ = 0, total_ = 0;  // the paging published with the page
   std::atomic<long long> fetched_{0};
   std::atomic<long long> last_read_{0};
   std::atomic<int> statements_{0};
-  // The page statements, prepared once each and reused: a page read costs one execution.
-  std::map<std::string, std::unique_ptr<QSqlQuery>> page_statements_;
+  // The page statements, prepared once each and reused: a page read costs one execution
+  // (browse_rows.h).
+  struct PageStatements;
+  std::unique_ptr<PageStatements> page_statements_;
 };
 
 // A browse over the table of record R, on the calling thread's buffers.
@@ -304,7 +335,7 @@ class Browse : public BrowseBase {
   // catalogue: the request is then taken from GlobalRequest, which is cleared with the response).
   Browse(Window& w, Frame* frame, std::string list)
       : BrowseBase(w, frame, std::move(list), std::make_unique<db::RecordIOImpl<R>>(db::buf<R>()),
-                   db::access<R>().access()) {}
+                   db::access<R>().access(), std::make_unique<Scratch>()) {}
   // A table joined for computed columns and filters: each pair names a field of J and the field
   // of R it equals. The row's J buffer holds the joined row, or is cleared when there is none.
   template <class J>
@@ -312,12 +343,16 @@ class Browse : public BrowseBase {
     add_join(std::make_unique<db::RecordIOImpl<J>>(db::buf<J>()), std::move(on));
   }
 
- protected:
-  QVariant db_value(int field, const std::string& stored) const override {
-    R tmp{};
-    set_field_value(tmp, R::def().fields.at(field).name, stored);
-    return db::RecordIOImpl<R>(tmp).get(field);
-  }
+ private:
+  struct Scratch final : FieldScratch {
+    R r{};
+    db::RecordIOImpl<R> rio{r};
+    db::RecordIO& io() override { return rio; }
+    void set_text(int field, const std::string& stored) override {
+      r = R{};
+      set_field_value(r, R::def().fields.at(field).name, stored);
+    }
+  };
 };
 
 }  // namespace ui

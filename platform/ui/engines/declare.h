@@ -33,7 +33,10 @@
 //
 // Lookups attach to a field: the entry's accepted event validates a typed code, the lookup button
 // offers the select browse, and the button follows the field's right. A lookup may be chosen when
-// the event comes (the master table of a type), or there may be none.
+// the event comes (the master table of a type), or there may be none. "Aceptar" validates a code
+// once more when it or its lookup changed since the form opened (an entry the user cannot change
+// aside): a code that is not in the table is never stored, and the form stays open with the cursor
+// in the entry.
 //
 // Handlers: on(control, fn) runs fn on the control's accepted event; on_open(fn) when the window
 // has opened and the rights have been applied. shown_when(control, test) hides the control while
@@ -480,6 +483,20 @@ class FormWindow {
         Dialogs::message(r.message, kFormCaption, Icon::Exclamation);
         return r.focus;
       });
+    // "Aceptar" checks every typed code against its lookup's table again: a code left there after
+    // a cancelled lookup, or one that a later change made wrong (another type and so another
+    // table), is never stored. What the form opened with and the user left as it was is kept, and
+    // so is an entry the user cannot change (hidden or disabled).
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+      if (!fields_[i].button().empty())
+        form.add_rule([this, &form, &f, i]() -> std::string {
+          const FieldDecl& d = fields_[i];
+          const AnyLookup* l = d.chosen_lookup();
+          const Control& c = w_[d.entry_name()];
+          if (!l || !l->typed_code_checked || c.hidden() || !c.enabled()) return {};
+          if (i < opened_.size() && opened_[i].value == c.value() && opened_[i].lookup == l) return {};
+          return l->validate(form, w_, &f, d.entry_name()) == LookupOutcome::Refused ? d.entry_name() : std::string();
+        });
     const int response = form.run([&](const Event& e) { return take(form, f, e); });
     form_ = nullptr;
     return response;
@@ -524,6 +541,9 @@ class FormWindow {
 
   bool take(Form<R>& form, Frame& f, const Event& e) {
     if (e.kind == EventKind::OpenWindow) {
+      // Each entry's value and lookup as the form opened, for the check on "Aceptar".
+      opened_.clear();
+      for (const FieldDecl& d : fields_) opened_.push_back({w_[d.entry_name()].value(), d.chosen_lookup()});
       // What the rights hid when the window opened stays hidden.
       for (Shown& s : shown_) s.vetoed = w_[s.control].hidden();
       apply_shown();
@@ -582,6 +602,11 @@ class FormWindow {
   std::vector<std::function<void()>> on_open_;
   std::vector<Shown> shown_;
   std::vector<Refusal> refusals_;
+  struct Opened {
+    std::string value;
+    const AnyLookup* lookup;
+  };
+  std::vector<Opened> opened_;
   FormBase* form_ = nullptr;
 };
 

@@ -249,6 +249,21 @@ TEST_F(DeclareTest, MistakesFailWhenTheWindowIsDeclared) {
       {"refusal focusing no control",
        [] { ui::FormWindow<TDE>("F").refuse_when([] { return true; }, "x", "?Nada"); }, "?Nada"},
       {"lookup by an unknown key", [] { ui::lookup(&TCL::CLASE, "TCLLAVE9", [] {}); }, "TCLLAVE9"},
+      {"binding of a misspelt field",
+       [] {
+         ui::Window w("F");
+         w.entry("?X", "@s8");
+         StandInFrame f(w, "F");
+         ui::Form<TDE>(w, f).bind("?X", "CODIGOO");
+       },
+       "CODIGOO"},
+      {"binding of no control",
+       [] {
+         ui::Window w("F");
+         StandInFrame f(w, "F");
+         ui::Form<TDE>(w, f).bind("?TDE:CODIGO", "CODIGO");
+       },
+       "?TDE:CODIGO"},
       {"select browse of an unknown field",
        [] { ui::select_browse<TCL>("S", std::vector<ui::SelectColumn>{{"CLASSE", ui::Column("C")}}, "TCLLLAVE"); },
        "CLASSE"},

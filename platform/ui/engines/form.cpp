@@ -1,5 +1,7 @@
 #include "platform/ui/engines/form.h"
 
+#include <stdexcept>
+
 #include "platform/runtime/thread.h"
 #include "platform/ui/dialogs.h"
 
@@ -21,6 +23,10 @@ FormBase::FormBase(Window& w, Frame& f) : w_(w), f_(f) {}
 FormBase::~FormBase() = default;
 
 void FormBase::bind(std::string control, std::string field, std::string prompt) {
+  // A misspelt name would read blank and write nothing: it fails here, with the name.
+  if (!has_field(field)) throw std::invalid_argument("no field " + field + " to bind " + control + " to in " + w_.title());
+  if (!w_.has(control)) throw std::invalid_argument("no control " + control + " to bind in " + w_.title());
+  if (!prompt.empty() && !w_.has(prompt)) throw std::invalid_argument("no prompt " + prompt + " in " + w_.title());
   bindings_.push_back({std::move(control), std::move(field), std::move(prompt)});
 }
 
@@ -37,6 +43,9 @@ void FormBase::set_status(std::string status_bar, FormTexts texts, int zone) {
 }
 
 void FormBase::add_rule(std::function<std::string()> rule) { rules_.push_back(std::move(rule)); }
+void FormBase::add_rule_before_required(std::function<std::string()> rule) {
+  early_rules_.push_back(std::move(rule));
+}
 void FormBase::set_history(std::vector<std::string> controls) { history_ = std::move(controls); }
 
 void FormBase::set_field_rights(std::string table, std::vector<FieldRightsPass> passes) {
@@ -131,6 +140,37 @@ void FormBase::fail_store(int code) {
         if (b.field == k) return focus(b.control);
 }
 
+bool FormBase::store_with_audit() {
+  // The record and the audit entries that describe it are stored together: a failure (or the
+  // program's end) between the two would leave a change without its trail.
+  db::Session& s = db::session();
+  const bool own_tx = audit_ && audit_->active() && !s.in_transaction();
+  if (own_tx && !s.begin()) {
+    fail_store(db::kFileSystem);
+    return false;
+  }
+  keep_position();
+  const auto undo = [&](int code) {
+    const db::ErrorState failure = s.error();
+    if (own_tx) {
+      s.rollback();
+      restore_position();
+    }
+    s.error() = failure;
+    fail_store(code);
+    return false;
+  };
+  const int rc = store(request_);
+  if (rc != 0) return undo(rc);
+  if (audit_) {
+    audit_->write(request_, runtime::kRequestCompleted, image());
+    if (audit_->failed()) return undo(db::kFileSystem);
+    audit_written_ = true;
+  }
+  if (own_tx && !s.commit()) return undo(db::kFileSystem);
+  return true;
+}
+
 bool FormBase::complete() {
   if (request_ == runtime::kViewRecord) {
     cancel();
@@ -141,20 +181,21 @@ bool FormBase::complete() {
     if (Dialogs::message(kDeleteQuestion, "Confirmar", Icon::Question, button::YesNo, button::No) != button::Yes)
       return false;
   } else {
-    if (!check_required()) return false;
-    for (const auto& rule : rules_) {
-      const std::string fault = rule();
-      if (!fault.empty()) {
-        focus(fault);
-        return false;
+    const auto refused = [this](const std::vector<std::function<std::string()>>& rules) {
+      for (const auto& rule : rules) {
+        const std::string fault = rule();
+        if (!fault.empty()) {
+          focus(fault);
+          return true;
+        }
       }
-    }
+      return false;
+    };
+    if (refused(early_rules_)) return false;
+    if (!check_required()) return false;
+    if (refused(rules_)) return false;
   }
-  const int rc = store(request_);
-  if (rc != 0) {
-    fail_store(rc);
-    return false;
-  }
+  if (!store_with_audit()) return false;
   if (request_ == runtime::kInsertRecord || request_ == runtime::kChangeRecord) save_history();
   response_ = runtime::kRequestCompleted;
   w_.close();
@@ -189,6 +230,7 @@ int FormBase::run(const std::function<bool(const Event&)>& handler) {
   update_controls();
   if (request_ == runtime::kViewRecord || request_ == runtime::kDeleteRecord) make_read_only();
   show_status();
+  w_.set_cancel_button(cancel_);  // Esc cancels the form
   w_.open();
   bool closed_table = false;
   if (!rights_table_.empty()) closed_table = !f_.apply_field_rights(w_, rights_table_, passes_);
@@ -223,7 +265,8 @@ int FormBase::run(const std::function<bool(const Event&)>& handler) {
         break;
     }
   }
-  if (audit_) audit_->write(request_, response_, image());
+  // Completed, the entries went with the record; otherwise nothing is due.
+  if (audit_ && !audit_written_) audit_->write(request_, response_, image());
   f_.kill();
   runtime::GlobalResponse() = response_;
   return response_;

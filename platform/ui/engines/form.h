@@ -23,8 +23,10 @@
 // button): in view mode it only closes the window (response 2); on delete it asks before deleting;
 // otherwise the required bound controls must hold a value (the focus goes to the first that does
 // not, with a message, and nothing is saved), the form's rules run, and the record is inserted or
-// changed. A failed store (a duplicate key, a row changed meanwhile) shows its message and leaves
-// the form open. In view and delete mode every bound entry is read-only.
+// changed. With an audit log, the record and its two audit entries are stored in one transaction:
+// both or neither. A failed store (a duplicate key, a row changed meanwhile, a database that
+// refuses the record or its audit entries) shows its message and leaves the form open, nothing
+// stored. In view and delete mode every bound entry is read-only.
 //
 // History: with history fields, Ctrl+' in one of their entries brings back that field's value from
 // the record this form saved last on this thread.
@@ -71,6 +73,8 @@ class FormBase {
   FormBase& operator=(const FormBase&) = delete;
 
   // ---- Set-up (before run) -----------------------------------------------------------------
+  // Throws std::invalid_argument for a field the record does not have, or a control or prompt the
+  // window does not declare.
   void bind(std::string control, std::string field, std::string prompt = {});
   void set_buttons(std::string ok, std::string cancel);
   // The status bar and the zone (1-based, the second by default) that shows the request's text.
@@ -78,6 +82,8 @@ class FormBase {
   // A rule checked on "Aceptar" after the required fields: it returns the control at fault (and
   // shows its own message), or an empty text when the record may be saved.
   void add_rule(std::function<std::string()> rule);
+  // A rule checked on "Aceptar" before the required fields (same answer as add_rule's).
+  void add_rule_before_required(std::function<std::string()> rule);
   // Entries whose Ctrl+' brings back the field's value of the record saved last.
   void set_history(std::vector<std::string> controls);
   // Field rights of the table, applied after the window opens and before the control rights.
@@ -107,12 +113,17 @@ class FormBase {
 
  protected:
   FormBase(Window& w, Frame& f);
+  virtual bool has_field(const std::string& field) const = 0;
   virtual std::string get(const std::string& field) const = 0;
   virtual void set(const std::string& field, const std::string& value) = 0;
   virtual bool blank(const std::string& field) const = 0;
   virtual void clear_record() = 0;
   virtual std::string image() const = 0;
   virtual int store(int request) = 0;  // 0 = done, else the error code
+  // Which row the table's file manager reads and writes, kept before a store and put back when
+  // the store's transaction is rolled back, so that the user can try again.
+  virtual void keep_position() = 0;
+  virtual void restore_position() = 0;
   virtual std::vector<std::string> key_fields() const = 0;
   virtual void save_history() = 0;
   virtual bool has_history() const = 0;
@@ -126,6 +137,7 @@ class FormBase {
   void make_read_only();
   void take_history(const std::string& control);
   void fail_store(int code);
+  bool store_with_audit();
   void focus(const std::string& control);
 
   Window& w_;
@@ -137,11 +149,13 @@ class FormBase {
   int zone_ = 2;
   bool status_set_ = false;
   std::vector<std::function<std::string()>> rules_;
+  std::vector<std::function<std::string()>> early_rules_;
   std::vector<std::string> history_;
   std::string rights_table_;
   std::vector<FieldRightsPass> passes_;
   std::string audit_table_;
   std::unique_ptr<AuditTrail> audit_;
+  bool audit_written_ = false;
   int request_ = 0;
   int response_ = runtime::kRequestCancelled;
 };
@@ -156,6 +170,7 @@ class Form : public FormBase {
   void set_prime(std::function<void(R&)> prime) { prime_ = std::move(prime); }
 
  protected:
+  bool has_field(const std::string& field) const override { return R::def().field_index(field) >= 0; }
   std::string get(const std::string& field) const override {
     return field_value(fm_.buffer(), field).value_or(std::string());
   }
@@ -174,6 +189,8 @@ class Form : public FormBase {
     if (request == runtime::kDeleteRecord) return fm_.remove();
     return 0;
   }
+  void keep_position() override { kept_ = fm_.access().identity(); }
+  void restore_position() override { fm_.access().set_identity(kept_); }
   std::vector<std::string> key_fields() const override {
     const db::KeyDef* pk = R::def().primary();
     return pk ? pk->fields : std::vector<std::string>{};
@@ -196,6 +213,7 @@ class Form : public FormBase {
     return h;
   }
   db::FileManager<R>& fm_;
+  std::vector<QVariant> kept_;
   std::function<void(R&)> prime_;
 };
 

@@ -39,6 +39,26 @@ void ParameterWindow::group(std::string name, std::string text) {
 
 void ParameterWindow::end_group() { group_.clear(); }
 
+void ParameterWindow::enabled_when(const std::string& control, std::function<bool()> test) {
+  w_[control];  // a control that is not declared throws here
+  enabled_.push_back({control, std::move(test), true});
+}
+
+void ParameterWindow::shown() {
+  for (EnabledRule& r : enabled_) r.allowed = w_[r.control].enabled();
+  apply_enabled();
+  if (on_shown_) on_shown_();
+  apply_enabled();
+}
+
+void ParameterWindow::apply_enabled() {
+  for (const EnabledRule& r : enabled_) {
+    Control& c = w_[r.control];
+    const bool on = r.allowed && r.test();
+    if (c.enabled() != on) c.enable(on);
+  }
+}
+
 void ParameterWindow::place(Control& c) {
   if (!group_.empty())
     c.in(group_);
@@ -92,17 +112,21 @@ void ParameterWindow::redisplay() {
 }
 
 void ParameterWindow::run(Frame* f) {
+  frame_ = f;
   if (on_open_) on_open_();
   redisplay();
   w_.open();
   if (f) f->after_open();
+  shown();
   while (auto e = w_.next_event()) {
     if (f && f->take_event(*e)) continue;
     if (e->kind == EventKind::Accepted) accepted(e->control);
+    apply_enabled();
     if (close_wanted_) w_.close();
   }
   if (on_close_) on_close_();
   if (f) f->kill();
+  frame_ = nullptr;
 }
 
 void ParameterWindow::yield() {
@@ -111,6 +135,9 @@ void ParameterWindow::yield() {
     if (e->kind == EventKind::CloseWindow) {
       close_wanted_ = true;
       w_.cancel_close();
+    } else if (e->kind == EventKind::Accepted) {
+      const ButtonDecl* d = button_decl(e->control);
+      if (d && d->close) close_wanted_ = true;  // "Salir" pressed meanwhile
     }
   }
 }

@@ -26,8 +26,13 @@
 // its control and stops the button.
 //
 // A process run by a button shows its progress with redisplay() and lets the window breathe with
-// yield(): other threads run, the window is published, and a user's close waits until the process
-// has ended (other input is dropped meanwhile).
+// yield(): other threads run, the window is published, and a user's close (the window's or its close
+// button) waits until the process has ended; other input is dropped meanwhile.
+//
+// A control may be enabled by a rule: enabled_when(control, test) is checked when the window has
+// opened and after every event, and never enables a control that the user's rights disabled.
+// on_shown(fn) runs once the window is open and the rights applied, before the first event
+// (messages about what the window opens on, first checks).
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -160,6 +165,10 @@ class ParameterWindow {
   // Runs once the frame has let the user in, before the window opens, and when it has closed.
   void on_open(std::function<void()> fn) { on_open_ = std::move(fn); }
   void on_close(std::function<void()> fn) { on_close_ = std::move(fn); }
+  // Runs once the window has opened and the frame applied the rights, before the first event.
+  void on_shown(std::function<void()> fn) { on_shown_ = std::move(fn); }
+  // The control is enabled while the test holds, within what the user's rights allow.
+  void enabled_when(const std::string& control, std::function<bool()> test);
 
   // ---- While a process runs ------------------------------------------------------------------
   void take_values();  // controls -> variables
@@ -176,6 +185,9 @@ class ParameterWindow {
   }
   // Runs under a frame that has let the user in (nullptr: none).
   void run(Frame* f);
+  // The frame the window runs under, while run() runs (for the request a handler hands to a
+  // lookup it calls: Frame::run_request); nullptr otherwise.
+  Frame* frame() const { return frame_; }
 
  private:
   struct Binding {
@@ -221,7 +233,15 @@ class ParameterWindow {
   static void from_text(const std::string& s, I& v) { v = static_cast<I>(number(s)); }
   static long long number(const std::string& s);
 
+  struct EnabledRule {
+    std::string control;
+    std::function<bool()> test;
+    bool allowed = true;  // what the rights left it when the window opened
+  };
+
   void place(Control& c);
+  void shown();
+  void apply_enabled();
   Binding* binding(std::string_view control);
   ButtonDecl* button_decl(std::string_view control);
   void run_accepted(std::string_view control);
@@ -231,8 +251,10 @@ class ParameterWindow {
   std::string tab_, group_;
   std::vector<Binding> bindings_;
   std::vector<ButtonDecl> buttons_;
-  std::function<void()> on_open_, on_close_;
+  std::vector<EnabledRule> enabled_;
+  std::function<void()> on_open_, on_close_, on_shown_;
   bool close_wanted_ = false;  // the user closed the window while it ran
+  Frame* frame_ = nullptr;
 };
 
 }  // namespace ui

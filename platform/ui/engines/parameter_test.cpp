@@ -31,16 +31,17 @@ void window(Values& v, bool slow) {
   p.entry(&v.from, "?GLO:F_D", "Desde :", "@d6.");
   p.entry(&v.name, "?NAME", "Nombre :", "@s10").on_accepted([&v] { v.name = core::upper(v.name.str()); });
   p.option(&v.choice, "?OPT", "Opción", {{"Si", "1"}, {"No", "0"}});
-  p.button("?OK", "Aceptar", [&v, &p, slow] {
-     ++v.runs;
-     v.name = "HECHO";
-     if (slow)
-       for (int i = 0; i < 200; ++i) {
-         p.yield();
-         ++v.yields;
-         std::this_thread::sleep_for(2ms);
-       }
-   })
+  auto process = [&v, &p, slow] {
+    ++v.runs;
+    v.name = "HECHO";
+    if (!slow) return;
+    for (int i = 0; i < 200; ++i) {
+      p.yield();
+      ++v.yields;
+      std::this_thread::sleep_for(2ms);
+    }
+  };
+  p.button("?OK", "Aceptar", process)
       .refuse_when([&v] { return v.from <= 0; }, {"Falta la fecha", "Revise", ui::Icon::WinLogo}, "?GLO:F_D")
       .refuse_when([&v] { return v.name.blank(); }, {"Falta el nombre", "Revise", ui::Icon::Question}, "?NAME");
   p.close_button("?Close", "Salir");
@@ -79,19 +80,25 @@ TEST(ParameterWindow, RulesInOrderThenTheProcessAndValuesBothWays) {
 }
 
 TEST(ParameterWindow, ClosingWhileAProcessRunsWaitsForItsEnd) {
-  ui::ScriptedDriver user;
-  Values v;
-  v.from = 1;
-  v.name = "x";
-  const int n = runtime::start([&v] { window(v, true); });
-  auto w = user.wait("Parámetros");
-  w.press("?OK");  // returns at the process's first yield point
-  w.close();
-  EXPECT_LT(v.yields, 200) << "closed while the process ran";
-  ASSERT_TRUE(runtime::wait_finished(n, 20s)) << "the close taken at a yield point ends the window afterwards";
-  EXPECT_EQ(v.runs, 1);
-  EXPECT_EQ(v.yields, 200) << "the process was not cut short";
-  EXPECT_TRUE(v.ended);
+  for (const bool by_button : {false, true}) {
+    SCOPED_TRACE(by_button ? "Salir" : "the window closed");
+    ui::ScriptedDriver user;
+    Values v;
+    v.from = 1;
+    v.name = "x";
+    const int n = runtime::start([&v] { window(v, true); });
+    auto w = user.wait("Parámetros");
+    w.press("?OK");  // returns at the process's first yield point
+    if (by_button)
+      w.press("?Close");
+    else
+      w.close();
+    EXPECT_LT(v.yields, 200) << "closed while the process ran";
+    ASSERT_TRUE(runtime::wait_finished(n, 20s)) << "the close taken at a yield point ends the window afterwards";
+    EXPECT_EQ(v.runs, 1);
+    EXPECT_EQ(v.yields, 200) << "the process was not cut short";
+    EXPECT_TRUE(v.ended);
+  }
 }
 
 TEST(ParameterWindow, RuleFocusOnAControlNotDeclaredFailsAtOnce) {

@@ -35,10 +35,6 @@ bool parse_parameters(std::string_view text, Parameters& out, std::string& error
     error = "falta el usuario";
     return false;
   }
-  if (out.password.empty()) {
-    error = "falta la contraseña";
-    return false;
-  }
   return true;
 }
 

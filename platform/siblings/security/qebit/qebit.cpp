@@ -447,6 +447,15 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     err << "qebit: " << error << "\n";
     return kUsage;
   }
+  if (p.password.empty()) {
+    // Left blank on the command line: the caller's password is the first line of the input.
+    if (!std::getline(in, p.password)) p.password.clear();
+    if (!p.password.empty() && p.password.back() == '\r') p.password.pop_back();
+    if (p.password.empty()) {
+      err << "qebit: falta la contraseña de " << p.user << " (en blanco en el parámetro y sin línea en la entrada estándar)\n";
+      return kUsage;
+    }
+  }
   Context c{in, out, err, kDefaultApplication, p.user};
   std::string database, cmd;
   std::vector<std::string> rest;

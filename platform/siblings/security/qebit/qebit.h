@@ -5,8 +5,9 @@
 //   qebit "user,password,step,group,company" --db DATABASE [--app APPLICATION] COMMAND [ARGS]
 //
 // The caller's password is checked against the stored hash; the caller must belong to an
-// administrator group. New passwords are read from the first line of standard input, never from
-// the command line.
+// administrator group. With the password field of the parameter list blank ("user,,step,group,
+// company"), the caller's password is the first line of standard input. New passwords are read
+// from the next line of standard input, never from the command line.
 #include <iosfwd>
 #include <string>
 #include <vector>

@@ -32,7 +32,7 @@ TEST(QebitParameters, SplitsUserPasswordStepGroupAndCompany) {
       {"ana,Secreto-1", false, "", "", "", "", ""},
       {"", false, "", "", "", "", ""},
       {",Secreto-1,S,NOM,01", false, "", "", "", "", ""},  // blank user
-      {"ana,,S,NOM,01", false, "", "", "", "", ""},        // blank password
+      {"ana,,S,NOM,01", true, "ana", "", "S", "NOM", "01"},  // blank password: it comes on standard input
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -113,6 +113,22 @@ TEST_F(QebitTest, ProgramListsUsersForAnAdministrator) {
   EXPECT_NE(r.out.find("ana\tAna Pérez\tNOM\t01\tactivo\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("$argon2"), std::string::npos) << "hashes are never shown";
   EXPECT_EQ(r.out.find("Admin-Clave-1"), std::string::npos);
+}
+
+// Started from the menu, the caller's password is not on the command line but on the first line of
+// standard input; a new user's password follows on the next line.
+TEST_F(QebitTest, ProgramTakesTheCallersPasswordFromStandardInputWhenItsFieldIsBlank) {
+  Result r = run_binary("admin,,S,ADM,01", {"list-users"}, "Admin-Clave-1\n");
+  ASSERT_EQ(r.code, qebit::kOk) << r.err;
+  EXPECT_NE(r.out.find("ana\tAna Pérez\tNOM\t01\tactivo\n"), std::string::npos) << r.out;
+  r = run_binary("admin,,S,ADM,01", {"add-user", "luis", "Luis Gómez", "NOM", "02"}, "Admin-Clave-1\nLuis-Clave-3\n");
+  ASSERT_EQ(r.code, qebit::kOk) << r.err;
+  std::string error;
+  EXPECT_TRUE(pux28::login("luis", "Luis-Clave-3", error)) << error;
+  EXPECT_EQ(run_binary("admin,,S,ADM,01", {"list-users"}, "Clave-Equivocada\n").code, qebit::kRefused);
+  r = run_binary("admin,,S,ADM,01", {"list-users"});
+  EXPECT_EQ(r.code, qebit::kUsage);
+  EXPECT_NE(r.err.find("falta la contraseña"), std::string::npos) << r.err;
 }
 
 TEST_F(QebitTest, ProgramRefusesAWrongPasswordWithoutEchoingIt) {

@@ -1,0 +1,200 @@
+#include "authorization/reports/break_key.h"
+
+#include <type_traits>
+
+#include "data/catalogs.h"
+#include "data/emp.h"
+#include "data/globals.h"
+#include "data/labor.h"
+#include "data/nax.h"
+#include "data/payroll.h"
+#include "platform/core/utf8.h"
+#include "platform/db/session.h"
+#include "platform/siblings/sqlsupport/davu.h"
+
+namespace reports {
+
+namespace {
+
+template <class R>
+std::string field_text(const R& r, std::string_view name) {
+  std::string out;
+  bool found = false;
+  r.visit([&](const char* n, const auto& f) {
+    if (found || core::upper(n) != core::upper(name)) return;
+    found = true;
+    using F = std::decay_t<decltype(f)>;
+    if constexpr (std::is_same_v<F, double>) {
+      std::string s = std::to_string(f);
+      while (!s.empty() && s.back() == '0') s.pop_back();
+      if (!s.empty() && s.back() == '.') s.pop_back();
+      out = s;
+    } else if constexpr (std::is_same_v<F, core::Date> || std::is_same_v<F, core::Time>) {
+      out = std::to_string(static_cast<std::int32_t>(f));
+    } else if constexpr (std::is_integral_v<F>) {
+      out = std::to_string(static_cast<long long>(f));
+    } else {
+      out = f.clip();
+    }
+  });
+  return out;
+}
+
+std::string cut20(const std::string& s) { return std::string(core::cut(s, 20)); }
+
+// Reads a row by key from a cleared record; a missing row leaves the record cleared.
+template <class R, class Prime>
+R& read(const char* key, Prime prime) {
+  auto& f = db::access<R>();
+  f.clear();
+  prime(f.buffer());
+  if (f.fetch(key) != 0) f.clear();
+  return f.buffer();
+}
+
+const char* const kStructureNames[] = {"Area",   "Depto",         "Ccosto",   "Ubicacion",   "Grupo",
+                                       "Subgrupo", "Nivel",       "ClaseEmpleado", "Division", "SubDivision",
+                                       "Proyecto", "Sucursal",   "Seccion"};
+
+}  // namespace
+
+bool is_structure_name(std::string_view name) {
+  for (const char* n : kStructureNames)
+    if (core::clip(name) == n) return true;
+  return false;
+}
+
+std::string column_value(std::string_view column) {
+  const std::string c(core::clip(column));
+  const std::size_t colon = c.find(':');
+  if (colon == std::string::npos) return {};
+  const std::string table = core::upper(c.substr(0, colon)), field = c.substr(colon + 1);
+  if (table == "NAX") return field_text(db::buf<data::NAX>(), field);
+  if (table == "EMP") return field_text(db::buf<data::EMP>(), field);
+  return {};
+}
+
+}  // namespace reports
+
+namespace renu {
+
+namespace {
+
+// The description of one used entry's value, or nothing (false) for the classifications that
+// append none.
+bool description(const data::QCL& e, const std::string& value, std::string& out) {
+  const std::string name = core::upper(core::clip(e.CLASIFICA.str()));
+  const data::EMP& emp = db::buf<data::EMP>();
+  const data::NAX& nax = db::buf<data::NAX>();
+  if (name == "NOMINA") {
+    out = reports::read<data::NOM>("NOMLLAVE", [&](data::NOM& r) {
+            r.TIPO_NOM = emp.TIPO_NOM;
+            r.CLASE_NOM = emp.CLASE_NOM;
+          }).DESCRIPCION.clip();
+    return true;
+  }
+  if (name == "RELACION SINDICAL") {
+    out = reports::read<data::RSI>("RSILLAVE", [&](data::RSI& r) { r.REL_SINDICAL = emp.REL_SINDICAL; }).DESCRIPCION.clip();
+    return true;
+  }
+  if (name == "OFICIO") {
+    out = reports::read<data::OFI>("OFILLAVE", [&](data::OFI& r) { r.OFICIO = emp.OFICIO; }).DESCRIPCION.clip();
+    return true;
+  }
+  if (name == "EMPLEADO") {
+    out = nax.EMPLEADO.clip();
+    return true;
+  }
+  if (name == "CLASE") {
+    const std::string tipo = core::upper(glo.TIPO_NV.clip());
+    if (tipo == "I") {
+      out = reports::read<data::INC>("INCLLAVE", [&](data::INC& r) { r.INCAPC = nax.CLASE.str(); }).DESCRIPCION.clip();
+      return true;
+    }
+    if (tipo == "A") {
+      out = reports::read<data::APT>("APTLLAVE", [&](data::APT& r) { r.AUSENCIA = nax.CLASE.str(); }).DESCRIPCION.clip();
+      return true;
+    }
+    if (tipo == "H") {
+      out = reports::read<data::CPT>("CPTLLAVE", [&](data::CPT& r) { r.CONCEPTO = nax.CLASE.str(); }).DESCRIPCION.clip();
+      return true;
+    }
+  }
+  (void)value;
+  return false;
+}
+
+}  // namespace
+
+void DISRMPTO() {
+  auto& q = glo.QCL;
+  glo.RPMTO.clear();
+  glo.DESCPMTO.clear();
+  glo.CAMRPMTO.clear();
+  glo.STRING99.clear();
+  glo.RPMTO_GRUPO.clear();
+  std::string names;
+  int n = 0;
+
+  glo.CIA_TRC = glo.CIAUSR;
+  if (!glo.TRCINDICECIA.blank())
+    for (const data::QCL& e : q.entries())
+      if (core::upper(core::clip(e.CLASIFICA.str())) == core::upper(glo.TRCINDICECIA.clip()))
+        glo.CIA_TRC = reports::cut20(reports::column_value(OCHGCAMPO(e.CAMPO.str(), ".", ":")));
+
+  std::string descriptions;
+  std::vector<std::string> columns;
+  for (const data::QCL& entry : q.entries()) {
+    if (entry.CNS <= 0) continue;
+    q.buffer = entry;  // the queue's record buffer is the work space
+    const std::string expression = OCHGCAMPO(q.buffer.CAMPO.str(), ".", ":");
+    ++n;
+    names = n == 1 ? expression : std::string(core::clip(names)) + "," + expression;
+    const std::string value = reports::cut20(reports::column_value(expression));
+    if (reports::is_structure_name(q.buffer.CLASIFICA.str())) {
+      if (VERDTR(q.buffer.CLASIFICA.clip()).empty()) continue;
+      const data::DTR& dtr = db::buf<data::DTR>();
+      q.buffer.PORCIA = static_cast<core::Byte>(dtr.PORCIA != 0);
+      std::string d;
+      if (q.buffer.PORCIA != 0)
+        d = reports::read<data::DTX>("DTXLLAVE", [&](data::DTX& r) {
+              r.CDGCIA = glo.CIA_TRC.str();
+              r.INDICE = q.buffer.CLASIFICA.str();
+              r.CODIGO = value;
+            }).DESCRIPCION.clip();
+      else
+        d = reports::read<data::DTS>("DTSLLAVE", [&](data::DTS& r) {
+              r.INDICE = q.buffer.CLASIFICA.str();
+              r.CODIGO = value;
+            }).DESCRIPCION.clip();
+      descriptions = core::clip(descriptions).empty() ? d : std::string(core::clip(descriptions)) + "," + d;
+    } else {
+      std::string d;
+      if (description(q.buffer, value, d))
+        descriptions = n == 1 ? d : std::string(core::clip(descriptions)) + "," + d;
+    }
+  }
+  glo.DESCPMTO = std::string(core::cut(descriptions, 255));
+  if (!core::clip(names).empty()) {
+    glo.CAMRPMTO = core::clip(names);
+    // Every "," becomes "&": the values of all the columns, joined in queue order.
+    std::string joined, compared;
+    std::size_t start = 0;
+    const std::string all(core::clip(names));
+    for (;;) {
+      const std::size_t comma = all.find(',', start);
+      const std::string v = reports::column_value(all.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+      joined += v;
+      if (start > 0) compared += reports::kBreakSeparator;
+      compared += v;
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    glo.RPMTO = joined;
+    glo.RPMTO_GRUPO = compared;
+  }
+  glo.STRING99 = std::string(core::cut(glo.CAMRPMTO.clip(), 20));
+  glo.CIA_TRC.clear();
+}
+
+}  // namespace renu

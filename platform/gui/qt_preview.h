@@ -1,0 +1,15 @@
+#pragma once
+// The print preview of the desktop front end: the report's pages, one at a time from page 1,
+// with page buttons, "Imprimir" (answers OK) and "Cerrar" (answers Cancel). GUI thread only;
+// shown by show_dialog() for a DialogKind::Preview request.
+#include <QWidget>
+#include <functional>
+
+#include "platform/ui/driver.h"
+
+namespace gui {
+
+QWidget* show_preview(const ui::DialogRequest& request, QWidget* parent,
+                      std::function<void(const ui::DialogAnswer&)> done);
+
+}  // namespace gui

@@ -1,0 +1,285 @@
+#include "platform/report/engine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <mutex>
+
+#include "data/globals.h"
+#include "data/support.h"
+#include "platform/core/clock.h"
+#include "platform/core/picture.h"
+#include "platform/report/render.h"
+#include "platform/report/wmf.h"
+#include "platform/runtime/services.h"
+#include "platform/runtime/thread.h"
+#include "platform/siblings/security/output.h"
+#include "platform/siblings/sqlsupport/davu.h"
+#include "platform/ui/dialogs.h"
+
+namespace report {
+
+namespace {
+std::mutex g_mu;
+FrameFactory g_factory;
+
+const char* const kProgressTitle = "Generando Reportes...";
+
+// Restores the process's printer as it was when the report began.
+struct PrinterGuard {
+  Printer saved = printer();
+  ~PrinterGuard() { printer() = saved; }
+};
+
+Output take_output() {
+  Output o;
+  o.destination = pux.DESTINO.str();
+  o.base = pux.TMPFILE.clip();
+  o.printer = pux.GENPRINT.clip();
+  o.copies = pux.NCOPIAS > 0 ? pux.NCOPIAS : 1;
+  o.logo = pux.LOGO.clip();
+  o.font = pux.SLCFONT != 0;
+  o.override_font.face = pux.TYPEFACE.blank() ? "Arial" : pux.TYPEFACE.clip();
+  o.override_font.size = pux.FONTSIZE > 0 ? pux.FONTSIZE : 8;
+  o.override_font.color = ((pux.FONTCOLOR & 0xFF) << 16) | (pux.FONTCOLOR & 0xFF00) | ((pux.FONTCOLOR >> 16) & 0xFF);
+  o.override_font.bold = (pux.FONTSTYLE & 0xFFF) >= 600;
+  o.override_font.italic = (pux.FONTSTYLE & 0x1000) != 0;
+  o.override_font.underline = (pux.FONTSTYLE & 0x2000) != 0;
+  o.landscape = pux.LANDSCAPE != 0;
+  o.company = pux.COMPANIA.clip();
+  return o;
+}
+
+bool nonempty_file(const std::string& path) {
+  QFile f(QString::fromStdString(path));
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  return f.size() > 0;
+}
+
+// The driver rows: how many rows of VSV have the id "Rpt:Logo" in any letter case.
+int driver_rows() {
+  auto& vsv = db::access<data::VSV>();
+  const std::string st = "SELECT * FROM VSV WHERE UPPER(VSV.IDVARIABLE) = " + core::upper(core::clip(FNSQLFMT("Rpt:Logo")));
+  if (vsv.sql(st) != 0) return 0;
+  int n = 0;
+  while (vsv.next() == 0) ++n;
+  return n;
+}
+}  // namespace
+
+void set_frame_factory(FrameFactory f) {
+  std::lock_guard<std::mutex> l(g_mu);
+  g_factory = std::move(f);
+}
+
+Printer& printer() {
+  static Printer p;
+  return p;
+}
+
+bool Output::disco() const { return core::clip(destination) == "Disco"; }
+bool Output::archivo() const { return core::upper(core::clip(destination)) == "ARCHIVO"; }
+bool Output::metafile() const { return core::upper(core::clip(destination)) == "METAFILE"; }
+bool Output::email() const { return core::upper(core::clip(destination)) == "EMAIL"; }
+
+std::string page_number(int n) { return core::format(n, "@n03"); }
+
+std::string Run::logo(const std::string& built_in) const {
+  if (!out_.logo.empty() && QFileInfo(QString::fromStdString(out_.logo)).isFile()) return out_.logo;
+  return built_in;
+}
+
+void Run::handle(const ui::Event& e) {
+  if (frame_ && frame_->take_event(e)) return;
+  if ((e.kind == ui::EventKind::Accepted && ui::Window::is(e.control, "?Progress:Cancel")) ||
+      e.kind == ui::EventKind::CloseWindow) {
+    cancelled_ = true;
+    w_.cancel_close();
+  }
+}
+
+bool Run::yield() {
+  while (auto e = w_.poll_event()) handle(*e);
+  return !cancelled_;
+}
+
+bool Run::statement(db::TableAccess& table, const db::SqlText& st, std::string_view table_text,
+                    const std::function<void()>& row) {
+  if (cancelled_) return false;
+  if (table.sql(st) != 0) {
+    const db::ErrorState& e = db::last_error();
+    const std::string text = st.str();
+    runtime::set_clipboard(text);
+    ui::Dialogs::stop(e.text + std::string(table_text) + e.file_error + " " + text);
+    return false;
+  }
+  while (table.next() == 0) {
+    if (++rows_ >= 100) {
+      w_.set_timer(1);
+      rows_ = 0;
+      if (!yield()) return false;
+    }
+    row();
+    if (cancelled_) return false;
+  }
+  return true;
+}
+
+void Run::detail(const std::string& key, const std::vector<core::Decimal>& values) { report_->detail(key, values); }
+
+void Run::progress_text(const std::string& text) { w_["?Progress:UserString"].set_text(text); }
+
+bool Run::write_line(std::string_view line) {
+  if (!archivo_.is_open()) return false;
+  return archivo_.write_line(line);
+}
+
+PageStep process_preview_pages(const std::vector<std::string>& page_files, const Output& out,
+                               const std::string& geometry, const std::string& procedure, bool cancelled) {
+  PageStep step;
+  const int total = static_cast<int>(page_files.size());
+  for (int n = 1; n <= total; ++n) CONTEOPAGINAS(page_files[n - 1], total, n);
+  if (!(out.metafile() || out.email()) || total == 0) return step;
+  int copies = 0;
+  for (const std::string& file : page_files) {
+    glo.ARCHIVORPT = core::clip(file);
+    if (!nonempty_file(file)) continue;  // an empty or unreadable page takes no number
+    ++copies;
+    const std::string copy = out.base + page_number(copies) + ".wmf";
+    QFile::remove(QString::fromStdString(copy));
+    if (QFile::copy(QString::fromStdString(file), QString::fromStdString(copy))) step.copies.push_back(copy);
+  }
+  if (copies == 0 || cancelled) return step;
+  glo.ARCHIVORPT = out.base + ".vub";
+  const std::string list = out.base + ".vub";
+  textfile::LineFile f;
+  if (f.open(list, textfile::LineFile::Mode::Create)) {
+    f.write_line(geometry);
+    for (int n = 1; n <= copies; ++n) f.write_line(out.base + page_number(n) + ".wmf");
+    f.close();
+    step.page_list = list;
+  }
+  if (out.email() && !step.page_list.empty()) {
+    O_ENVIARMAIL(0, out.company, "", "", "", glo.ARCHIVORPT.clip(), procedure, 1, "");
+    step.mailed = true;
+  }
+  return step;
+}
+
+void run(const Member& m) {
+  runtime::Thread& t = runtime::Thread::current();
+  pux.PROCESO = m.rights_name;
+  glo.FECHA = core::today();
+  glo.HORA = core::clock();
+  pux28::set_printer_source([] { return printers(); });
+  O_GETDEV();
+  if (t.request == runtime::kChangeRecord || pux.PROCESO.blank()) {
+    t.request = 0;
+    t.response = runtime::kRequestCancelled;
+    return;
+  }
+  const Output out = take_output();
+  PrinterGuard restore;  // the printer as it was comes back when the report ends
+  if (out.disco()) {
+    pux.SAVPRINTER = printer().device;
+    printer().device = out.printer;
+    printer().to_file = true;
+    printer().file = out.base;
+  }
+  printer().copies = out.copies;
+  t.request = 0;
+  t.response = 0;
+
+  ui::Window w(kProgressTitle);
+  w.progress("?Progress:Thermometer", 0, 100);
+  w.prompt("?Progress:UserString", "");
+  w.prompt("?Progress:PctText", "");
+  w.button("?Progress:Cancel", "Cancel");
+  FrameFactory factory;
+  {
+    std::lock_guard<std::mutex> l(g_mu);
+    factory = g_factory;
+  }
+  std::unique_ptr<Frame> frame = factory ? factory(w, m.procedure) : nullptr;
+  pux.PROCESO = m.rights_name;
+  if (frame && !frame->init()) {
+    t.response = runtime::kRequestCancelled;
+    return;
+  }
+  if (m.open_tables) m.open_tables();
+  w.open();
+  if (frame) frame->after_open();
+  Run r(m, out, w, frame.get());
+  if (out.archivo()) {
+    glo.ARCHIVORPT = out.base + ".peq";
+    r.archivo_.open(glo.ARCHIVORPT.clip(), textfile::LineFile::Mode::Create);
+  }
+  w.set_timer(10);
+  Layout layout = m.layout ? m.layout(r) : Layout{};
+  if (out.font) {
+    static thread_local Font override_font;
+    override_font = out.override_font;
+    layout.font_override = &override_font;
+  }
+  if (out.landscape) {
+    layout.landscape = true;
+    std::swap(layout.paper.width, layout.paper.height);
+  }
+  r.report_ = std::make_unique<Report>(std::move(layout));
+  if (m.open_report) m.open_report(r);
+
+  const int drivers = driver_rows();
+  for (int i = 0; i < drivers && !r.cancelled(); ++i) {
+    if (!r.yield()) break;
+    if (m.data_pass) m.data_pass(r);
+    const int pct = (i + 1) * 100 / drivers;
+    w["?Progress:Thermometer"].set_value(pct);
+    w["?Progress:PctText"].set_text(std::to_string(pct) + "%");
+  }
+  r.yield();
+  const bool cancelled = r.cancelled();
+  t.response = cancelled ? runtime::kRequestCancelled : runtime::kRequestCompleted;
+
+  // End of the run: the last page, the page files, the page step, the preview.
+  r.report_->finish();
+  const std::vector<Page>& pages = r.report_->pages();
+  QTemporaryDir folder;
+  std::vector<std::string> files, images;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const std::string file = (folder.path() + "/page" + QString::number(i + 1) + ".wmf").toStdString();
+    write_wmf(pages[i], file);
+    files.push_back(file);
+  }
+  process_preview_pages(files, out, m.geometry, m.rights_name, cancelled);
+  w.set_timer(0);
+  w.hide();
+  if (!cancelled && !pages.empty()) {
+    // The preview shows the page files themselves, played back.
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const std::string png = (folder.path() + "/page" + QString::number(i + 1) + ".png").toStdString();
+      const std::optional<Page> back = read_wmf(files[i]);
+      save_page_image(back ? *back : pages[i], 96, png);
+      images.push_back(png);
+    }
+    if (ui::Dialogs::preview(images, m.title)) {
+      PrintJob job;
+      job.title = m.title;
+      job.copies = printer().copies;
+      job.landscape = out.landscape;
+      if (printer().to_file) job.file = printer().file;
+      else job.printer = printer().device;
+      job.fallback = (out.base.empty() ? (QDir::tempPath().toStdString() + "/informe") : out.base) + ".pdf";
+      const PrintResult pr = print(pages, job);
+      if (!pr.ok)
+        ui::Dialogs::message("No se pudo imprimir el informe: " + pr.error, "Imprimir", ui::Icon::Exclamation);
+      else if (!pr.file.empty() && !printer().to_file)
+        ui::Dialogs::message("No hay impresora disponible; el informe quedó en el archivo " + pr.file, "Imprimir",
+                             ui::Icon::Information);
+    }
+  }
+  if (out.archivo()) r.archivo_.close();
+  if (frame) frame->kill();
+}
+
+}  // namespace report

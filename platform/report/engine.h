@@ -1,0 +1,172 @@
+#pragma once
+// The report engine: the frame every report procedure of the module runs in. A member gives its
+// names, its tables, its layout and its data pass; the engine does the rest:
+//
+//   1. PUX:PROCESO := the rights name, GLO:FECHA and GLO:HORA := now; the output-device dialog
+//      (O_GETDEV). Cancelled: the report ends at once, with no message and no output.
+//   2. "Disco" (exactly so spelled): the printer's device becomes PUX:GENPRINT and its output the
+//      file CLIP(PUX:TMPFILE) (a PDF); the printer as it was is restored when the report ends.
+//      Copies := PUX:NCOPIAS for every destination.
+//   3. The access check (after the dialog); refused: the report ends with no message.
+//   4. The member's tables; the progress window "Generando Reportes..." with "Cancel"; for
+//      "Archivo" (any letter case) the text file CLIP(PUX:TMPFILE) & ".peq" recreated empty and
+//      kept open for the member's lines.
+//   5. The process over the driver rows: every row of VSV whose id is "Rpt:Logo" in any letter
+//      case runs the member's data pass once (none: nothing prints; two: everything twice).
+//   6. The pages are written as page images (page files, in page order) and counted
+//      (CONTEOPAGINAS once per page). For "MetaFile" and "Email" (any letter case) each non-empty
+//      page file is copied to CLIP(PUX:TMPFILE) & "001.wmf", "002.wmf", ... and the page list
+//      CLIP(PUX:TMPFILE) & ".vub" is written: the member's geometry line, then one line per copy;
+//      for "Email" it is sent with O_ENVIARMAIL. A cancelled report writes no page list and sends
+//      no mail.
+//   7. A completed report shows its pages in the preview; the printer (or the "Disco" file)
+//      receives them only when the user prints from there.
+//
+//   void RPTNAX() {
+//     report::Member m;
+//     m.procedure = "RENU:RPTNAX";  m.rights_name = "Renu:RptNAX";
+//     m.title = "Informe de Novedades a Nómina";
+//     m.geometry = "#REPORT,AT(167,1292,10302,6698),PAPER(PAPER:USER,11000,11000)#DETAIL,AT(,,,229)";
+//     m.layout = [](report::Run& run) { return the_layout(run); };
+//     m.data_pass = [](report::Run& run) {
+//       db::SqlText st;  st << " SELECT * FROM NAX ...";
+//       run.statement(db::access<data::NAX>().access(), st, " NAX  ", [&] { ...; run.detail(key, {1}); });
+//     };
+//     report::run(m);
+//   }
+//
+// The output settings are taken from the PUX: globals once, right after the dialog, so a report
+// on another thread that asks its own dialog meanwhile does not change where this one goes.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/decimal.h"
+#include "platform/db/session.h"
+#include "platform/report/layout.h"
+#include "platform/textfile/textfile.h"
+#include "platform/ui/window.h"
+
+namespace report {
+
+// What the engine needs of the module's window frame (the access check with its name registered,
+// the control rights and hot-keys of the progress window, the closing step).
+class Frame {
+ public:
+  virtual ~Frame() = default;
+  virtual bool init() = 0;        // false: refused
+  virtual void after_open() = 0;  // alerts and control rights, once the window is open
+  virtual bool take_event(const ui::Event& e) = 0;
+  virtual void kill() = 0;
+};
+using FrameFactory = std::function<std::unique_ptr<Frame>(ui::Window& progress, const std::string& procedure)>;
+// Installed by the module before its first report (without one, access is never refused).
+void set_frame_factory(FrameFactory f);
+
+// The output settings of one run, taken from the dialog's globals.
+struct Output {
+  std::string destination;  // PUX:DESTINO as chosen
+  std::string base;         // CLIP(PUX:TMPFILE)
+  std::string printer;      // PUX:GENPRINT
+  int copies = 1;
+  std::string logo;
+  bool font = false;
+  Font override_font;
+  bool landscape = false;
+  std::string company;      // PUX:COMPANIA
+  bool disco() const;       // "Disco", exactly
+  bool archivo() const;     // "ARCHIVO" in upper case
+  bool metafile() const;    // "METAFILE"
+  bool email() const;       // "EMAIL"
+};
+
+// The process's printer: its device, print-to-file and copies.
+struct Printer {
+  std::string device;   // blank: the system's default
+  bool to_file = false;
+  std::string file;
+  int copies = 1;
+};
+Printer& printer();
+
+class Run;
+
+struct Member {
+  std::string procedure;    // the rights catalogue's name ("RENU:RPTNAX")
+  std::string rights_name;  // PUX:PROCESO ("Renu:RptNAX")
+  std::string title;        // caption of the preview and document name of the print job
+  std::string geometry;     // first line of the page list
+  std::function<void()> open_tables;
+  // The layout, built when the report opens (after the logo, font and landscape settings are
+  // known: Run::output()).
+  std::function<Layout(Run&)> layout;
+  // The member's own settings at report opening (after the layout is made).
+  std::function<void(Run&)> open_report;
+  // Runs once per driver row.
+  std::function<void(Run&)> data_pass;
+};
+
+class Run {
+ public:
+  const Member& member() const { return m_; }
+  const Output& output() const { return out_; }
+  // The logo of the page header: the file named by PUX:LOGO when it exists, else `built_in`.
+  std::string logo(const std::string& built_in) const;
+  Report& report() { return *report_; }
+
+  // Sends the statement through the table whose record buffer receives the rows, then fetches
+  // them one by one and runs `row` for each; every 100 rows the progress window gets a yield
+  // (its timer set to 1), where the user's Cancel stops the fetching. A statement the database
+  // refuses is copied to the clipboard and shown in the stop dialog as
+  // ERROR() & table_text & FILEERROR() & " " & statement; going on fetches nothing.
+  // False when refused or cancelled.
+  bool statement(db::TableAccess& table, const db::SqlText& st, std::string_view table_text,
+                 const std::function<void()>& row);
+  // A detail band (see Report::detail).
+  void detail(const std::string& key, const std::vector<core::Decimal>& values = {});
+  // The text line of the progress window.
+  void progress_text(const std::string& text);
+  // A line of the "Archivo" text file (nothing for other destinations). False when not written.
+  bool write_line(std::string_view line);
+  bool cancelled() const { return cancelled_; }
+  // A yield point: shows the progress window, handles the user's events; false once cancelled.
+  bool yield();
+
+ private:
+  friend void run(const Member& m);
+  Run(const Member& m, Output o, ui::Window& w, Frame* f) : m_(m), out_(std::move(o)), w_(w), frame_(f) {}
+  void handle(const ui::Event& e);
+
+  const Member& m_;
+  Output out_;
+  ui::Window& w_;
+  Frame* frame_;
+  std::unique_ptr<Report> report_;
+  textfile::LineFile archivo_;
+  bool cancelled_ = false;
+  int rows_ = 0;
+};
+
+// Runs a report procedure of the family. GlobalResponse afterwards: 1 completed, 2 cancelled.
+void run(const Member& m);
+
+// ---- The steps after the pass, exposed for the members and for tests -------------------------
+
+// The page step over the page files in page order: CONTEOPAGINAS for each; for "MetaFile" and
+// "Email" the copies of the pages that open and are not empty, numbered without gaps, and (unless
+// cancelled, and when at least one page was copied) the page list and, for "Email", the mail.
+// Returns the files written (copies, then the page list).
+struct PageStep {
+  std::vector<std::string> copies;
+  std::string page_list;  // empty when none was written
+  bool mailed = false;
+};
+PageStep process_preview_pages(const std::vector<std::string>& page_files, const Output& out,
+                               const std::string& geometry, const std::string& procedure, bool cancelled);
+
+// "001" ... : the three digits of FORMAT(n, @n03).
+std::string page_number(int n);
+
+}  // namespace report

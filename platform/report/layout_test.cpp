@@ -1,0 +1,105 @@
+// Bands, group breaks with counts and sums, and pagination.
+#include "platform/report/layout.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/picture.h"
+
+namespace {
+
+// A layout whose bands write what they see: "H<page>", "G<key>", "D<key>", "F<key>:<count>:<sum>",
+// "P<page>:<report sum>".
+struct Probe {
+  std::string key;
+  report::Layout layout(int area_height, int band) {
+    report::Layout l;
+    l.paper.width = 1000;
+    l.paper.height = 2000;
+    l.detail_area = {0, 100, 1000, area_height};
+    l.page_header = {{0, 0, 1000, 100}, [](report::Canvas& c, const report::Context& x) {
+                       c.text(0, 0, 100, 10, "H" + std::to_string(x.page));
+                     }};
+    l.group_header = {band, [this](report::Canvas& c, const report::Context&) { c.text(0, 0, 100, 10, "G" + key); }};
+    l.detail = {band, [this](report::Canvas& c, const report::Context&) { c.text(0, 0, 100, 10, "D" + key); }};
+    l.group_footer = {band, [this](report::Canvas& c, const report::Context& x) {
+                        c.text(0, 0, 100, 10,
+                               "F" + key + ":" + std::to_string(x.group_count) + ":" + core::format(x.group_sum(0), "@n6"));
+                      }};
+    l.page_footer = {50, [](report::Canvas& c, const report::Context& x) {
+                       c.text(0, 0, 100, 10, "P" + std::to_string(x.page) + ":" + core::format(x.report_sum(0), "@n7"));
+                     }};
+    return l;
+  }
+};
+
+std::vector<std::vector<std::string>> texts(const report::Report& r) {
+  std::vector<std::vector<std::string>> out;
+  for (const auto& p : r.pages()) {
+    out.emplace_back();
+    for (const auto& it : p.items) {
+      std::string t = it.text;
+      t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+      out.back().push_back(t);
+    }
+  }
+  return out;
+}
+
+TEST(ReportLayout, GroupsCountAndSumSinceTheirBreak) {
+  Probe pr;
+  report::Report r(pr.layout(10000, 100));
+  for (const char* k : {"A", "A", "B", "A"}) {
+    pr.key = k;
+    r.detail(k, {1});
+  }
+  r.finish();
+  // A footer prints with the key of the row that broke it (as the report layer prints the
+  // current values); the count is that of the group it closes.
+  EXPECT_EQ(texts(r), (std::vector<std::vector<std::string>>{
+                          {"H1", "GA", "DA", "DA", "FB:2:2", "GB", "DB", "FA:1:1", "GA", "DA", "FA:1:1", "P1:4"}}));
+  EXPECT_EQ(r.details(), 4);
+}
+
+TEST(ReportLayout, NoDetailNoPage) {
+  Probe pr;
+  report::Report r(pr.layout(10000, 100));
+  r.finish();
+  EXPECT_TRUE(r.pages().empty());
+}
+
+TEST(ReportLayout, BandsThatDoNotFitStartANewPageWithItsHeaderAndFooter) {
+  Probe pr;
+  // Room for three bands a page.
+  report::Report r(pr.layout(300, 100));
+  pr.key = "A";
+  for (int i = 0; i < 5; ++i) r.detail("A", {2});
+  r.finish();
+  EXPECT_EQ(texts(r), (std::vector<std::vector<std::string>>{
+                          {"H1", "GA", "DA", "DA", "P1:4"},
+                          {"H2", "DA", "DA", "DA", "P2:10"},
+                          {"H3", "FA:5:10", "P3:10"}}));
+  // The page footer sits directly below the detail area; details flow from its top.
+  const report::Page& p1 = r.pages()[0];
+  EXPECT_EQ(p1.items[1].y, 100);
+  EXPECT_EQ(p1.items[2].y, 200);
+  EXPECT_EQ(p1.items.back().y, 400);
+}
+
+TEST(ReportLayout, PageAfterGroupAndFontOverride) {
+  Probe pr;
+  report::Layout l = pr.layout(10000, 100);
+  l.page_after_group = true;
+  report::Font one{"Courier New", 10};
+  l.font_override = &one;
+  report::Report r(l);
+  for (const char* k : {"A", "B"}) {
+    pr.key = k;
+    r.detail(k, {1});
+  }
+  r.finish();
+  ASSERT_EQ(r.pages().size(), 2u);
+  for (const auto& p : r.pages())
+    for (const auto& it : p.items) EXPECT_EQ(it.font, one);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// The parameter window's enabled rules and its step once shown, under a stand-in frame that
+// disables one control the way the user's rights do.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/thread.h"
+#include "platform/ui/engines/parameter.h"
+#include "platform/ui/scripted_driver.h"
+
+namespace {
+
+// Disables "?Vetado" once the window opens, as the user's rights would.
+class RightsFrame : public ui::Frame {
+ public:
+  RightsFrame(ui::Window& w, std::string_view) : w_(w) {}
+  bool init() { return true; }
+  int request() const override { return 0; }
+  int run_request(int r) const override { return r; }
+  void after_open() override { w_["?Vetado"].disable(); }
+  bool take_event(const ui::Event&) override { return false; }
+  void kill() override {}
+  const std::string& rights_name() const override { return name_; }
+  ui::UpdateButtons update_buttons() const override { return {}; }
+  ui::BrowseOffers browse_offers() const override { return {}; }
+  bool apply_field_rights(ui::Window&, std::string_view, const std::vector<ui::FieldRightsPass>&) override { return true; }
+  std::unique_ptr<ui::AuditTrail> open_audit(std::string_view, std::string) override { return nullptr; }
+  ui::SelfServiceView self_service_view(std::string_view, bool) override { return {}; }
+
+ private:
+  ui::Window& w_;
+  std::string name_ = "Prueba";
+};
+
+TEST(ParameterWindowRules, EnabledByARuleWithinTheRightsAndAStepOnceShown) {
+  ui::ScriptedDriver user;
+  std::atomic<bool> shown_open{false};
+  const int t = runtime::start([&] {
+    core::Date day;
+    ui::ParameterWindow p("Reglas");
+    p.entry(&day, "?Fecha", "Fecha :", "@d6.");
+    p.button("?Accion", "Acción");
+    p.button("?Vetado", "Vetado");
+    p.close_button("?Salir", "Salir");
+    p.enabled_when("?Accion", [&] { return day > 0; });
+    p.enabled_when("?Vetado", [&] { return day > 0; });
+    p.on_shown([&] {
+      shown_open = p.window().is_open();
+      ui::Dialogs::message("abierta");
+    });
+    p.run<RightsFrame>("PRUEBA");
+  });
+  user.answer(ui::button::OK);
+  auto w = user.wait("Reglas");
+  ASSERT_EQ(user.messages().size(), 1u);
+  EXPECT_EQ(user.messages()[0].text, "abierta");
+  EXPECT_TRUE(shown_open);
+  EXPECT_FALSE(w.enabled("?Accion"));
+  EXPECT_FALSE(w.enabled("?Vetado"));
+  w.type("?Fecha", "20.03.2026");
+  EXPECT_TRUE(w.enabled("?Accion"));
+  EXPECT_FALSE(w.enabled("?Vetado")) << "a rule never enables what the rights disabled";
+  w.type("?Fecha", "");
+  EXPECT_FALSE(w.enabled("?Accion"));
+  w.press("?Salir");
+  user.wait_closed(w);
+  ASSERT_TRUE(runtime::wait_finished(t, std::chrono::seconds(10)));
+}
+
+}  // namespace
