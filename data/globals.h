@@ -108,9 +108,8 @@ struct Glo {
   core::Text<40> NUMERONAX;
   // Payroll batch under which the generation writes overtime lines.
   core::Text<2> ENVIO_;
-  // Selection of the generation and the batch approval: the type letter ("T" all types) and the
+  // Selection of the generation and the batch approval: the type letter is TIPO_NV above; the
   // payroll period of the vacations (payroll type and class are TIPO_NOM and CLASE_NOM above).
-  core::Text<1> TIPO_NV;
   core::Text<4> ANO;
   core::Text<2> MES;
   core::Text<2> PRD;
