@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "authorization/decisions/decisions.h"
+#include "authorization/operations/extranax.h"
 #include "data/globals.h"
 #include "frame/lifecycle.h"
 #include "frame/procedures.h"
@@ -199,6 +200,7 @@ void host_procedure(const db::Profile& profile, runtime::SettingsManager* settin
   novelties::register_procedures();
   interchange::register_procedures();
   decisions::register_procedures();
+  operations::register_procedures();
   kovim::TREEAPP();
 }
 
