@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "authorization/decisions/decisions.h"
+#include "authorization/operations/extranax.h"
 #include "data/globals.h"
 #include "frame/lifecycle.h"
 #include "frame/procedures.h"
@@ -201,6 +202,7 @@ void host_procedure(const db::Profile& profile, runtime::SettingsManager* settin
   interchange::register_procedures();
   decisions::register_procedures();
   selection::register_procedures();
+  operations::register_procedures();
   kovim::TREEAPP();
 }
 

@@ -18,7 +18,7 @@ std::vector<const db::TableDef*> all_tables() {
       &NAX::def(), &EMP::def(), &DTR::def(), &DTS::def(), &DTX::def(), &TRC::def(), &VSV::def(),
       &VCP::def(), &VSY::def(), &CNS::def(), &HSL::def(), &WDUM::def(), &WQBS::def(),
       &CLX::def(), &INC::def(), &APT::def(), &CPT::def(), &CMP::def(), &EMB::def(), &AXT::def(),
-      &GRE::def(), &ENF::def(), &TNM::def(), &NOM::def(), &CPR::def(), &ENV::def(), &INE::def(), &VAC::def(),
+      &GRE::def(), &ENF::def(), &TNM::def(), &NOM::def(), &CPR::def(), &ENV::def(), &INE::def(), &VAC::def(), &HVA::def(),
       &OFI::def(), &RSI::def(),
       &APE::def(), &NVN::def(), &MSP::def(), &MAM::def(), &CNM::def(), &TVA::def(),
       &FPF::def(), &PRO::def(), &AGC::def(), &DTRV::def(), &TMT::def(),

@@ -69,3 +69,22 @@ namespace data {
 KOVI_RECORD(VAC, VAC_FIELDS, KOVI_KEY(VACLLAVE, "EMPLEADO,ANO,CNS", true))
 
 }  // namespace data
+
+namespace data {
+
+// HVA: the history of a vacation period, several rows per period in key order; its rows are
+// written by the vacation programme outside this module and only read here. TIPO_VAC is "DIAS"
+// (enjoyed in days) or "DINERO" (paid in money), in any letter case.
+#define HVA_FIELDS(F)            \
+  F(EMPLEADO, core::Text<20>)    \
+  F(ANO, std::int32_t)           \
+  F(CNS, std::int16_t)           \
+  F(F_DESDE, core::Date)         \
+  F(F_HASTA, core::Date)         \
+  F(F_PAGO, core::Date)          \
+  F(F_REGISTRO, core::Date)      \
+  F(TIPO_VAC, core::Text<7>)     \
+  F(DIAS, double)
+KOVI_RECORD(HVA, HVA_FIELDS, KOVI_KEY(HVALLAVE, "EMPLEADO,ANO,CNS,F_DESDE", false))
+
+}  // namespace data

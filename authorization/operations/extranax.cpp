@@ -1,0 +1,352 @@
+#include "authorization/operations/extranax.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <string>
+#include <vector>
+
+#include "data/emp.h"
+#include "data/globals.h"
+#include "data/master.h"
+#include "data/nax.h"
+#include "data/payroll.h"
+#include "data/vacation.h"
+#include "frame/procedures.h"
+#include "frame/window_frame.h"
+#include "platform/core/picture.h"
+#include "platform/db/session.h"
+#include "platform/db/sqltext.h"
+#include "platform/siblings/sqlsupport/davu.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/engines/parameter.h"
+
+namespace operations {
+namespace {
+
+// A refused statement: the stop dialog with the error, the table and the driver's message. False
+// when the user ends the program there.
+bool statement_refused(const char* table) {
+  const db::ErrorState& e = db::last_error();
+  return ui::Dialogs::stop(e.text + " " + table + " " + e.file_error) != ui::StopAnswer::End;
+}
+
+void set_error(const QSqlQuery& q) {
+  const QSqlError e = q.lastError();
+  db::last_error().set(db::kFileSystem, e.databaseText().toStdString(), e.nativeErrorCode().toStdString());
+}
+
+std::string sql_date(core::Date d) { return FNSQLFMT(core::format(d.days, glo.FORMATFECHA.clip())); }
+
+// The generated novelties of the choice, in generation-date order; the same statement as the
+// operations menu's probe.
+db::SqlText selection() {
+  db::SqlText st;
+  st << "SELECT * FROM NAX  WHERE  NAX.F_CTROL  >= " << sql_date(glo.F_D) << " AND "
+     << " NAX.F_CTROL <= " << sql_date(glo.F_H);
+  if (core::upper(glo.TIPO_NV.str()) != "T") st << " AND " << " NAX.TIPO      = " << FNSQLFMT(glo.TIPO_NV.str());
+  st << " ORDER BY NAX.F_CTROL";
+  return st;
+}
+
+// Reads the whole selection first, so that no result stays open on the connection while the
+// novelties' transactions run. False when the statement was refused.
+bool read_selection(std::vector<data::NAX>& rows) {
+  auto& nax = db::access<data::NAX>();
+  if (nax.sql(selection()) != 0) {
+    statement_refused(" NAX ");
+    return false;
+  }
+  while (nax.next() == 0) rows.push_back(nax.buffer());
+  return true;
+}
+
+bool any_novelty() {
+  QSqlQuery& q = db::session().prepared("operations:any-nax", "SELECT 1 FROM NAX LIMIT 1");
+  const bool any = q.exec() && q.next();
+  q.finish();
+  return any;
+}
+
+// ---- Undoing the master row of one novelty --------------------------------------------------------
+// Each runs inside the novelty's transaction: Undone when its rows were deleted or written back,
+// NotThere when there was nothing of the novelty to undo, Failed when a delete or write failed
+// (the error status tells why, `table` names the table).
+
+enum class Undo { Undone, NotThere, Failed };
+
+struct Step {
+  const data::NAX& n;
+  const char* table = "";
+};
+
+template <class R>
+Undo delete_fetched(std::string_view key) {
+  auto& f = db::access<R>();
+  if (f.fetch(key) != 0) {
+    f.clear();
+    return db::last_error().code == db::kNotFound ? Undo::NotThere : Undo::Failed;
+  }
+  return f.remove() == 0 ? Undo::Undone : Undo::Failed;
+}
+
+Undo undo_sick_leave(Step& s) {
+  s.table = "INE";
+  auto& ine = db::access<data::INE>();
+  ine.clear();
+  ine.buffer().EMPLEADO = s.n.EMPLEADO;
+  ine.buffer().F_INI = s.n.F1;
+  return delete_fetched<data::INE>("INELLAVE");
+}
+
+Undo undo_absence(Step& s) {
+  s.table = "APE";
+  auto& ape = db::access<data::APE>();
+  ape.clear();
+  ape.buffer().N_AUSENCIA = s.n.NROCTROL;
+  return delete_fetched<data::APE>("APELLAVE");
+}
+
+Undo undo_loan(Step& s) {
+  s.table = "MSP";
+  auto& msp = db::access<data::MSP>();
+  msp.clear();
+  msp.buffer().NUMERO = s.n.NROCTROL;
+  return delete_fetched<data::MSP>("MSPLLAVE");
+}
+
+// The overtime lines of the novelty's control number and of the menu's batch, in the payroll
+// period of the employee's current payroll.
+Undo undo_overtime(Step& s) {
+  s.table = "NVN";
+  auto& emp = db::access<data::EMP>();
+  emp.clear();
+  emp.buffer().EMPLEADO = s.n.EMPLEADO;
+  if (emp.fetch("EMPLLAVE") != 0) emp.clear();
+  const data::EMP e = emp.buffer();
+  auto& cpr = db::access<data::CPR>();
+  cpr.clear();
+  cpr.buffer().TIPO_NOM = e.TIPO_NOM;
+  cpr.buffer().CLASE_NOM = e.CLASE_NOM;
+  cpr.buffer().ANO = s.n.ANO;
+  cpr.buffer().MES = s.n.MES;
+  cpr.buffer().PERIODO = s.n.PERIODO;
+  if (cpr.fetch("CPRLLAVE") != 0) cpr.clear();
+  const data::CPR p = cpr.buffer();
+  bool numeric = !s.n.NROCTROL.blank();
+  double number = 0;
+  try {
+    std::size_t used = 0;
+    const std::string text = s.n.NROCTROL.clip();
+    number = std::stod(text, &used);
+    numeric = numeric && used == text.size();
+  } catch (const std::exception&) {
+    numeric = false;
+  }
+  if (!numeric) return Undo::NotThere;  // NVN numbers its lines; no line carries this number
+  QSqlQuery& q = db::session().prepared(
+      "operations:nvn-delete",
+      "DELETE FROM NVN WHERE TIPO_NOM = ? AND CLASE_NOM = ? AND ANO = ? AND MES = ? AND PERIODO = ? AND NUMERO = ? "
+      "AND ENVIO = ?");
+  q.bindValue(0, db::to_db(e.TIPO_NOM));
+  q.bindValue(1, db::to_db(e.CLASE_NOM));
+  q.bindValue(2, db::to_db(p.ANO));
+  q.bindValue(3, db::to_db(p.MES));
+  q.bindValue(4, db::to_db(p.PERIODO));
+  q.bindValue(5, number);
+  q.bindValue(6, db::to_db(core::Text<2>(glo.ENVIO_)));
+  if (!q.exec()) {
+    set_error(q);
+    return Undo::Failed;
+  }
+  const int rows = q.numRowsAffected();
+  q.finish();
+  return rows > 0 ? Undo::Undone : Undo::NotThere;
+}
+
+// The period the vacation novelty was generated into: restored from the last history row of the
+// period when days of it were taken, else cleared of what the generation wrote. The period row
+// itself stays.
+Undo undo_vacation(Step& s) {
+  s.table = "VAC";
+  auto& vac = db::access<data::VAC>();
+  vac.clear();
+  data::VAC& v = vac.buffer();
+  v.EMPLEADO = s.n.EMPLEADO;
+  v.ANO = s.n.ANOVAC;
+  v.CNS = s.n.CNS;
+  if (vac.fetch("VACLLAVE") != 0) {
+    vac.clear();
+    return db::last_error().code == db::kNotFound ? Undo::NotThere : Undo::Failed;
+  }
+  if (v.DIAS_T > 0) {
+    core::Date from, to;
+    std::string kind;
+    double days = 0;
+    QSqlQuery& q = db::session().prepared(
+        "operations:hva-history",
+        "SELECT F_DESDE, F_HASTA, TIPO_VAC, DIAS FROM HVA WHERE EMPLEADO = ? AND ANO = ? AND CNS = ? "
+        "ORDER BY EMPLEADO, ANO, CNS, F_DESDE");
+    q.bindValue(0, db::to_db(v.EMPLEADO));
+    q.bindValue(1, db::to_db(v.ANO));
+    q.bindValue(2, db::to_db(v.CNS));
+    if (!q.exec()) {
+      s.table = "HVA";
+      set_error(q);
+      return Undo::Failed;
+    }
+    data::HVA h;
+    while (q.next()) {
+      db::from_db(q.value(0), h.F_DESDE);
+      db::from_db(q.value(1), h.F_HASTA);
+      db::from_db(q.value(2), h.TIPO_VAC);
+      db::from_db(q.value(3), h.DIAS);
+      from = h.F_DESDE;
+      to = h.F_HASTA;
+      kind = core::clip(h.TIPO_VAC.upper());
+      days = h.DIAS;
+    }
+    q.finish();
+    if (kind == "DIAS") {
+      v.F_SAL_R = from;
+      v.F_REG_R = to;
+      v.DIAS_VAC = days;
+      v.ESTADO = "3";
+    } else if (kind == "DINERO") {
+      v.F_ID = from;
+      v.F_FD = to;
+      v.DIAS_DIN = days;
+    }
+  } else {
+    const std::string kind(core::clip(s.n.TIPO_VAC.upper()));
+    if (kind == "DIAS") {
+      v.F_SAL_R = core::Date{};
+      v.F_REG_R = core::Date{};
+      v.DIAS_VAC = 0;
+      v.IND_VAC = "";
+      v.ESTADO = "";
+    } else if (kind == "DINERO") {
+      v.F_ID = core::Date{};
+      v.F_FD = core::Date{};
+      v.DIAS_DIN = 0;
+      v.IND_DINERO = "";
+    }
+  }
+  return vac.update() == 0 ? Undo::Undone : Undo::Failed;
+}
+
+using Undoer = Undo (*)(Step&);
+
+Undoer undoer_of(const data::NAX& n) {
+  const std::string t(core::clip(n.TIPO.upper()));
+  if (t == "I") return undo_sick_leave;
+  if (t == "A") return undo_absence;
+  if (t == "P") return undo_loan;
+  if (t == "H") return undo_overtime;
+  if (t == "V") return undo_vacation;
+  return nullptr;
+}
+
+// The stamp taken off, only while the novelty still carries the number it was read with. False
+// when the write failed or the novelty was changed in the meantime.
+bool unstamp(const data::NAX& n) {
+  QSqlQuery& q = db::session().prepared(
+      "operations:unstamp", "UPDATE NAX SET NROCTROL = ?, F_CTROL = ? WHERE NUMERO = ? AND NROCTROL = ?");
+  q.bindValue(0, db::to_db(core::Text<12>()));
+  q.bindValue(1, db::to_db(core::Date{}));
+  q.bindValue(2, db::to_db(n.NUMERO));
+  q.bindValue(3, db::to_db(n.NROCTROL));
+  if (!q.exec()) {
+    set_error(q);
+    return false;
+  }
+  const int rows = q.numRowsAffected();
+  q.finish();
+  if (rows == 0) db::last_error().set(db::kNotFound);
+  return rows > 0;
+}
+
+// A failed reversal, told after its transaction was undone (no transaction waits on the user).
+// False when the user ends the program there.
+bool report_failure(const Step& s, const db::ErrorState& e) {
+  std::string text = std::string("ERROR AL BORAR EN ") + s.table + " " + std::to_string(e.code);
+  if (!e.file_error.empty()) text += " " + e.file_error;
+  return ui::Dialogs::stop(text) != ui::StopAnswer::End;
+}
+
+enum class Outcome { Reversed, Kept, End };
+
+// One novelty in one transaction.
+Outcome reverse_one(const data::NAX& n) {
+  const Undoer undo = undoer_of(n);
+  if (!undo || n.NROCTROL.blank()) return Outcome::Kept;
+  db::Session& session = db::session();
+  Step s{n};
+  if (!session.begin()) {
+    s.table = "NAX";
+    return report_failure(s, session.error()) ? Outcome::Kept : Outcome::End;
+  }
+  const Undo u = undo(s);
+  if (u == Undo::Undone) {
+    if (unstamp(n) && session.commit()) return Outcome::Reversed;
+    s.table = "NAX";
+  }
+  const db::ErrorState kept = session.error();
+  session.rollback();
+  session.error() = kept;
+  if (u == Undo::NotThere) {
+    if (std::string(s.table) == "VAC") {
+      ui::Dialogs::message("Registro no encontrado", "Empleado " + n.EMPLEADO.str() + " Año " + std::to_string(n.ANOVAC),
+                           ui::Icon::Information, ui::button::OK);
+    }
+    return Outcome::Kept;
+  }
+  return report_failure(s, kept) ? Outcome::Kept : Outcome::End;
+}
+
+}  // namespace
+
+ReversalResult reverse_generation() {
+  ReversalResult r;
+  if (!any_novelty()) {
+    ui::Dialogs::message("NO HAY REGISTROS DISPONIBLES", {}, ui::Icon::Question, ui::button::OK);
+    return r;
+  }
+  std::vector<data::NAX> rows;
+  if (!read_selection(rows)) return r;
+  bool any_generated = false;
+  for (const data::NAX& n : rows) any_generated = any_generated || !n.NROCTROL.blank();
+  if (!any_generated) {
+    ui::Dialogs::message("No Existen Novedades para extraer - Revise", {}, ui::Icon::Question, ui::button::OK);
+    return r;
+  }
+  r.ran = true;
+  glo.TREG = 0;
+  for (const data::NAX& n : rows) {
+    const Outcome o = reverse_one(n);
+    if (o == Outcome::Reversed)
+      ++r.reversed;
+    else
+      ++r.kept;
+    if (o == Outcome::End) break;
+  }
+  return r;
+}
+
+void register_procedures() { frame::register_procedure("RENU:EXTRANAX", renu::EXTRANAX); }
+
+}  // namespace operations
+
+namespace renu {
+void EXTRANAX() {
+  ui::ParameterWindow p("Extracción de Novedades por Fecha");
+  p.button("?BUTTON4", "Realizar Extracción", [&] {
+    if (!operations::reverse_generation().ran) return;
+    glo.TREG = 0;
+    p.window().close();
+  });
+  p.close_button("?CLOSE", "Salir");
+  p.progress(&glo.TREG, "?GLO:TREG");
+  p.run<frame::WindowFrame>("RENU:EXTRANAX");
+}
+}  // namespace renu

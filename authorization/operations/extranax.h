@@ -1,0 +1,34 @@
+#pragma once
+// The reversal of a generation. For every generated novelty of the chosen type whose generation
+// date lies in the chosen range, the master row that the generation wrote is deleted (sick leave
+// INE, absence APE, loan MSP, the overtime lines NVN of the batch) or restored (vacation period
+// VAC, from its history HVA), and the novelty's control number and generation date are cleared, so
+// that it is approved again. The choice is the operations menu's: GLO:TIPO_NV ("T" for all types),
+// GLO:F_D, GLO:F_H and GLO:ENVIO_, read when "Realizar Extracción" is pressed.
+//
+//   runtime::start([] { renu::EXTRANAX(); });   // the operations menu's "Extracción Novedades"
+//
+// Each novelty is reversed in a transaction of its own: its master rows and its stamp go together,
+// or neither does. A delete that fails is reported and leaves the novelty generated; a novelty with
+// a generation date but no control number is passed over (no master row is its own).
+namespace renu {
+// "Extracción de Novedades por Fecha": "Realizar Extracción" runs the reversal and closes the
+// window; "Salir" closes it.
+void EXTRANAX();
+}  // namespace renu
+
+namespace operations {
+
+// What one press of "Realizar Extracción" came to.
+struct ReversalResult {
+  bool ran = false;  // false: no novelty at all, none generated in the selection, or a refused statement
+  int reversed = 0;  // novelties returned to approved
+  int kept = 0;      // selected novelties left generated
+};
+
+// The work of "Realizar Extracción", on the calling thread, from the globals as they are now.
+ReversalResult reverse_generation();
+
+void register_procedures();
+
+}  // namespace operations
