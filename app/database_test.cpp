@@ -53,6 +53,60 @@ TEST(PrepareDatabase, ANewDatabaseGetsTablesAndDemoDataOnce) {
   EXPECT_EQ(emp.next(), 0);
 }
 
+// An approved novelty of each kind the demo catalogs cover generates into its master table, under
+// the next number of its sequence.
+TEST(PrepareDatabase, TheDemoDataGeneratesApprovedNovelties) {
+  db::testing::TestDatabase tdb;
+  std::string error;
+  ASSERT_TRUE(app::prepare_database(tdb.session(), error)) << error;
+  core::FixedClock clock(core::date_mdy(3, 20, 2026), core::time_hms(11, 0, 0));
+  const struct {
+    const char *type, *cls, *employee, *number;
+    const char* control;  // the number it gets
+    const char* master;   // the table that receives its row
+  } cases[] = {
+      {"A", "02", "1001", "20260316101", "202600000003", "APE"},
+      {"H", "HED", "1002", "20260316102", "202600000003", "NVN"},
+      {"P", "LIB", "1004", "20260316103", "202600000002", "MSP"},
+      {"I", "01", "1003", "20260316104", "202600000001", "INE"},
+      {"V", "DISF", "1006", "20260316105", "202600000001", "VAC"},
+  };
+  glo.ENVIO_ = "01";
+  for (const auto& c : cases) {
+    const int before = count(c.master);
+    auto& f = db::access<data::NAX>();
+    f.clear();
+    data::NAX& n = f.buffer();
+    n.EMPLEADO = c.employee;
+    n.TIPO = c.type;
+    n.CLASE = c.cls;
+    n.NUMERO = c.number;
+    n.F1 = n.F2 = core::date_mdy(3, 16, 2026);
+    n.HORAS = 2;
+    n.VALOR = 500000;
+    n.ANO = "2026";
+    n.MES = "03";
+    n.PERIODO = "01";
+    n.TP_AMORTIZA = "FIJA";
+    n.COD_ENF = "J06";
+    n.ANOVAC = 2026;
+    n.CNS = 2;
+    n.TIPO_VAC = "Dias";
+    n.ESTADO_APROB = "1";
+    n.F_APROBACION = core::date_mdy(3, 18, 2026);
+    ASSERT_EQ(f.insert(), 0) << db::last_error().file_error;
+    generation::hand_over(n);
+    OGEN_NOV();
+    EXPECT_EQ(generation::last_outcome(), generation::Outcome::Generated) << c.type;
+    f.clear();
+    f.buffer().NUMERO = c.number;
+    ASSERT_EQ(f.fetch("NAXLLAVE0"), 0);
+    EXPECT_EQ(f.buffer().NROCTROL, c.control) << c.type;
+    EXPECT_EQ(count(c.master), before + 1) << c.type;
+  }
+  glo.ENVIO_.clear();
+}
+
 // A database of another application is filled only when the user says so; told No (or with no one
 // to ask) it is left as it was.
 TEST(PrepareDatabase, AForeignDatabaseIsFilledOnlyWhenTheUserSaysYes) {
@@ -125,60 +179,6 @@ TEST(PrepareDatabase, ATableWhoseColumnsDifferFromTheDeclarationStopsTheOpening)
     else
       EXPECT_EQ(error, "") << c.name;
   }
-}
-
-// An approved novelty of each kind the demo catalogs cover generates into its master table, under
-// the next number of its sequence.
-TEST(PrepareDatabase, TheDemoDataGeneratesApprovedNovelties) {
-  db::testing::TestDatabase tdb;
-  std::string error;
-  ASSERT_TRUE(app::prepare_database(tdb.session(), error)) << error;
-  core::FixedClock clock(core::date_mdy(3, 20, 2026), core::time_hms(11, 0, 0));
-  const struct {
-    const char *type, *cls, *employee, *number;
-    const char* control;  // the number it gets
-    const char* master;   // the table that receives its row
-  } cases[] = {
-      {"A", "02", "1001", "20260316101", "202600000003", "APE"},
-      {"H", "HED", "1002", "20260316102", "202600000003", "NVN"},
-      {"P", "LIB", "1004", "20260316103", "202600000002", "MSP"},
-      {"I", "01", "1003", "20260316104", "202600000001", "INE"},
-      {"V", "DISF", "1006", "20260316105", "202600000001", "VAC"},
-  };
-  glo.ENVIO_ = "01";
-  for (const auto& c : cases) {
-    const int before = count(c.master);
-    auto& f = db::access<data::NAX>();
-    f.clear();
-    data::NAX& n = f.buffer();
-    n.EMPLEADO = c.employee;
-    n.TIPO = c.type;
-    n.CLASE = c.cls;
-    n.NUMERO = c.number;
-    n.F1 = n.F2 = core::date_mdy(3, 16, 2026);
-    n.HORAS = 2;
-    n.VALOR = 500000;
-    n.ANO = "2026";
-    n.MES = "03";
-    n.PERIODO = "01";
-    n.TP_AMORTIZA = "FIJA";
-    n.COD_ENF = "J06";
-    n.ANOVAC = 2026;
-    n.CNS = 2;
-    n.TIPO_VAC = "Dias";
-    n.ESTADO_APROB = "1";
-    n.F_APROBACION = core::date_mdy(3, 18, 2026);
-    ASSERT_EQ(f.insert(), 0) << db::last_error().file_error;
-    generation::hand_over(n);
-    OGEN_NOV();
-    EXPECT_EQ(generation::last_outcome(), generation::Outcome::Generated) << c.type;
-    f.clear();
-    f.buffer().NUMERO = c.number;
-    ASSERT_EQ(f.fetch("NAXLLAVE0"), 0);
-    EXPECT_EQ(f.buffer().NROCTROL, c.control) << c.type;
-    EXPECT_EQ(count(c.master), before + 1) << c.type;
-  }
-  glo.ENVIO_.clear();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "data/catalogs.h"
 #include "data/emp.h"
+#include "data/history.h"
 #include "data/labor.h"
 #include "data/master.h"
 #include "data/payroll.h"
@@ -466,6 +467,20 @@ bool load_earlier_incapacities(db::Session& s) {
 }  // namespace
 
 namespace {
+// Reasons of salary and structure changes, and one earlier move in the structure history.
+bool load_structure_history(db::Session& s) {
+  const struct { const char *code, *desc; } reasons[] = {
+      {"01", "Ingreso"}, {"02", "Ascenso"}, {"03", "Aumento anual"}, {"04", "Reclasificación"}, {"05", "Traslado"},
+      {"06", "Ajuste por ley"}};
+  for (const auto& r : reasons)
+    if (!insert_row(s, data::TMT{r.code, r.desc})) return false;
+  // Carlos Andrés moved from production to maintenance in 2020.
+  return insert_row(s, data::DTRV{"202001061", "EMP", "1004", "Depto", "PROD", core::date_mdy(9, 3, 2012),
+                                  core::date_mdy(1, 6, 2020), "MANT", "05"});
+}
+}  // namespace
+
+namespace {
 // The payroll clerks' group, allowed every procedure of the module; its users are made by the
 // administrator (no built-in password). Help topics for the tree's leaves.
 bool load_security_demo(db::Session& s) {
@@ -572,6 +587,7 @@ bool load_demo_data(db::Session& s) {
     trc.buffer().INDICE = d.name;
     if (trc.insert() != 0) return false;
   }
+  if (!load_structure_history(s)) return false;
   auto& vsv = s.file<data::VSV>();
   for (const auto& v : kVars) {
     vsv.clear();

@@ -2,6 +2,7 @@
 
 #include "data/catalogs.h"
 #include "data/emp.h"
+#include "data/history.h"
 #include "data/labor.h"
 #include "data/loans.h"
 #include "data/master.h"
@@ -20,7 +21,7 @@ std::vector<const db::TableDef*> all_tables() {
       &GRE::def(), &ENF::def(), &TNM::def(), &NOM::def(), &CPR::def(), &ENV::def(), &INE::def(), &VAC::def(),
       &OFI::def(), &RSI::def(),
       &APE::def(), &NVN::def(), &MSP::def(), &MAM::def(), &CNM::def(), &TVA::def(),
-      &FPF::def(), &PRO::def(), &AGC::def(),
+      &FPF::def(), &PRO::def(), &AGC::def(), &DTRV::def(), &TMT::def(),
   };
 }
 

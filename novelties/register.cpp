@@ -3,6 +3,7 @@
 #include "frame/procedures.h"
 #include "novelties/classes.h"
 #include "novelties/registration/registration.h"
+#include "novelties/structure/structure.h"
 
 namespace novelties {
 
@@ -10,6 +11,7 @@ namespace novelties {
 void register_procedures() {
   frame::register_procedure("RENU:BRWCLX", renu::BRWCLX);  // Clase de Novedades
   frame::register_procedure("RENU:BRWNAX", renu::BRWNAX);  // Novedades de Nomina
+  frame::register_procedure("RENU:BRWNAXEST", renu::BRWNAXEST);  // Cambio Salario - Estructura
 }
 
 }  // namespace novelties

@@ -1,5 +1,7 @@
 #include "authorization/decisions/orespta.h"
 
+#include <QSqlQuery>
+
 #include "data/globals.h"
 #include "data/nax.h"
 #include "platform/db/session.h"

@@ -10,6 +10,7 @@
 #include <typeindex>
 
 #include "authorization/generation/control_number.h"
+#include "authorization/generation/structure_salary.h"
 #include "data/catalogs.h"
 #include "data/emp.h"
 #include "data/globals.h"
@@ -407,9 +408,8 @@ bool write_loan(Call& c) {
 
 using Writer = bool (*)(Call&);
 
-// The master table of each type. Structure ("C") and salary ("S") changes get their writers (with
-// the checks of the reason code and the structure values) in a later step; until then, and for
-// the types that are never generated, there is none and the novelty is left as it is.
+// The master table of each type. Structure ("C") and salary ("S") changes have writers of their
+// own (structure_salary.h); the types that are never generated have none and are left as they are.
 Writer writer_of(char type) {
   switch (type) {
     case 'I': return write_sick_leave;
@@ -527,6 +527,7 @@ Outcome generate_one() {
   c.type = type_letter(n);
   if (!check_catalogs(c.type)) return Outcome::Refused;
   // 7. The master row, the control number and the stamp.
+  if (c.type == 'C' || c.type == 'S') return generate_structure_or_salary(c.type);
   const Writer write = writer_of(c.type);
   if (!write) return Outcome::PassedOver;
   if (c.type == 'I') c.disease_group = disease_group();

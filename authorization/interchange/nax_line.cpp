@@ -14,7 +14,7 @@ namespace interchange {
 
 namespace {
 
-struct Spec {
+struct FieldLayout {
   const char* name;
   std::size_t width;
   FieldForm form;
@@ -22,7 +22,7 @@ struct Spec {
 
 constexpr FieldForm T = FieldForm::Text, D = FieldForm::Date, I = FieldForm::Integer, R = FieldForm::Real;
 
-constexpr Spec kSpecs[] = {
+constexpr FieldLayout kLayout[] = {
     {"TXT:EMPLEADO", 20, T},     {"TXT:TIPO", 1, T},          {"TXT:CLASE", 2, T},        {"TXT:NUMERO", 40, T},
     {"TXT:F1", 10, D},           {"TXT:F2", 10, D},           {"TXT:F3", 10, D},          {"TXT:F4", 10, D},
     {"TXT:VALOR", 20, R},        {"TXT:HORAS", 20, R},        {"TXT:COD_ENF", 8, T},      {"TXT:TIPO_I", 1, T},
@@ -41,7 +41,7 @@ constexpr Spec kSpecs[] = {
     {"TXT:CODIGO_CT", 7, T},     {"TXT:F_GENERA", 10, D},     {"TXT:ANO_GENERA", 10, T},  {"TXT:MES_GENERA", 10, T},
     {"TXT:DIA_GENERA", 10, T},
 };
-static_assert(std::size(kSpecs) == data::kNaxInterchangeFields);
+static_assert(std::size(kLayout) == data::kNaxInterchangeFields);
 
 bool form_fits(FieldForm form, db::Kind kind) {
   switch (form) {
@@ -57,8 +57,8 @@ std::vector<LineField> build_layout() {
   std::vector<LineField> out;
   const auto& fields = data::NAX::def().fields;
   std::size_t offset = 0;
-  for (std::size_t i = 0; i < std::size(kSpecs); ++i) {
-    const Spec& s = kSpecs[i];
+  for (std::size_t i = 0; i < std::size(kLayout); ++i) {
+    const FieldLayout& s = kLayout[i];
     // The line carries the record's leading fields in order; a declaration that drifts from it
     // must not write files that other installations misread.
     if (std::string_view(s.name).substr(4) != fields.at(i).name || !form_fits(s.form, fields[i].kind))

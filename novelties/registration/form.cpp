@@ -290,6 +290,8 @@ void open_form(NoveltyForm& nf) {
   }
   open_incapacity(nf);
   open_absence(nf);
+  open_vacation(nf);
+  open_loan(nf);
   nf.display();
 }
 
@@ -410,6 +412,7 @@ void FRMNAX() {
     glo.NMBEMP = "";
   }
   nf.policy = read_policy_settings();
+  form.add_rule_before_required([&] { return early_accept_checks(nf); });
   form.add_rule([&] { return accept(nf); });
 
   std::map<std::string, std::function<void(NoveltyForm&)>, std::less<>> rules;
@@ -427,6 +430,7 @@ void FRMNAX() {
   add(allowance_rules());
   add(garnishment_rules());
   add(loan_rules());
+  add(vacation_rules());
 
   form.run([&](const ui::Event& e) {
     if (e.kind == ui::EventKind::OpenWindow) {

@@ -38,6 +38,8 @@ struct NoveltyForm {
   std::int32_t f_final_ausencia = 0;  // the absence end last computed from the hours
   int prorroga_elegida = 0;           // 1 once an earlier incapacity was picked
   std::int32_t f3_at_open = 0;        // the real exit date as the form found it
+  int saldo_periodo = 0;              // free days of the chosen vacation period
+  int periodo_fijo = 0;               // 1: the vacation's payroll period is not recomputed
 
   data::NAX& nax() { return form.record(); }
   bool inserting() const { return request == runtime::kInsertRecord; }
@@ -69,12 +71,18 @@ std::vector<ControlRule> overtime_rules();
 std::vector<ControlRule> allowance_rules();
 std::vector<ControlRule> garnishment_rules();
 std::vector<ControlRule> loan_rules();
+std::vector<ControlRule> vacation_rules();
 // Rules that run when the form opens (after the General tab's own).
 void open_incapacity(NoveltyForm& nf);
 void open_absence(NoveltyForm& nf);
+void open_vacation(NoveltyForm& nf);
+void open_loan(NoveltyForm& nf);
 // A calendar button's date for the date control: true when the user chose another date.
 bool choose_date(NoveltyForm& nf, const std::string& control);
-// The checks of "Aceptar" before the save: the control at fault, or "".
+// The checks of "Aceptar" before the required fields, and those after them before the save: the
+// control at fault, or "".
+std::string early_accept_checks(NoveltyForm& nf);
 std::string accept_checks(NoveltyForm& nf);
+std::string vacation_kind_check(NoveltyForm& nf);
 
 }  // namespace novelties

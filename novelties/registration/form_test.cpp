@@ -437,9 +437,9 @@ TEST_F(NoveltyFormTest, ALoanTakesTheInsertDefaultsAndTheCalculatorsInstalment) 
   EXPECT_FALSE(w.hidden("?Tab:Prestamos"));
   EXPECT_EQ(w.value("?NAX:CALENDAR"), "J");  // a new novelty's calendar is Julian
   w.type("?NAX:VALOR", "1000000");
+  w.type(c::LoanAmortType, "FIJA");  // what the type asks for opens to typing
   w.type("?NAX:PLAZO", "12");
   w.type("?NAX:AMORTIZACION", "30");
-  w.type(c::LoanAmortType, "FIJA");
   w.press(c::Ok);
   user.wait_closed(w);
   ASSERT_TRUE(runtime::wait_finished(t, 20s));

@@ -81,6 +81,12 @@ extern const char* const kEndBeforeStartCaption;
 extern const char* const kVacationDaysMessage;  // "Dias de Vacaciones debe ser mayor que Cero "
 extern const char* const kNoVacationHandlingMessage;
 extern const char* const kNoVacationHandlingCaption;
+extern const char* const kPendingPeriodsMessage;   // "Existen periodos pendientes "
+extern const char* const kPendingPeriodsCaption;   // "Periodos más antiguos"
+extern const char* const kPeriodAssignedMessage;   // "Periodo ya se encuentra asignado "
+extern const char* const kPeriodAssignedCaption;   // "Elija otro periodo"
+extern const char* const kDaysAboveBalanceMessage;
+extern const char* const kNoVacationKindMessage;   // "No ha elejido un tipo de vacación"
 extern const char* const kPolicyErrorMessage;   // "Error al Ejecutar la Politica "
 extern const char* const kCalculatorErrorMessage;  // "Error de Ejecución del DLL : "
 

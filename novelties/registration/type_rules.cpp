@@ -1,6 +1,8 @@
 // The rules of the registration form's type tabs as rows of (control, handler): sick leave, absence
 // and overtime; the tab rules each type runs when its tab shows; the checks of "Aceptar" per type.
 // Vacations, loans, garnishments and allowances add their rows and tab rules the same way.
+#include <cmath>
+
 #include "data/catalogs.h"
 #include "data/emp.h"
 #include "data/globals.h"
@@ -330,14 +332,100 @@ ui::Lookup<data::MAM> amortization_lookup() {
   return lookup_of(c::LoanAmortType, &data::MAM::TP_AMORTIZA, "MAMLLAVE", lookups::BRWMAM);
 }
 
+// ---- Loan ---------------------------------------------------------------------------------
+
+// The row of a code read into the thread's buffer by key; not found: cleared.
+template <class T, class F>
+const T& read_by_code(F T::*field, const std::string& code, const char* key) {
+  auto& f = db::access<T>();
+  f.clear();
+  f.buffer().*field = code;
+  if (f.fetch(key) != 0) f.clear();
+  return f.buffer();
+}
+
+// LoanTabRules: the interest option follows the loan class; a loan without amortization days
+// gets the days per period of the employee's payroll.
+void loan_tab_rules(NoveltyForm& nf) {
+  if (nf.type() != "P") return;
+  data::NAX& n = nf.nax();
+  nf.w["?NAX:PAG_INTERES"].unhide();
+  const data::CMP& cmp = read_by_code(&data::CMP::CLASE, n.CLASE.str().substr(0, 4), "CMPLLAVE");
+  if (core::clip(cmp.INTERES.str()).empty()) {
+    nf.w["?NAX:PAG_INTERES"].hide();
+    n.PAG_INTERES = "N";
+  } else if (nf.inserting() && core::clip(n.PAG_INTERES.str()).empty()) {
+    n.PAG_INTERES = "A";
+  }
+  if (n.AMORTIZACION < 1) {
+    const data::TNM& tnm = read_by_code(&data::TNM::TIPO_NOM, db::buf<data::EMP>().TIPO_NOM.str(), "TNMLLAVE");
+    n.AMORTIZACION = static_cast<std::int32_t>(std::trunc(tnm.DIAS_PERIODO));
+  }
+  nf.display();
+}
+
+// ShowRemissionField: a payment form without remission numbers empties and hides the field.
+void show_remission_field(NoveltyForm& nf) {
+  for (const char* ctl : {"?NAX:REMISION", "?NAX:REMISION:Prompt"}) nf.w[ctl].unhide();
+  const data::FPF& fpf = read_by_code(&data::FPF::FORMAPAGO, nf.nax().FORMAPAGO.str(), "FPFLLAVE");
+  if (core::clip(fpf.IND_REMISION.str()) == "N") {
+    nf.nax().REMISION = "";
+    for (const char* ctl : {"?NAX:REMISION", "?NAX:REMISION:Prompt"}) nf.w[ctl].hide();
+  }
+  nf.display();
+}
+
+// LoanFieldRules: what the amortization type asks for is open to typing.
+void loan_field_rules(NoveltyForm& nf) {
+  const data::MAM& mam = read_by_code(&data::MAM::TP_AMORTIZA, nf.nax().TP_AMORTIZA.str(), "MAMLLAVE");
+  nf.w[c::LoanInstalment].enable(core::clip(mam.TIPO_CUOTA.str()) == "I");
+  nf.w["?NAX:AMORTIZACION"].enable(mam.USA_AMORTIZACION != 0);
+  nf.w["?NAX:PLAZO"].enable(mam.USA_PLAZO != 0);
+}
+
+void payment_form_done(NoveltyForm& nf) {
+  nf.display();
+  show_remission_field(nf);
+  loan_tab_rules(nf);
+  nf.display();
+}
+
+void request_date_calendar(NoveltyForm& nf) {
+  choose_date(nf, c::LoanDate);
+  if (nf.nax().F2 == 0) nf.nax().F2 = nf.nax().F1;
+  nf.display();
+}
+
+// The loan's checks of "Aceptar": its amortization type read by its code, then the days and the
+// term that type requires.
+std::string loan_accept_check(NoveltyForm& nf) {
+  if (nf.type() != "P") return {};
+  const data::NAX& n = nf.nax();
+  const data::MAM& mam = read_by_code(&data::MAM::TP_AMORTIZA, n.TP_AMORTIZA.str(), "MAMLLAVE");
+  if (mam.USA_AMORTIZACION == 1 && n.AMORTIZACION == 0) return "?NAX:AMORTIZACION";
+  if (mam.USA_PLAZO == 1 && n.PLAZO == 0) return "?NAX:PLAZO";
+  return {};
+}
+
 // ---- Allowance ----------------------------------------------------------------------------
 
-void allowance_tab_rules(NoveltyForm& nf) {
+// The third party and its controls only for an allowance paid by the treasury.
+void third_party_rules(NoveltyForm& nf) {
   const bool treasury = nf.type() == "U" && core::upper(core::clip(nf.nax().FORMAPAGO.str())) == "T";
   for (const char* ctl : {c::AllThirdParty, c::AllThirdPartyLookup}) nf.w[ctl].hide(!treasury);
   nf.w[std::string(c::AllThirdParty) + ":Prompt"].hide(!treasury);
   nf.w[c::AllThirdParty].set_required(treasury);
-  nf.w[c::AllPayForm].choose(treasury ? 2 : 1);
+}
+
+void allowance_tab_rules(NoveltyForm& nf) {
+  if (nf.inserting()) nf.nax().TIPOBENEF = "E";
+  third_party_rules(nf);
+  if (nf.type() == "U") {
+    const bool treasury = core::upper(core::clip(nf.nax().FORMAPAGO.str())) == "T";
+    nf.w[c::AllPayForm].choose(treasury ? 2 : 1);
+    nf.w[c::AllBeneficiary].choose(core::upper(core::clip(nf.nax().TIPOBENEF.str())) == "B" ? 2 : 1);
+  }
+  nf.display();
 }
 
 }  // namespace
@@ -347,6 +435,7 @@ void run_tab_rules(NoveltyForm& nf, TabRules rules) {
     case TabRules::Incapacity: incapacity_field_rules(nf); break;
     case TabRules::Absence: hours_per_day_rule(nf); break;
     case TabRules::Allowance: allowance_tab_rules(nf); break;
+    case TabRules::Loan: loan_tab_rules(nf); break;
     default: break;
   }
 }
@@ -385,7 +474,7 @@ std::vector<ControlRule> overtime_rules() {
 
 std::vector<ControlRule> allowance_rules() {
   return {
-      {c::AllPayForm, [](NoveltyForm& nf) { allowance_tab_rules(nf); }},
+      {c::AllPayForm, [](NoveltyForm& nf) { third_party_rules(nf); nf.display(); }},
       typed(c::AllThirdParty, third_party_lookup),
       button(c::AllThirdPartyLookup, third_party_lookup),
   };
@@ -399,13 +488,43 @@ std::vector<ControlRule> garnishment_rules() {
   };
 }
 
-// The loan's payment form and amortization type are checked against their tables; what they switch
-// on and off on the tab comes with the loan rules.
+// The loan's payment form and amortization type are checked against their tables (a loan's blank,
+// unrequired payment form is let through); what they switch on and off follows.
 std::vector<ControlRule> loan_rules() {
   return {
-      typed(c::LoanPayForm, payment_form_lookup, "P"),     button(c::LoanPayFormLookup, payment_form_lookup),
-      typed(c::LoanAmortType, amortization_lookup, "P"),   button(c::LoanAmortTypeLookup, amortization_lookup),
+      {c::LoanPayForm,
+       [](NoveltyForm& nf) {
+         if (nf.type() == "P" &&
+             ui::validate_lookup(nf.form, nf.w, &nf.f, payment_form_lookup()) == ui::LookupOutcome::Refused)
+           return;
+         payment_form_done(nf);
+       }},
+      {c::LoanPayFormLookup,
+       [](NoveltyForm& nf) {
+         ui::lookup_button(nf.form, nf.w, &nf.f, payment_form_lookup());
+         payment_form_done(nf);
+       }},
+      {c::LoanAmortType,
+       [](NoveltyForm& nf) {
+         if (nf.type() == "P" &&
+             ui::validate_lookup(nf.form, nf.w, &nf.f, amortization_lookup()) == ui::LookupOutcome::Refused)
+           return;
+         loan_field_rules(nf);
+         nf.display();
+       }},
+      {c::LoanAmortTypeLookup,
+       [](NoveltyForm& nf) {
+         ui::lookup_button(nf.form, nf.w, &nf.f, amortization_lookup());
+         loan_field_rules(nf);
+         nf.display();
+       }},
+      {"?Calendar:LoanDate", request_date_calendar},
   };
+}
+
+void open_loan(NoveltyForm& nf) {
+  show_remission_field(nf);
+  loan_field_rules(nf);
 }
 
 void open_incapacity(NoveltyForm& nf) { select_incapacity_kind(nf); }
@@ -418,16 +537,21 @@ void open_absence(NoveltyForm& nf) {
   }
 }
 
-std::string accept_checks(NoveltyForm& nf) {
+std::string early_accept_checks(NoveltyForm& nf) {
+  if (std::string fault = vacation_kind_check(nf); !fault.empty()) return fault;
   const data::NAX& n = nf.nax();
-  const std::string t = nf.type();
   // A garnishment deducted from the earnings needs the grouping of earnings.
-  if (t == "E" && core::clip(n.FORMA_D.str()) == "D" && core::clip(n.AGR_DVG.str()).empty()) return "?NAX:AGR_DVG";
-  if (t == "H" && !period_of_the_employee(nf)) {
+  if (nf.type() == "E" && core::clip(n.FORMA_D.str()) == "D" && core::clip(n.AGR_DVG.str()).empty())
+    return "?NAX:AGR_DVG";
+  return {};
+}
+
+std::string accept_checks(NoveltyForm& nf) {
+  if (nf.type() == "H" && !period_of_the_employee(nf)) {
     nf.message(kNoPeriodMessage, kEndBeforeStartCaption, ui::Icon::Exclamation);
     return c::OvtYear;
   }
-  return {};
+  return loan_accept_check(nf);
 }
 
 }  // namespace novelties

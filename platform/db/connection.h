@@ -15,7 +15,7 @@ struct ConnectionSpec {
   std::string host, user, password, dbname, schema;
   int port = 0;
   // Why the text names no database the module can use (empty: it does). A Session refuses to open
-  // a spec with an error.
+  // a connection whose text has an error.
   std::string error;
 
   // "postgresql://user:password@host:port/dbname?host=/socket/dir&port=N&user=u&password=p&schema=s"

@@ -2,8 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <sqlite3.h>
 #include <algorithm>
@@ -91,24 +93,25 @@ std::string normalize_statement(std::string_view sql) {
 // ---------------------------------------------------------------------------------------------
 // Session
 
-Session::Session(const ConnectionSpec& conn) : conn_(conn), profile_(Profile::for_backend(conn.backend)) {
+Session::Session(const ConnectionSpec& conn)
+    : conn_(conn), profile_(Profile::for_backend(conn.backend)), db_(std::make_unique<QSqlDatabase>()) {
   if (!conn.error.empty()) throw std::runtime_error(conn.error);
   name_ = QString("kovi-%1").arg(++g_counter);
   if (conn.backend == Backend::Sqlite) {
-    db_ = QSqlDatabase::addDatabase("QSQLITE", name_);
-    db_.setDatabaseName(QString::fromStdString(conn.path));
-    db_.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
+    *db_ = QSqlDatabase::addDatabase("QSQLITE", name_);
+    db_->setDatabaseName(QString::fromStdString(conn.path));
+    db_->setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
   } else {
-    db_ = QSqlDatabase::addDatabase("QPSQL", name_);
-    db_.setDatabaseName(QString::fromStdString(conn.dbname));
-    if (!conn.host.empty()) db_.setHostName(QString::fromStdString(conn.host));
-    if (conn.port) db_.setPort(conn.port);
-    if (!conn.user.empty()) db_.setUserName(QString::fromStdString(conn.user));
-    if (!conn.password.empty()) db_.setPassword(QString::fromStdString(conn.password));
+    *db_ = QSqlDatabase::addDatabase("QPSQL", name_);
+    db_->setDatabaseName(QString::fromStdString(conn.dbname));
+    if (!conn.host.empty()) db_->setHostName(QString::fromStdString(conn.host));
+    if (conn.port) db_->setPort(conn.port);
+    if (!conn.user.empty()) db_->setUserName(QString::fromStdString(conn.user));
+    if (!conn.password.empty()) db_->setPassword(QString::fromStdString(conn.password));
   }
-  if (!db_.open()) {
-    std::string msg = qs(db_.lastError().text());
-    db_ = QSqlDatabase();
+  if (!db_->open()) {
+    std::string msg = qs(db_->lastError().text());
+    *db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(name_);
     throw std::runtime_error("cannot open " + conn.describe() + ": " + msg);
   }
@@ -123,8 +126,8 @@ Session::Session(const ConnectionSpec& conn) : conn_(conn), profile_(Profile::fo
       const std::string msg = "no se puede usar el esquema " + conn.schema + " en " + conn.describe() + ": " +
                               (error_.file_error.empty() ? std::string("no existe o no hay permiso de uso")
                                                          : error_.file_error);
-      db_.close();
-      db_ = QSqlDatabase();
+      db_->close();
+      *db_ = QSqlDatabase();
       QSqlDatabase::removeDatabase(name_);
       throw std::runtime_error(msg);
     }
@@ -136,7 +139,7 @@ bool Session::use_schema(const std::string& schema) {
   // The schema is a name: quoted as an identifier it can never be read as a statement. It is made
   // when missing; the session then works in it and nowhere else, never falling back to public.
   const std::string name = quote_identifier(schema);
-  QSqlQuery probe(db_);
+  QSqlQuery probe(*db_);
   probe.prepare("SELECT 1 FROM pg_namespace WHERE nspname = ?");
   probe.addBindValue(QString::fromStdString(schema));
   if (!probe.exec()) {
@@ -147,7 +150,7 @@ bool Session::use_schema(const std::string& schema) {
   probe.finish();
   if (!exists && !exec("CREATE SCHEMA " + name)) return false;
   if (!exec("SET search_path TO " + name)) return false;
-  QSqlQuery q(db_);
+  QSqlQuery q(*db_);
   q.prepare("SELECT current_schema(), has_schema_privilege(?, 'USAGE')");
   q.addBindValue(QString::fromStdString(schema));
   if (!q.exec() || !q.next()) {
@@ -162,9 +165,9 @@ Session::~Session() {
   if (t_current == this) t_current = nullptr;
   tables_.clear();  // queries go before their connection
   statements_.clear();
-  if (in_tx_) db_.rollback();
-  db_.close();
-  db_ = QSqlDatabase();
+  if (in_tx_) db_->rollback();
+  db_->close();
+  *db_ = QSqlDatabase();
   QSqlDatabase::removeDatabase(name_);
 }
 
@@ -192,7 +195,7 @@ Session& session() {
 QSqlQuery& Session::prepared(const std::string& key, const std::string& text) {
   auto& q = statements_[key];
   if (!q) {
-    q = std::make_unique<QSqlQuery>(db_);
+    q = std::make_unique<QSqlQuery>(*db_);
     q->setForwardOnly(true);
     q->prepare(QString::fromStdString(text));  // a refused text shows in exec()'s error
   }
@@ -202,13 +205,13 @@ QSqlQuery& Session::prepared(const std::string& key, const std::string& text) {
 bool Session::begin() {
   if (in_tx_) return false;
   if (conn_.backend == Backend::Sqlite) {
-    QSqlQuery q(db_);
+    QSqlQuery q(*db_);
     if (!q.exec("BEGIN IMMEDIATE")) {
       error_.set(kFileSystem, qs(q.lastError().text()), qs(q.lastError().nativeErrorCode()));
       return false;
     }
-  } else if (!db_.transaction()) {
-    error_.set(kFileSystem, qs(db_.lastError().text()));
+  } else if (!db_->transaction()) {
+    error_.set(kFileSystem, qs(db_->lastError().text()));
     return false;
   }
   in_tx_ = true;
@@ -218,10 +221,10 @@ bool Session::begin() {
 
 bool Session::commit() {
   if (!in_tx_) return false;
-  bool ok = db_.commit();
+  bool ok = db_->commit();
   if (!ok) {
-    error_.set(kFileSystem, qs(db_.lastError().text()));
-    db_.rollback();
+    error_.set(kFileSystem, qs(db_->lastError().text()));
+    db_->rollback();
   } else {
     error_.clear();
   }
@@ -231,13 +234,13 @@ bool Session::commit() {
 
 bool Session::rollback() {
   if (!in_tx_) return false;
-  bool ok = db_.rollback();
+  bool ok = db_->rollback();
   in_tx_ = false;
   return ok;
 }
 
 bool Session::exec(const std::string& sql) {
-  QSqlQuery q(db_);
+  QSqlQuery q(*db_);
   if (!q.exec(QString::fromStdString(sql))) {
     error_.set(kFileSystem, qs(q.lastError().text()), qs(q.lastError().nativeErrorCode()));
     return false;
@@ -292,7 +295,7 @@ std::string lower(std::string s) {
 
 std::vector<std::string> Session::table_names() {
   std::vector<std::string> out;
-  QSqlQuery q(db_);
+  QSqlQuery q(*db_);
   const char* sql = conn_.backend == Backend::Sqlite
                         ? "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"
                         : "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()";
@@ -316,7 +319,7 @@ bool Session::check_columns(const std::vector<const TableDef*>& tables, std::str
   for (const std::string& t : table_names()) present.push_back(lower(t));
   for (const TableDef* t : tables) {
     if (std::find(present.begin(), present.end(), lower(t->name)) == present.end()) continue;
-    QSqlQuery q(db_);
+    QSqlQuery q(*db_);
     if (!q.exec(QString::fromStdString("SELECT * FROM " + t->name + " WHERE 1 = 0"))) {
       error = "no se pudo leer la tabla " + t->name + ": " + qs(q.lastError().text());
       return false;

@@ -3,8 +3,6 @@
 // made them), its record buffer of every table, its file manager of every table, and its error
 // status. A procedure thread makes one Session and makes it current; every call below works on the
 // current thread's Session.
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -18,6 +16,9 @@
 #include "platform/db/sqlite_native.h"
 #include "platform/db/sqltext.h"
 #include "platform/db/value.h"
+
+class QSqlDatabase;
+class QSqlQuery;
 
 namespace db {
 
@@ -249,7 +250,9 @@ class Session {
     Session* prev_;
   };
 
-  QSqlDatabase& qdb() { return db_; }
+  // The toolkit connection, for the platform code that runs statements of its own (include
+  // <QSqlDatabase> / <QSqlQuery> there); procedures use the file managers and sql().
+  QSqlDatabase& qdb() { return *db_; }
   const ConnectionSpec& connection() const { return conn_; }
   const Profile& profile() const { return profile_; }
   ErrorState& error() { return error_; }
@@ -314,7 +317,7 @@ class Session {
 
   ConnectionSpec conn_;
   Profile profile_;
-  QSqlDatabase db_;
+  std::unique_ptr<QSqlDatabase> db_;
   QString name_;
   ErrorState error_;
   void* error_manager_ = nullptr;

@@ -1,6 +1,9 @@
 #include "platform/db/session.h"
 
 #include <gtest/gtest.h>
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <unistd.h>
 
 #include <filesystem>
@@ -294,9 +297,9 @@ TEST(ConnectionSpec, RefusesWhatIsNoDatabaseOfTheModule) {
       {"postgresql:/nomina", "postgresql://"},
   };
   for (const auto& c : cases) {
-    const auto spec = db::ConnectionSpec::parse(c.text);
-    EXPECT_NE(spec.error.find(c.why), std::string::npos) << c.text << " -> " << spec.error;
-    EXPECT_THROW(db::Session{spec}, std::runtime_error) << c.text;
+    const auto parsed = db::ConnectionSpec::parse(c.text);
+    EXPECT_NE(parsed.error.find(c.why), std::string::npos) << c.text << " -> " << parsed.error;
+    EXPECT_THROW(db::Session{parsed}, std::runtime_error) << c.text;
   }
   for (const char* fine : {"/home/u/kovi.db", "sqlite:/x/y.db", "postgresql://u@/kovi?host=/var/run/postgresql",
                            "postgres://u:p@h:5432/kovi?schema=s&port=5433"})

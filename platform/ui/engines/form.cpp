@@ -43,6 +43,9 @@ void FormBase::set_status(std::string status_bar, FormTexts texts, int zone) {
 }
 
 void FormBase::add_rule(std::function<std::string()> rule) { rules_.push_back(std::move(rule)); }
+void FormBase::add_rule_before_required(std::function<std::string()> rule) {
+  early_rules_.push_back(std::move(rule));
+}
 void FormBase::set_history(std::vector<std::string> controls) { history_ = std::move(controls); }
 
 void FormBase::set_field_rights(std::string table, std::vector<FieldRightsPass> passes) {
@@ -178,14 +181,19 @@ bool FormBase::complete() {
     if (Dialogs::message(kDeleteQuestion, "Confirmar", Icon::Question, button::YesNo, button::No) != button::Yes)
       return false;
   } else {
-    if (!check_required()) return false;
-    for (const auto& rule : rules_) {
-      const std::string fault = rule();
-      if (!fault.empty()) {
-        focus(fault);
-        return false;
+    const auto refused = [this](const std::vector<std::function<std::string()>>& rules) {
+      for (const auto& rule : rules) {
+        const std::string fault = rule();
+        if (!fault.empty()) {
+          focus(fault);
+          return true;
+        }
       }
-    }
+      return false;
+    };
+    if (refused(early_rules_)) return false;
+    if (!check_required()) return false;
+    if (refused(rules_)) return false;
   }
   if (!store_with_audit()) return false;
   if (request_ == runtime::kInsertRecord || request_ == runtime::kChangeRecord) save_history();

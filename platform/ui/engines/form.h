@@ -82,6 +82,8 @@ class FormBase {
   // A rule checked on "Aceptar" after the required fields: it returns the control at fault (and
   // shows its own message), or an empty text when the record may be saved.
   void add_rule(std::function<std::string()> rule);
+  // A rule checked on "Aceptar" before the required fields (same answer as add_rule's).
+  void add_rule_before_required(std::function<std::string()> rule);
   // Entries whose Ctrl+' brings back the field's value of the record saved last.
   void set_history(std::vector<std::string> controls);
   // Field rights of the table, applied after the window opens and before the control rights.
@@ -147,6 +149,7 @@ class FormBase {
   int zone_ = 2;
   bool status_set_ = false;
   std::vector<std::function<std::string()>> rules_;
+  std::vector<std::function<std::string()>> early_rules_;
   std::vector<std::string> history_;
   std::string rights_table_;
   std::vector<FieldRightsPass> passes_;
