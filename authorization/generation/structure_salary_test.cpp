@@ -19,36 +19,14 @@
 #include "platform/core/date.h"
 #include "platform/db/testing.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/recording_driver.h"
 
 namespace {
 
 using core::date_mdy;
 using generation::Outcome;
 
-// Answers every dialog with its default and keeps what was asked.
-class Dialogs : public ui::Driver {
- public:
-  Dialogs() { ui::set_driver(this); }
-  ~Dialogs() override { ui::set_driver(nullptr); }
-  void window_opened(ui::SnapshotPtr) override {}
-  void window_changed(ui::SnapshotPtr) override {}
-  void window_closed(int, int) override {}
-  void dialog_requested(ui::DialogPtr r, ui::AnswerFn answer) override {
-    {
-      std::lock_guard<std::mutex> l(m_);
-      asked_.push_back(*r);
-    }
-    answer(ui::Dialogs::default_answer(*r));
-  }
-  std::vector<ui::DialogRequest> take() {
-    std::lock_guard<std::mutex> l(m_);
-    return std::exchange(asked_, {});
-  }
-
- private:
-  std::mutex m_;
-  std::vector<ui::DialogRequest> asked_;
-};
+using Dialogs = ui::testing::DialogRecorder;
 
 // Every column of two rows, named when they differ.
 template <class R>

@@ -26,35 +26,12 @@
 #include "platform/runtime/thread.h"
 #include "platform/textfile/textfile.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/recording_driver.h"
 #include "platform/ui/driver.h"
 
 namespace interchange::testing {
 
-class AnsweringDriver : public ui::Driver {
- public:
-  void window_opened(ui::SnapshotPtr) override {}
-  void window_changed(ui::SnapshotPtr) override {}
-  void window_closed(int, int) override {}
-  void dialog_requested(ui::DialogPtr r, ui::AnswerFn answer) override {
-    {
-      std::lock_guard l(m_);
-      dialogs_.push_back(*r);
-    }
-    answer(ui::Dialogs::default_answer(*r));
-  }
-  std::vector<ui::DialogRequest> dialogs() const {
-    std::lock_guard l(m_);
-    return dialogs_;
-  }
-  void clear() {
-    std::lock_guard l(m_);
-    dialogs_.clear();
-  }
-
- private:
-  mutable std::mutex m_;
-  std::vector<ui::DialogRequest> dialogs_;
-};
+using AnsweringDriver = ui::testing::RecordingDriver;
 
 inline std::string file_bytes(const std::string& p) {
   std::ifstream in(p, std::ios::binary);

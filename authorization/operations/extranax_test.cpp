@@ -24,35 +24,13 @@
 #include "platform/core/date.h"
 #include "platform/db/testing.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/recording_driver.h"
 
 namespace {
 
 using core::date_mdy;
 
-// Answers every dialog with its default at once (the stop dialog: go on) and keeps what was asked.
-class DialogRecorder : public ui::Driver {
- public:
-  DialogRecorder() { ui::set_driver(this); }
-  ~DialogRecorder() override { ui::set_driver(nullptr); }
-  void window_opened(ui::SnapshotPtr) override {}
-  void window_changed(ui::SnapshotPtr) override {}
-  void window_closed(int, int) override {}
-  void dialog_requested(ui::DialogPtr r, ui::AnswerFn answer) override {
-    {
-      std::lock_guard<std::mutex> l(m_);
-      asked_.push_back(*r);
-    }
-    answer(ui::Dialogs::default_answer(*r));
-  }
-  std::vector<ui::DialogRequest> take() {
-    std::lock_guard<std::mutex> l(m_);
-    return std::exchange(asked_, {});
-  }
-
- private:
-  std::mutex m_;
-  std::vector<ui::DialogRequest> asked_;
-};
+using DialogRecorder = ui::testing::DialogRecorder;
 
 template <class R>
 void put(const R& row) {
