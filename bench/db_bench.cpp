@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/ratio.h"
+#include "bench/raw_pg.h"
 #include "data/catalogs.h"
 #include "data/nax.h"
 #include "platform/core/date.h"
@@ -353,36 +354,7 @@ void register_sqlite(const std::string& t) {
 // ---------------------------------------------------------------------------------------------
 // PostgreSQL: the floor is libpq with a prepared statement and text parameters.
 
-struct RawPg {
-  explicit RawPg(const std::string& schema) {
-    const db::ConnectionSpec c = db::ConnectionSpec::parse(bench::postgres_connection());
-    std::string info = "dbname=" + c.dbname;
-    if (!c.host.empty()) info += " host=" + c.host;
-    if (c.port) info += " port=" + std::to_string(c.port);
-    if (!c.user.empty()) info += " user=" + c.user;
-    conn = PQconnectdb(info.c_str());
-    if (PQstatus(conn) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(conn));
-    exec("SET search_path TO " + schema);
-  }
-  ~RawPg() { PQfinish(conn); }
-  void exec(const std::string& sql) { PQclear(PQexec(conn, sql.c_str())); }
-  void prepare(const char* name, const std::string& sql, int params) {
-    PQclear(PQprepare(conn, name, sql.c_str(), params, nullptr));
-  }
-  bool run(const char* name, const std::vector<std::string>& values, ExecStatusType want, std::vector<std::string>* row) {
-    std::vector<const char*> p;
-    for (const auto& v : values) p.push_back(v.c_str());
-    PGresult* r = PQexecPrepared(conn, name, static_cast<int>(p.size()), p.data(), nullptr, nullptr, 0);
-    const bool ok = PQresultStatus(r) == want;
-    if (row && ok && PQntuples(r) > 0) {
-      row->resize(static_cast<std::size_t>(PQnfields(r)));
-      for (int i = 0; i < PQnfields(r); ++i) (*row)[static_cast<std::size_t>(i)] = PQgetvalue(r, 0, i);
-    }
-    PQclear(r);
-    return ok;
-  }
-  PGconn* conn = nullptr;
-};
+using bench::RawPg;
 
 std::string pg_marks(const std::string& sql) {
   // "?" placeholders to "$1", "$2", ...
@@ -424,7 +396,7 @@ void raw_pg_inserts(benchmark::State& s, bool per_row_commit, const std::string&
     if (!per_row_commit) raw.exec("BEGIN");
     for (const RowValues& v : rows) {
       if (per_row_commit) raw.exec("BEGIN");
-      if (!raw.run("ins", texts(columns<R>(v)), PGRES_COMMAND_OK, nullptr)) s.SkipWithError("insert failed");
+      if (!raw.run("ins", texts(columns<R>(v)))) s.SkipWithError("insert failed");
       if (per_row_commit) raw.exec("COMMIT");
     }
     if (!per_row_commit) raw.exec("COMMIT");
@@ -452,7 +424,7 @@ void raw_pg_fetch(benchmark::State& s, const std::string& schema) {
       const std::vector<Column> cols = columns<R>(v);
       std::vector<std::string> keys;
       for (int c : pk.columns) keys.push_back(cols[static_cast<std::size_t>(c)].text);
-      if (!raw.run("fetch", keys, PGRES_TUPLES_OK, &out)) s.SkipWithError("fetch failed");
+      if (!raw.run("fetch", keys, &out)) s.SkipWithError("fetch failed");
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include "authorization/generation/ogen_nov.h"
 #include "bench/ratio.h"
+#include "bench/raw_pg.h"
 #include "data/catalogs.h"
 #include "data/emp.h"
 #include "data/globals.h"
@@ -228,41 +229,8 @@ void raw_generation(benchmark::State& st) {
   }
 }
 
-// PostgreSQL: the same statements through libpq, prepared once, values as text.
-struct RawPg {
-  explicit RawPg(const std::string& schema) {
-    const db::ConnectionSpec c = db::ConnectionSpec::parse(bench::postgres_connection());
-    std::string info = "dbname=" + c.dbname;
-    if (!c.host.empty()) info += " host=" + c.host;
-    if (c.port) info += " port=" + std::to_string(c.port);
-    if (!c.user.empty()) info += " user=" + c.user;
-    conn = PQconnectdb(info.c_str());
-    if (PQstatus(conn) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(conn));
-    exec("SET search_path TO " + schema);
-  }
-  ~RawPg() { PQfinish(conn); }
-  void exec(const std::string& sql) { PQclear(PQexec(conn, sql.c_str())); }
-  void prepare(const char* name, const std::string& sql, int params) {
-    PGresult* r = PQprepare(conn, name, sql.c_str(), params, nullptr);
-    if (PQresultStatus(r) != PGRES_COMMAND_OK) throw std::runtime_error(PQerrorMessage(conn));
-    PQclear(r);
-  }
-  // Runs a prepared statement; its first row's columns go into `row` when asked for.
-  bool run(const char* name, const std::vector<std::string>& values, std::vector<std::string>* row = nullptr) {
-    std::vector<const char*> p;
-    for (const auto& v : values) p.push_back(v.c_str());
-    PGresult* r = PQexecPrepared(conn, name, static_cast<int>(p.size()), p.data(), nullptr, nullptr, 0);
-    const auto status = PQresultStatus(r);
-    const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-    if (row && ok && PQntuples(r) > 0) {
-      row->resize(static_cast<std::size_t>(PQnfields(r)));
-      for (int i = 0; i < PQnfields(r); ++i) (*row)[static_cast<std::size_t>(i)] = PQgetvalue(r, 0, i);
-    }
-    PQclear(r);
-    return ok;
-  }
-  PGconn* conn = nullptr;
-};
+
+using bench::RawPg;
 
 void raw_pg_generation(benchmark::State& st, const std::string& schema) {
   const long n = st.range(0);
