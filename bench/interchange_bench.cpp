@@ -120,7 +120,8 @@ struct PgImport : ImportFloor {
   bench::RawPg raw;
 };
 
-// The line's fields cut at their offsets and trimmed; the columns past the line's blank (numbers 0).
+// The line's fields cut at their offsets (one Windows-1252 byte a character) and trimmed, texts to
+// UTF-8, dates from day numbers to the stored yyyymmdd; the columns past the line's blank.
 std::vector<std::string> parse(const std::string& line) {
   const auto& layout = interchange::nax_line_layout();
   const auto& fields = NAX::def().fields;
@@ -129,7 +130,11 @@ std::vector<std::string> parse(const std::string& line) {
     if (c < layout.size()) {
       std::string t = layout[c].offset < line.size() ? line.substr(layout[c].offset, layout[c].width) : "";
       t.erase(t.find_last_not_of(' ') + 1);
-      v[c] = t.empty() && layout[c].form != interchange::FieldForm::Text ? "0" : t;
+      if (layout[c].form == interchange::FieldForm::Text) t = textfile::from_cp1252(t);
+      if (t.empty() && layout[c].form != interchange::FieldForm::Text) t = "0";
+      if (layout[c].form == interchange::FieldForm::Date && t != "0")
+        t = std::to_string(core::to_yyyymmdd(static_cast<std::int32_t>(std::stol(t))));
+      v[c] = t;
     } else {
       v[c] = fields[c].kind == db::Kind::Text ? "" : "0";
     }
