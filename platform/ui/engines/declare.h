@@ -70,7 +70,9 @@
 //   f.on("?CallLookup", [&f] { ... f.refresh(); });
 //   f.run<frame::WindowFrame>("RENU:FRMX");
 //
-// A field declared with an empty prompt text has no prompt control.
+// A field declared with an empty prompt text has no prompt control. A field may be named by its
+// name instead of its member (forms declared from tables of controls). rule() adds a check of
+// "Aceptar" that shows its own message and answers the control at fault.
 //
 // Fail fast: a member that is no field of the record, a key the table does not have, a control
 // that is not declared throw std::invalid_argument naming it, when the window is declared.
@@ -495,10 +497,22 @@ class FormWindow {
     place(w_.entry(d.entry_name(), o.picture.empty() ? declare::picture_of(R::def(), d.field()) : o.picture));
     return d;
   }
+  // A field named by its name, for forms declared from tables of controls (a name that is no
+  // field of R throws, naming it).
+  FieldDecl& field(const std::string& name, std::string prompt, FieldOptions o = {}) {
+    const std::string picture = declare::picture_of(R::def(), name);
+    FieldDecl& d = declare_field(name, std::move(prompt), o);
+    place(w_.entry(d.entry_name(), o.picture.empty() ? picture : o.picture));
+    return d;
+  }
   // A field chosen from a drop list (each item stores its value).
   template <class F>
   FieldDecl& drop_list(F R::*member, std::string prompt, std::vector<Item> items, FieldOptions o = {}) {
-    FieldDecl& d = declare_field(db::field_name(member), std::move(prompt), o);
+    return drop_list(db::field_name(member), std::move(prompt), std::move(items), std::move(o));
+  }
+  FieldDecl& drop_list(const std::string& name, std::string prompt, std::vector<Item> items, FieldOptions o = {}) {
+    declare::picture_of(R::def(), name);
+    FieldDecl& d = declare_field(name, std::move(prompt), o);
     place(w_.drop_list(d.entry_name(), std::move(items)));
     return d;
   }
@@ -506,7 +520,10 @@ class FormWindow {
   // each storing its value. The option's caption names the field; it has no prompt of its own.
   template <class F>
   FieldDecl& option(F R::*member, std::string text, const std::vector<Item>& items, FieldOptions o = {}) {
-    const std::string field = db::field_name(member);
+    return option(db::field_name(member), std::move(text), items, std::move(o));
+  }
+  FieldDecl& option(const std::string& field, std::string text, const std::vector<Item>& items, FieldOptions o = {}) {
+    declare::picture_of(R::def(), field);
     std::string entry = o.entry.empty() ? ui::entry_name(R::def(), field) : o.entry;
     place(w_.option(entry, std::move(text)));
     for (std::size_t i = 0; i < items.size(); ++i)
@@ -594,6 +611,16 @@ class FormWindow {
     refusals_.push_back({std::move(test), std::move(message), std::move(focus)});
     return *this;
   }
+  // A check of "Aceptar" that shows its own message and returns the control at fault ("": the
+  // record may be saved); after the required fields, or before them.
+  FormWindow& rule(std::function<std::string()> check) {
+    rules_.push_back(std::move(check));
+    return *this;
+  }
+  FormWindow& rule_before_required(std::function<std::string()> check) {
+    early_rules_.push_back(std::move(check));
+    return *this;
+  }
 
   template <class F>
   int run(std::string_view procedure) {
@@ -630,6 +657,8 @@ class FormWindow {
         Dialogs::message(r.message, kFormCaption, Icon::Exclamation);
         return r.focus;
       });
+    for (const auto& r : rules_) form.add_rule(r);
+    for (const auto& r : early_rules_) form.add_rule_before_required(r);
     // "Aceptar" checks every typed code against its lookup's table again: a code left there after
     // a cancelled lookup, or one that a later change made wrong (another type and so another
     // table), is never stored. What the form opened with and the user left as it was is kept, and
@@ -809,6 +838,7 @@ class FormWindow {
   std::vector<std::function<bool()>> on_start_;
   std::vector<Shown> shown_;
   std::vector<Refusal> refusals_;
+  std::vector<std::function<std::string()>> rules_, early_rules_;
   struct Opened {
     std::string value;
     const AnyLookup* lookup;

@@ -144,6 +144,12 @@ void sheets_form() {
     f["?Aviso"].set_value("doblado");
     f.refresh();
   });
+  f.field("NOMBRE", "Nombre :").no_right();  // by its name, as forms declared from tables do
+  f.rule([] {
+    if (core::clip(db::buf<TDE>().NOMBRE.str()) != "MAL") return std::string();
+    ui::Dialogs::message("Nombre no admitido");
+    return std::string("?TDE:NOMBRE");
+  });
   f.rights_pass({{"?TDE:VALOR", {"?TDE:VALOR", "?tde:valor:2"}}, {"?TDE:CODIGO", {}, false}}, true, false);
   f.on_start([&f] {
     EXPECT_NE(f.engine(), nullptr);
@@ -347,6 +353,15 @@ TEST_F(DeclareTest, SheetsGroupsOptionsDisplaysCalendarsAndFurtherRightsPasses) 
   EXPECT_EQ(w.value("?Aviso"), "doblado");
   w.choose("?TDE:CLASE", "Segunda");
   EXPECT_EQ(w.value("?Clase:Texto"), "Clase K2");
+  // A rule of the form's own refuses with its message and focus, and then lets the record through.
+  w.type("?TDE:NOMBRE", "MAL");
+  user.answer(ui::button::OK);
+  w.press("?OK");
+  ASSERT_TRUE(w.is_open());
+  EXPECT_EQ(user.messages().back().text, "Nombre no admitido");
+  EXPECT_EQ(w.snapshot()->focus, "?TDE:NOMBRE");
+  EXPECT_EQ(g_stores, 0);
+  w.type("?TDE:NOMBRE", "Bien");
   w.press("?OK");
   user.wait_closed(w);
   ASSERT_TRUE(runtime::wait_finished(n, std::chrono::seconds(20)));
@@ -357,6 +372,7 @@ TEST_F(DeclareTest, SheetsGroupsOptionsDisplaysCalendarsAndFurtherRightsPasses) 
   ASSERT_EQ(t.fetch("TDELLAVE"), 0);
   EXPECT_EQ(t.buffer().VALOR, 92240);
   EXPECT_EQ(t.buffer().CLASE, "K2");
+  EXPECT_EQ(t.buffer().NOMBRE, "Bien");
 }
 
 TEST_F(DeclareTest, AStartThatRefusesEndsTheFormBeforeItOpens) {
@@ -392,6 +408,8 @@ TEST_F(DeclareTest, MistakesFailWhenTheWindowIsDeclared) {
       {"refusal focusing no control",
        [] { ui::FormWindow<TDE>("F").refuse_when([] { return true; }, "x", "?Nada"); }, "?Nada"},
       {"further right of no field", [] { ui::FormWindow<TDE>("F").rights_pass({{"?Nada"}}); }, "?Nada"},
+      {"field of a misspelt name", [] { ui::FormWindow<TDE>("F").field("NOMBREE", "Nombre :"); }, "NOMBREE"},
+      {"option of a misspelt name", [] { ui::FormWindow<TDE>("F").option("CLASEE", "Clase", {}); }, "CLASEE"},
       {"calendar of no field", [] { ui::FormWindow<TDE>("F").choose_date("?Nada"); }, "?Nada"},
       {"lookup by an unknown key", [] { ui::lookup(&TCL::CLASE, "TCLLAVE9", [] {}); }, "TCLLAVE9"},
       {"binding of a misspelt field",
