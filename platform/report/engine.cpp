@@ -83,7 +83,11 @@ bool Output::archivo() const { return core::upper(core::clip(destination)) == "A
 bool Output::metafile() const { return core::upper(core::clip(destination)) == "METAFILE"; }
 bool Output::email() const { return core::upper(core::clip(destination)) == "EMAIL"; }
 
-std::string page_number(int n) { return core::format(n, "@n03"); }
+std::string page_number(int n) {
+  // Three digits fill up at page 999: later pages take as many as they need, so that a long
+  // report's pages do not all land in one file named "###".
+  return n < 1000 ? core::format(n, "@n03") : std::to_string(n);
+}
 
 std::string Run::logo(const std::string& built_in) const {
   if (!out_.logo.empty() && QFileInfo(QString::fromStdString(out_.logo)).isFile()) return out_.logo;
