@@ -68,16 +68,23 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, Pair> results_;
 };
 
+// The highest peak resident size seen before a watch reset it (the reset also lowers what
+// getrusage reports).
+double g_peak_mib = 0;
+
 }  // namespace
 
 MemoryWatch::MemoryWatch() {
+  g_peak_mib = std::max(g_peak_mib, status_mib("VmHWM"));
   // Writing 5 resets the peak resident size to the present one.
   std::ofstream("/proc/self/clear_refs") << "5";
   start_mib_ = status_mib("VmRSS");
 }
 
 void MemoryWatch::done(benchmark::State& s) const {
-  s.counters["peak_growth_MiB"] = std::max(0.0, status_mib("VmHWM") - start_mib_);
+  const double peak = status_mib("VmHWM");
+  g_peak_mib = std::max(g_peak_mib, peak);
+  s.counters["peak_growth_MiB"] = std::max(0.0, peak - start_mib_);
 }
 
 void pair(const std::string& group, Body project, Body floor, std::initializer_list<long> args) {
@@ -95,7 +102,7 @@ int run(int argc, char** argv) {
   reporter.print_ratios();
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
-  std::printf("peak memory %.1f MiB\n", static_cast<double>(u.ru_maxrss) / 1024.0);
+  std::printf("peak memory %.1f MiB\n", std::max(g_peak_mib, static_cast<double>(u.ru_maxrss) / 1024.0));
   benchmark::Shutdown();
   return 0;
 }
