@@ -29,8 +29,6 @@ int NoveltyFormEngine::store(int request) {
 
 namespace {
 
-const char* const kRetiredMessage = "El empleado esta retirado - revise";
-
 std::string prompt_of(const std::string& control) { return control + ":Prompt"; }
 
 // Every declared control of the form's layout, the General tab's first.
@@ -208,7 +206,7 @@ void employee_accepted(NoveltyForm& nf, bool button) {
   }
   nf.employee_hand_over();
   nf.display();
-  if (!core::clip(db::buf<data::EMP>().ESTADO.str()).empty()) nf.message(kRetiredMessage, {}, ui::Icon::Information);
+  WarnRetiredEmployee();
   if (nf.inserting()) data::copy_employee_structure(nf.nax(), db::buf<data::EMP>());
   nf.show_tabs_by_type();  // the hours per day follow the employee
 }
@@ -274,14 +272,7 @@ void open_form(NoveltyForm& nf) {
     if (emp.fetch("EMPLLAVE") != 0) emp.clear();
     nf.employee_hand_over();
   }
-  if (!core::clip(n.TIPO.str()).empty() && !core::clip(n.CLASE.str()).empty()) {
-    auto& clx = db::access<data::CLX>();
-    clx.clear();
-    clx.buffer().TIPO = n.TIPO;
-    clx.buffer().CLASE = n.CLASE;
-    if (clx.fetch("CLXLLAVE") != 0) clx.clear();
-    glo.DSCNMN = clx.buffer().DESCRIPCION.str();
-  }
+  class_hand_over(n);
   nf.show_tabs_by_type();
   if (nf.inserting()) {
     n.FORMAPAGO = "N";
@@ -299,22 +290,7 @@ void open_form(NoveltyForm& nf) {
 
 // ---- The shared routines ------------------------------------------------------------------------
 
-std::string NoveltyForm::type() const { return core::upper(core::clip(form.record().TIPO.str())); }
-
-void NoveltyForm::display() {
-  form.update_controls();
-  w[control::Nombre].set_value(glo.NMBEMP.str());
-  w[control::Descripcion].set_value(glo.DSCNMN.str());
-  const data::NOM& nom = db::buf<data::NOM>();
-  for (const char* c : {"?NOM:TIPO_NOM", "?NOM:TIPO_NOM:2"}) w[c].set_value(nom.TIPO_NOM.str());
-  for (const char* c : {"?NOM:CLASE_NOM", "?NOM:CLASE_NOM:2"}) w[c].set_value(nom.CLASE_NOM.str());
-}
-
-void NoveltyForm::message(const std::string& text, const std::string& caption, ui::Icon icon) {
-  ui::Dialogs::message(text, caption, icon);
-}
-
-void NoveltyForm::employee_hand_over() {
+void employee_hand_over() {
   const data::EMP& e = db::buf<data::EMP>();
   glo.NMBEMP = data::employee_display_name(e);
   glo.EMPLEADO = e.EMPLEADO.str().substr(0, 12);
@@ -330,6 +306,38 @@ void NoveltyForm::employee_hand_over() {
   tnm.buffer().TIPO_NOM = e.TIPO_NOM;
   if (tnm.fetch("TNMLLAVE") != 0) tnm.clear();
 }
+
+void class_hand_over(const data::NAX& n) {
+  if (core::clip(n.TIPO.str()).empty() || core::clip(n.CLASE.str()).empty()) return;
+  auto& clx = db::access<data::CLX>();
+  clx.clear();
+  clx.buffer().TIPO = n.TIPO;
+  clx.buffer().CLASE = n.CLASE;
+  if (clx.fetch("CLXLLAVE") != 0) clx.clear();
+  glo.DSCNMN = clx.buffer().DESCRIPCION.str();
+}
+
+void WarnRetiredEmployee() {
+  if (!core::clip(db::buf<data::EMP>().ESTADO.str()).empty())
+    ui::Dialogs::message("El empleado esta retirado - revise", {}, ui::Icon::Information);
+}
+
+std::string NoveltyForm::type() const { return core::upper(core::clip(form.record().TIPO.str())); }
+
+void NoveltyForm::display() {
+  form.update_controls();
+  w[control::Nombre].set_value(glo.NMBEMP.str());
+  w[control::Descripcion].set_value(glo.DSCNMN.str());
+  const data::NOM& nom = db::buf<data::NOM>();
+  for (const char* c : {"?NOM:TIPO_NOM", "?NOM:TIPO_NOM:2"}) w[c].set_value(nom.TIPO_NOM.str());
+  for (const char* c : {"?NOM:CLASE_NOM", "?NOM:CLASE_NOM:2"}) w[c].set_value(nom.CLASE_NOM.str());
+}
+
+void NoveltyForm::message(const std::string& text, const std::string& caption, ui::Icon icon) {
+  ui::Dialogs::message(text, caption, icon);
+}
+
+void NoveltyForm::employee_hand_over() { novelties::employee_hand_over(); }
 
 void NoveltyForm::show_tabs_by_type() {
   // No field of the type tabs is required, and every type tab is hidden, until the type says.

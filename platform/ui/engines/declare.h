@@ -39,7 +39,10 @@
 // in the entry.
 //
 // Handlers: on(control, fn) runs fn on the control's accepted event; on_open(fn) when the window
-// has opened and the rights have been applied. shown_when(control, test) hides the control while
+// has opened and the rights have been applied. A field's then(fn) runs after its entry was
+// accepted (a typed code that its lookup refused aside) and after its lookup button, with whether
+// the entry was accepted or a row chosen. store(fn) stores the record in place of the table's
+// file manager; rule(fn) is a last step of "Aceptar" before the store. shown_when(control, test) hides the control while
 // the test fails, re-checked after every event, and never shows a control the user's rights hid.
 // refuse_when(test, message, focus) stops "Aceptar" with the message and the focus on a control.
 //
@@ -363,6 +366,12 @@ class FieldDecl {
     choose_ = std::move(choose);
     return *this;
   }
+  // Runs after the entry's accepted event unless its lookup refused the typed code (true), and
+  // after the lookup button (true when a row was chosen).
+  FieldDecl& then(std::function<void(bool accepted)> fn) {
+    then_ = std::move(fn);
+    return *this;
+  }
   Control& entry() { return (*w_)[entry_]; }
 
   const std::string& field() const { return field_; }
@@ -372,12 +381,16 @@ class FieldDecl {
   bool in_history() const { return history_; }
   bool in_rights() const { return right_; }
   const AnyLookup* chosen_lookup() const { return choose_ ? choose_() : nullptr; }
+  void run_then(bool accepted) const {
+    if (then_) then_(accepted);
+  }
 
  private:
   Window* w_;
   std::string field_, entry_, prompt_, tab_, button_;
   bool history_ = false, right_ = true;
   std::function<const AnyLookup*()> choose_;
+  std::function<void(bool)> then_;
 };
 
 template <class R>
@@ -442,6 +455,17 @@ class FormWindow {
     shown_.push_back({control, std::move(test), false});
     return *this;
   }
+  // The form's own store of the record (Form::set_store).
+  FormWindow& store(std::function<int(int request)> fn) {
+    store_ = std::move(fn);
+    return *this;
+  }
+  // A step of "Aceptar" after the required fields, the refusals and the check of the codes, just
+  // before the store: it returns the control at fault (having shown its message), or "" to store.
+  FormWindow& rule(std::function<std::string()> fn) {
+    rules_.push_back(std::move(fn));
+    return *this;
+  }
   FormWindow& refuse_when(std::function<bool()> test, std::string message, std::string focus) {
     declare::control_of(w_, focus);
     refusals_.push_back({std::move(test), std::move(message), std::move(focus)});
@@ -460,6 +484,7 @@ class FormWindow {
     finish_declaring();
     Form<R> form(w_, f);
     form_ = &form;
+    frame_ = &f;
     std::vector<std::string> history;
     RightsField none;
     FieldRightsPass pass;
@@ -473,6 +498,7 @@ class FormWindow {
       }
     }
     if (prime_) form.set_prime(prime_);
+    if (store_) form.set_store(store_);
     form.set_status("?StatusBar", texts_);
     if (!history.empty()) form.set_history(history);
     if (rights_ && !pass.fields.empty()) form.set_field_rights(R::def().name, {pass});
@@ -497,13 +523,16 @@ class FormWindow {
           if (i < opened_.size() && opened_[i].value == c.value() && opened_[i].lookup == l) return {};
           return l->validate(form, w_, &f, d.entry_name()) == LookupOutcome::Refused ? d.entry_name() : std::string();
         });
+    for (const auto& r : rules_) form.add_rule(r);
     const int response = form.run([&](const Event& e) { return take(form, f, e); });
     form_ = nullptr;
+    frame_ = nullptr;
     return response;
   }
 
-  // The running form (during run()).
+  // The running form and its frame (during run()).
   FormBase* form() { return form_; }
+  Frame* frame() { return frame_; }
 
  private:
   struct Shown {
@@ -546,8 +575,9 @@ class FormWindow {
       for (const FieldDecl& d : fields_) opened_.push_back({w_[d.entry_name()].value(), d.chosen_lookup()});
       // What the rights hid when the window opened stays hidden.
       for (Shown& s : shown_) s.vetoed = w_[s.control].hidden();
-      apply_shown();
+      // What the opening sets (a type, and so the controls it shows) counts already.
       for (const auto& fn : on_open_) fn();
+      apply_shown();
       return false;
     }
     if (e.kind != EventKind::Accepted) return false;
@@ -569,13 +599,16 @@ class FormWindow {
             form.update_record();
           }
           form.update_controls();
+          d.run_then(true);
           taken = true;
           break;
         }
         if (Window::is(e.control, d.button())) {
           form.update_record();
-          if (const AnyLookup* l = d.chosen_lookup()) l->pick(form, w_, &f, d.entry_name());
+          bool chosen = false;
+          if (const AnyLookup* l = d.chosen_lookup()) chosen = l->pick(form, w_, &f, d.entry_name());
           form.update_controls();
+          d.run_then(chosen);
           taken = true;
           break;
         }
@@ -584,6 +617,8 @@ class FormWindow {
       if (form.binding(e.control)) {
         // The entry's value into the record first, so that the visibility rules see it.
         form.update_field(e.control);
+        for (const FieldDecl& d : fields_)
+          if (Window::is(e.control, d.entry_name())) d.run_then(true);
         apply_shown();
         return true;
       }
@@ -596,6 +631,8 @@ class FormWindow {
   int tabs_ = 0;
   std::deque<FieldDecl> fields_;
   std::function<void(R&)> prime_;
+  std::function<int(int)> store_;
+  std::vector<std::function<std::string()>> rules_;
   FormTexts texts_;
   bool audit_ = true, rights_ = true, finished_ = false;
   std::vector<std::pair<std::string, std::function<void()>>> handlers_;
@@ -608,6 +645,7 @@ class FormWindow {
   };
   std::vector<Opened> opened_;
   FormBase* form_ = nullptr;
+  Frame* frame_ = nullptr;
 };
 
 }  // namespace ui

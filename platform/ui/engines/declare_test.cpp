@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/error.h"
 #include "platform/db/testing.h"
 #include "platform/runtime/thread.h"
 #include "platform/ui/engines/select.h"
@@ -100,6 +101,43 @@ void declared_form() {
   f.field(&TDE::VALOR, "Valor :", {.picture = "@n6"});
   f.shown_when("?Buscar", [&f] { return f.record().VALOR != 0; });
   f.refuse_when([&f] { return f.record().VALOR > 100; }, "El valor no puede pasar de 100", "?TDE:VALOR");
+  f.run<StandInFrame>("DECL:FORM");
+}
+
+// A form with the hooks: what then() saw of the class field, an opening that hides the value,
+// a last rule of "Aceptar" that fills the name (or refuses a code), and a store of its own.
+struct Hooks {
+  std::vector<std::string> then;  // "entry:1", "button:0" ...
+  std::vector<int> stores;        // the request of each store
+  int store_answer = 0;
+};
+Hooks* g_hooks = nullptr;
+
+void hooked_form() {
+  ui::FormWindow<TDE> f(kForm);
+  f.tab("General");
+  f.field(&TDE::CODIGO, "Código :").required();
+  bool hide_value = false;
+  f.field(&TDE::CLASE, "Clase :")
+      .lookup(ui::lookup(&TCL::CLASE, "TCLLLAVE", [] { class_browse(); }), "?Buscar")
+      .then([&f](bool accepted) {
+        const std::string from = ui::Window::is(f.window().event().control, "?Buscar") ? "button" : "entry";
+        g_hooks->then.push_back(from + ":" + std::to_string(accepted));
+      });
+  f.field(&TDE::NOMBRE, "Nombre :").then([](bool accepted) { g_hooks->then.push_back("name:" + std::to_string(accepted)); });
+  f.field(&TDE::VALOR, "Valor :", {.picture = "@n6"});
+  f.on_open([&] { hide_value = true; });
+  f.shown_when("?TDE:VALOR", [&] { return !hide_value; });
+  f.rule([&f]() -> std::string {
+    if (f.record().CODIGO.str() == "MAL") return "?TDE:CODIGO";
+    f.record().NOMBRE = "de la regla";
+    return {};
+  });
+  f.store([](int request) {
+    g_hooks->stores.push_back(request);
+    if (g_hooks->store_answer != 0) return g_hooks->store_answer;
+    return db::access<TDE>().insert();
+  });
   f.run<StandInFrame>("DECL:FORM");
 }
 
@@ -232,6 +270,56 @@ TEST_F(DeclareTest, AttachedLookupChecksTypedCodesAndItsButtonPicks) {
   w.press("?Cancel");
   user.wait_closed(w);
   ASSERT_TRUE(runtime::wait_finished(n, std::chrono::seconds(20)));
+}
+
+TEST_F(DeclareTest, HooksAfterAFieldTheOpeningTheLastRuleAndTheStore) {
+  Hooks hooks;
+  g_hooks = &hooks;
+  ui::ScriptedDriver user;
+  const int n = runtime::start([] {
+    db::access<TDE>().clear();
+    runtime::GlobalRequest() = runtime::kInsertRecord;
+    hooked_form();
+  });
+  auto w = user.wait(kForm);
+  EXPECT_TRUE(w.hidden("?TDE:VALOR"));  // what the opening set counts at once
+  w.type("?TDE:CLASE", "K1");           // found
+  w.type("?TDE:CLASE", "ZZ");           // not found, nothing picked: refused, no hook
+  auto b = user.wait("Clases");
+  b.press(ui::select_control::Close);
+  user.wait_closed(b);
+  w.type("?TDE:CLASE", "K1");
+  w.press("?Buscar");                   // cancelled
+  auto b2 = user.wait("Clases");
+  b2.press(ui::select_control::Close);
+  user.wait_closed(b2);
+  w.press("?Buscar");                   // chosen
+  auto b3 = user.wait("Clases");
+  b3.press(ui::select_control::Select);
+  user.wait_closed(b3);
+  user.settle();
+  w.type("?TDE:NOMBRE", "x");
+  EXPECT_EQ(hooks.then, (std::vector<std::string>{"entry:1", "entry:1", "button:0", "button:1", "name:1"}));
+
+  // The last rule refuses: nothing stored; then it fills the name, and the form's store runs.
+  w.type("?TDE:CODIGO", "MAL");
+  w.press("?OK");
+  EXPECT_TRUE(hooks.stores.empty());
+  EXPECT_EQ(w.snapshot()->focus, "?TDE:CODIGO");
+  hooks.store_answer = db::kDuplicateKey;  // a store that fails leaves the form open
+  w.type("?TDE:CODIGO", "D5");
+  user.answer(ui::button::OK);
+  w.press("?OK");
+  EXPECT_TRUE(w.is_open());
+  EXPECT_EQ(user.messages().back().text, ui::kDuplicateKeyMessage);
+  EXPECT_EQ(stored_name("D5"), "(none)");
+  hooks.store_answer = 0;
+  w.press("?OK");
+  user.wait_closed(w);
+  ASSERT_TRUE(runtime::wait_finished(n, std::chrono::seconds(20)));
+  EXPECT_EQ(hooks.stores, (std::vector<int>{1, 1}));
+  EXPECT_EQ(stored_name("D5"), "de la regla");
+  g_hooks = nullptr;
 }
 
 TEST_F(DeclareTest, MistakesFailWhenTheWindowIsDeclared) {
