@@ -8,27 +8,22 @@
 #include <vector>
 
 #include "data/nax.h"
-#include "frame/window_frame.h"
 #include "novelties/registration/layout.h"
 #include "novelties/registration/save.h"
 #include "platform/core/decimal.h"
+#include "platform/ui/engines/declare.h"
 #include "platform/ui/engines/form.h"
 #include "platform/ui/window.h"
 
 namespace novelties {
 
-// The form engine over NAX, storing through store_novelty (a taken number is tried again).
-class NoveltyFormEngine : public ui::Form<data::NAX> {
- public:
-  using ui::Form<data::NAX>::Form;
-
- protected:
-  int store(int request) override;
-};
+// The form as declared on the layer, over that engine.
+using NoveltyWindow = ui::FormWindow<data::NAX, NoveltyFormEngine>;
 
 struct NoveltyForm {
+  NoveltyWindow& fw;
   ui::Window& w;
-  frame::WindowFrame& f;
+  ui::Frame& f;
   NoveltyFormEngine& form;
   int request = 0;
   PolicySettings policy;

@@ -113,18 +113,17 @@ const ui::AnyLookup& dimension_lookup() {
   return l;
 }
 
+// The form over the novelty engine: a new novelty whose number another save took is stored under
+// the next one.
+using StructureWindow = ui::FormWindow<NAX, NoveltyFormEngine>;
+
 class StructureForm {
  public:
-  explicit StructureForm(ui::FormWindow<NAX>& f) : f_(f) {}
+  explicit StructureForm(StructureWindow& f) : f_(f) {}
 
   NAX& nax() { return db::buf<NAX>(); }
 
-  // GLO:NMBEMP and GLO:DSCNMN as the General tab shows them.
-  void display() {
-    if (form()) form()->update_controls();
-    f_["?GLO:NMBEMP"].set_value(glo.NMBEMP.str());
-    f_["?GLO:DSCNMN"].set_value(glo.DSCNMN.str());
-  }
+  void display() { f_.refresh(); }
 
   // The tab of the type, its fields and which of them are required.
   void show_controls_by_type() {
@@ -228,12 +227,6 @@ class StructureForm {
     fetch_current_structure_value();
   }
 
-  void calendar() {
-    form()->update_record();
-    nax().F1 = ui::Dialogs::calendar(nax().F1, "Fecha Inicial");
-    display();
-  }
-
   // The opening: the employee's name and payroll, the class description, the type's tab.
   void open() {
     const NAX& n = nax();
@@ -272,7 +265,7 @@ class StructureForm {
 
  private:
   ui::FormBase* form() { return f_.form(); }
-  ui::FormWindow<NAX>& f_;
+  StructureWindow& f_;
   std::string shown_;  // the letter whose controls are shown; "" none
 };
 
@@ -284,9 +277,8 @@ namespace renu {
 void FRMNAXEST() {
   using data::NAX;
   using novelties::StructureForm;
-  ui::FormWindow<NAX> f(novelties::kFormTitle);
+  novelties::StructureWindow f(novelties::kFormTitle);
   StructureForm sf(f);
-  ui::Window& w = f.window();
 
   f.tab("General");
   f.field(&NAX::NUMERO, "Número :").history().no_right().entry().set_read_only();
@@ -297,20 +289,19 @@ void FRMNAXEST() {
       .then([&](bool) { sf.employee_taken(); })
       .entry()
       .set_tip("Documento de Identidad");
-  w.entry("?GLO:NMBEMP", "@s60").set_read_only().in("?Tab:1");
+  f.display("?GLO:NMBEMP", "@s60", [] { return glo.NMBEMP.str(); });
   f.field(&NAX::TIPO, "Tipo :").history().entry().set_tip("tipo de Novedad");
   f.field(&NAX::CLASE, "Clase :")
       .history()
       .lookup(novelties::class_lookup(), "?CallLookup:2")
       .entry()
       .set_tip("Clase de Novedad");
-  w.entry("?GLO:DSCNMN", "@s30").set_read_only().in("?Tab:1");
+  f.display("?GLO:DSCNMN", "@s30", [] { return glo.DSCNMN.str(); });
 
   // The tab of the type, in a sheet of its own below the General tab.
-  w.sheet("?Sheet1");
+  f.sheet("?Sheet1");
   f.tab("Cambio de Estructura");
-  f.field(&NAX::F1, "Fecha Cambio :", {.picture = "@d6."}).history().entry().set_tip("Fecha Inicial");
-  w.button("?Calendar", "...").set_icon("Calendar.ico").set_tip("Calendario").in("?Tab:2");
+  f.field(&NAX::F1, "Fecha Cambio :", {.picture = "@d6."}).history().calendar("?Calendar").entry().set_tip("Fecha Inicial");
   f.field(&NAX::COD_MOTIVO, "Motivo :")
       .history()
       .lookup(ui::lookup<data::TMT>(&data::TMT::COD_MOTIVO, "TMTLLAVE", [] { novelties::lookups::BRWTMT(); }),
@@ -324,7 +315,7 @@ void FRMNAXEST() {
       .then([&](bool) { sf.fetch_current_structure_value(); })
       .entry()
       .set_tip("Indice de Estructura Administrativa");
-  w.button("?Button11", "...").in("?Tab:2");
+  f.window().button("?Button11", "...").in("?Tab:2");
   const char* const kCodeTip = "Codigo , puder ser un concepto o una estrucutra Administrativa";
   f.field(&NAX::CODIGO_D, "Actual :")
       .history()
@@ -340,10 +331,14 @@ void FRMNAXEST() {
   f.tab("Cesantias");
   f.field(&NAX::F1, "Fecha Inicial :", {.picture = "@d6.", .entry = "?NAX:F1:2", .prompt = "?NAX:F1:2:Prompt"})
       .history()
+      .calendar("?Calendar:2")
       .entry()
       .set_tip("Fecha Inicial");
-  w.button("?Calendar:2", "...").set_icon("Calendar.ico").set_tip("Calendario").in("?Tab:3");
   f.field(&NAX::LEXPEDICION, "Causa del Anticipo :").history().entry().set_tip("Lugar de Expedicion");
+
+  // The second pass of field rights, under the user's group again, for ten of the fields.
+  f.rights_pass({{"?NAX:EMPLEADO"}, {"?NAX:TIPO"}, {"?NAX:CLASE"}, {"?NAX:F1"}, {"?NAX:SALARIO_A"},
+                 {"?NAX:SALARIO_N"}, {"?NAX:COD_MOTIVO"}, {"?NAX:INDICE"}, {"?NAX:CODIGO_D"}, {"?NAX:CODIGO_H"}});
 
   // What the type shows: its tab, and on the structure tab the fields of a structure or a salary
   // change; the date, the motive and two buttons are always there.
@@ -365,15 +360,8 @@ void FRMNAXEST() {
   f.on("?NAX:TIPO", [&] { sf.type_accepted(); });
   f.on("?CallLookup:2", [&] { sf.class_button(); });
   f.on("?Button11", [&] { sf.second_dimension_button(); });
-  f.on("?Calendar", [&] { sf.calendar(); });
-  f.on("?Calendar:2", [&] { sf.calendar(); });
   f.on_open([&] { sf.open(); });
   f.rule([&] { return sf.save(); });
-  // A number another save took meanwhile is tried again with a new one.
-  f.store([](int request) {
-    if (request == runtime::kDeleteRecord) return db::access<NAX>().remove();
-    return novelties::store_novelty(request);
-  });
   f.run<frame::WindowFrame>("RENU:FRMNAXEST");
 }
 

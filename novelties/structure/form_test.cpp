@@ -21,6 +21,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/date.h"
 #include "platform/runtime/thread.h"
+#include "platform/siblings/security/pux28.h"
 #include "platform/ui/engines/form.h"
 #include "platform/ui/scripted_driver.h"
 
@@ -461,6 +462,29 @@ TEST_F(StructureFormTest, AnEmployeeOrDimensionNotFoundAndNotPickedKeepsTheFocus
     EXPECT_EQ(w.snapshot()->focus, k.control);
     finish(user, w, t);
   }
+}
+
+TEST_F(StructureFormTest, FieldRightsHoldOverTheTypeAndTheSaveIsAudited) {
+  ASSERT_TRUE(pux28::set_table_settings("NAX", {"AUD-NAX", true, true, false}));
+  ASSERT_TRUE(pux28::set_field_right("NAX", "?NAX:SALARIO_N", "CAP", {"", false, false, false, true, false}));
+  ASSERT_TRUE(pux28::set_field_right("NAX", "?NAX:SALARIO_A", "CAP", {"Salario Hoy :", false, false, false, false, false}));
+  ui::ScriptedDriver user;
+  auto [t, w, out] = insert(user, "1001", "AUMENTO");
+  // The type shows the salaries, but never the one the user's rights hid.
+  EXPECT_FALSE(w.hidden("?NAX:SALARIO_A"));
+  EXPECT_EQ(w.text("?NAX:SALARIO_A:Prompt"), "Salario Hoy :");
+  EXPECT_TRUE(w.hidden("?NAX:SALARIO_N"));
+  w.type("?NAX:COD_MOTIVO", "01");
+  w.press("?OK");
+  user.wait_closed(w);
+  ASSERT_TRUE(runtime::wait_finished(t, 20s));
+  const auto entries = frame::testing::audit_entries("AUD-NAX", "NAX");
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].action, 9);
+  EXPECT_EQ(entries[1].action, 1);
+  const auto rows = stored();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(entries[1].image.substr(0, 20), db::record_image(rows[0]).substr(0, 20));
 }
 
 // ---- Through the browse ------------------------------------------------------------------------

@@ -168,9 +168,6 @@ class Form : public FormBase {
   R& record() { return fm_.buffer(); }
   // The form's own initial values of a new record.
   void set_prime(std::function<void(R&)> prime) { prime_ = std::move(prime); }
-  // The form's own store of the buffer for a request (1, 2 or 3): 0 = done, else the error code.
-  // Without one the table's file manager inserts, changes or deletes the row.
-  void set_store(std::function<int(int request)> store) { store_ = std::move(store); }
 
  protected:
   bool has_field(const std::string& field) const override { return R::def().field_index(field) >= 0; }
@@ -187,7 +184,6 @@ class Form : public FormBase {
   void clear_record() override { fm_.clear(); }
   std::string image() const override { return db::record_image(fm_.buffer()); }
   int store(int request) override {
-    if (store_) return store_(request);
     if (request == runtime::kInsertRecord) return fm_.insert();
     if (request == runtime::kChangeRecord) return fm_.update();
     if (request == runtime::kDeleteRecord) return fm_.remove();
@@ -219,7 +215,6 @@ class Form : public FormBase {
   db::FileManager<R>& fm_;
   std::vector<QVariant> kept_;
   std::function<void(R&)> prime_;
-  std::function<int(int)> store_;
 };
 
 }  // namespace ui
