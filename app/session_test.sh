@@ -173,6 +173,30 @@ gone '^Ingreso al Sistema de Autorizaciones$'
 sleep 1
 kill -0 "$kovi_pid" 2>/dev/null || fail "the program ended after the login"
 shot tree
+
+# ---- 2b. the salary and structure browse and its form ----------------------------------------------
+focus "$tree"
+keys alt+e
+typing 'Cambio Salario'
+keys Return
+salaries=$(window '^Autorización de Salario y Estructura Administrativa$')
+opened_over "$salaries" "$tree"
+shot structure-browse
+focus "$salaries"
+keys Insert
+form=$(window '^Registro de Novedades de Nomina$')
+opened_over "$form" "$salaries"
+focus "$form"
+sleep 0.3
+typing 1001; keys Tab
+sleep 0.5
+shot structure-form
+keys Escape
+gone '^Registro de Novedades de Nomina$'
+focus "$salaries"
+keys Escape
+gone '^Autorización de Salario y Estructura Administrativa$'
+
 focus "$tree"
 keys alt+e
 typing 'Clase de'

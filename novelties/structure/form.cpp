@@ -230,6 +230,8 @@ class StructureForm {
   // The opening: the employee's name and payroll, the class description, the type's tab.
   void open() {
     const NAX& n = nax();
+    // The number is only shown: the clerk starts at the employee.
+    f_.window().select("?NAX:EMPLEADO");
     db::access<data::TRC>().buffer().CDGCIA = glo.CIAUSR;
     if (!core::clip(n.EMPLEADO.str()).empty()) {
       novelty_employee();

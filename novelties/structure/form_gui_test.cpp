@@ -103,4 +103,27 @@ TEST_F(StructureFormDesktop, AStructureChangeWithRealKeysAndClicks) {
   EXPECT_EQ(f.buffer().CODIGO_H, "VENT");
 }
 
+TEST_F(StructureFormDesktop, ANewNoveltyTakesTheEmployeeTyped) {
+  gui::QtDriver driver;
+  const int t = runtime::start([] {
+    runtime::GlobalRequest() = runtime::kInsertRecord;
+    renu::FRMNAXEST();
+  });
+  QWidget* w = nullptr;
+  ASSERT_TRUE(until([&] { return (w = driver.window("Registro de Novedades de Nomina")) != nullptr && w->isVisible(); }));
+  auto* employee = qobject_cast<QLineEdit*>(driver.control(w, "?NAX:EMPLEADO"));
+  auto* name = qobject_cast<QLineEdit*>(driver.control(w, "?GLO:NMBEMP"));
+  ASSERT_NE(employee, nullptr);
+  // The clerk starts typing at the employee, not in the number that is only shown.
+  // (The window's focus child: whether the window itself is active depends on the desktop.)
+  ASSERT_TRUE(until([&] { return w->focusWidget() == employee; }));
+  QTest::keyClicks(employee, "1001");
+  QTest::keyClick(employee, Qt::Key_Tab);
+  EXPECT_TRUE(until([&] { return name->text() == "GARCIA LOPEZ MARIA FERNANDA"; }));
+  EXPECT_EQ(employee->text().toStdString(), "1001");
+  ASSERT_TRUE(w->grab().save(QString::fromStdString(screenshots() + "/structure_form_new.png")));
+  QTest::mouseClick(driver.control(w, "?Cancel"), Qt::LeftButton);
+  ASSERT_TRUE(until([&] { return runtime::wait_finished(t, std::chrono::milliseconds(0)); }));
+}
+
 }  // namespace
