@@ -79,7 +79,8 @@ FieldLayout in_group(FieldLayout f, std::string group) {
 
 const TabLayout& general_tab() {
   static const TabLayout t{"?Tab:General", "General", {
-      read_only(entry(c::Numero, "NUMERO", {}, "@s12")),  // given by the save
+      // Given by the save, and shown whole: today and the clock's hundredths are 15 characters.
+      read_only(entry(c::Numero, "NUMERO", {}, "@s20")),
       with_lookup(entry(c::Empleado, "EMPLEADO", "Empleado :", "@s12", "Documento de Identidad"), c::EmpleadoLookup),
       display(c::Nombre, "@s30", employee_name),
       entry(c::Tipo, "TIPO", "Tipo de Novedad :", "@s1", "tipo de Novedad"),
