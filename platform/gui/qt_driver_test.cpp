@@ -565,6 +565,29 @@ TEST_F(QtDriverTest, FieldsBesideTheOneBeforeAndSmallButtonsShareItsRow) {
   EXPECT_TRUE(until([&] { return driver_->window("Fila compartida") == nullptr; }));
 }
 
+// A window whose first entry is only shown: the focus starts in the first that can be typed in.
+void shown_first() {
+  ui::Window w("Número primero");
+  w.prompt("?Numero:Prompt", "Número :");
+  w.entry("?Numero", "@s20", "202603013600001").set_read_only();
+  w.prompt("?Codigo:Prompt", "Código :");
+  w.entry("?Codigo", "@s8");
+  w.button("?OK", "Aceptar");
+  while (auto e = w.next_event())
+    if (e->kind == EventKind::Accepted && e->control == "?OK") w.close();
+}
+
+TEST_F(QtDriverTest, TheFocusStartsInTheFirstEntryThatCanBeTypedIn) {
+  runtime::start([] { shown_first(); });
+  QWidget* top = wait_window("Número primero");
+  ASSERT_TRUE(top);
+  auto* codigo = control<QLineEdit>(top, "?Codigo");
+  ASSERT_TRUE(codigo);
+  EXPECT_TRUE(until([&] { return top->focusWidget() == codigo; }));
+  QTest::mouseClick(control<QPushButton>(top, "?OK"), Qt::LeftButton);
+  EXPECT_TRUE(until([&] { return driver_->window("Número primero") == nullptr; }));
+}
+
 // ---- Two threads, each with its own message box -----------------------------------------------
 
 void asker(const std::string& title, Journal& j) {
