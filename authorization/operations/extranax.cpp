@@ -347,13 +347,14 @@ void register_procedures() {
 namespace renu {
 void EXTRANAX() {
   ui::ParameterWindow p("Extracción de Novedades por Fecha");
+  // The bar over the two buttons, which close the window as a dialog's do.
+  p.progress(&glo.TREG, "?GLO:TREG");
   p.button("?BUTTON4", "Realizar Extracción", [&] {
     if (!operations::reverse_generation().ran) return;
     glo.TREG = 0;
     p.window().close();
   });
   p.close_button("?CLOSE", "Salir");
-  p.progress(&glo.TREG, "?GLO:TREG");
   p.run<frame::WindowFrame>("RENU:EXTRANAX");
 }
 }  // namespace renu
