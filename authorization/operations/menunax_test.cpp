@@ -299,6 +299,12 @@ TEST_F(OperationsMenuTest, ConsultationListsTheNoveltiesGeneratedInTheRangeWithT
   EXPECT_EQ(row_of(c, "A-LOWER")[3], "") << "the type is chosen in any case, described only in capitals";
   EXPECT_EQ(core::clip(row_of(c, "A-NOEMP")[1]), "") << "a missing employee shows a blank name";
   EXPECT_EQ(core::clip(row_of(c, "A-NOCLASS")[4]), "") << "a missing class shows a blank class";
+  // The tab's entry shows the employee of the highlighted row.
+  EXPECT_EQ(c.value("?NAX:EMPLEADO"), frame::testing::highlighted_value(c));
+  for (int row = 1; row <= static_cast<int>(c.rows("?Browse:1").size()); ++row) {
+    c.pick("?Browse:1", row);
+    EXPECT_EQ(c.value("?NAX:EMPLEADO"), frame::testing::highlighted_value(c)) << row;
+  }
   c.press("?Close");
   user.wait_closed(c);
 
