@@ -20,6 +20,7 @@
 #include "frame/testing.h"
 #include "platform/core/date.h"
 #include "platform/siblings/payroll/nom.h"
+#include "platform/siblings/security/pux28.h"
 #include "platform/ui/scripted_driver.h"
 
 namespace {
@@ -242,6 +243,19 @@ TEST_F(OperationsMenuTest, OpensWithAbsencesAndTheBatchIsAskedForOvertimeAndAllT
   user.wait_closed(b);
   EXPECT_EQ(m.value("?GLO:ENVIO_"), "02");
   EXPECT_EQ(glo.ENVIO_.str(), "02");
+  m.press("?CLOSE");
+  user.wait_closed(m);
+}
+
+TEST_F(OperationsMenuTest, TheRightsOfItsControlsStayAboveItsRules) {
+  put(generated("H1", "H", date_mdy(3, 25, 2026)));
+  ASSERT_TRUE(pux28::set_control_right("KOVI", "Renu:MenuNAX", "?CallLookup", "CAP", {true, false, false}));
+  ASSERT_TRUE(pux28::set_control_right("KOVI", "Renu:MenuNAX", "?Button6", "CAP", {false, true, false}));
+  auto m = open_menu();
+  choose(m, "Horas Extras", "25.03.2026", "25.03.2026");
+  EXPECT_FALSE(m.hidden("?GLO:ENVIO_"));
+  EXPECT_TRUE(m.hidden("?CALLLOOKUP")) << "the batch rule never shows what the rights hid";
+  EXPECT_EQ(actions(m), "110") << "the probe never enables what the rights disabled";
   m.press("?CLOSE");
   user.wait_closed(m);
 }
