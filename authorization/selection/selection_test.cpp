@@ -203,6 +203,10 @@ TEST_F(SelectionTest, PayrollAndPeriodAreShownAndRequiredOnlyForVacationsAndAllT
   const int t = start(renu::WINGENMAEST);
   auto p = user.wait(kGenerationTitle);
   EXPECT_EQ(p.text("?GLO:TIPO_NV"), "Vacaciones") << "vacations preset";
+  // The payroll class on its type's row, month and period on the year's: no field without a
+  // prompt stands on a row of its own.
+  for (const char* ctl : {"?GLO:CLASE_NOM", "?GLO:MES", "?GLO:PRD"}) EXPECT_TRUE(p.control(ctl).beside) << ctl;
+  for (const char* ctl : {"?GLO:TIPO_NOM", "?GLO:ANO"}) EXPECT_FALSE(p.control(ctl).beside) << ctl;
   const struct {
     const char* item;
     bool shown;

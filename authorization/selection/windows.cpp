@@ -66,11 +66,11 @@ void run_parameters(const Kind& k) {
                {"Prestamos", "P"}, {"Cambio de Estructura", "C"}, {"Salario", "S"}, {"Embargos", "E"},
                {"Todas", "T"}});
   p.entry(&glo.TIPO_NOM, "?GLO:TIPO_NOM", "Tipo de Nómina :", "@s4");
-  p.entry(&glo.CLASE_NOM, "?GLO:CLASE_NOM", "", "@s4");
+  p.entry(&glo.CLASE_NOM, "?GLO:CLASE_NOM", "", "@s4").beside();
   p.button("?CallLookup", "...");
   p.entry(&glo.ANO, "?GLO:ANO", "Periodo :", "@s4");
-  p.entry(&glo.MES, "?GLO:MES", "", "@s2");
-  p.entry(&glo.PRD, "?GLO:PRD", "", "@s2");
+  p.entry(&glo.MES, "?GLO:MES", "", "@s2").beside();
+  p.entry(&glo.PRD, "?GLO:PRD", "", "@s2").beside();
   p.button("?CallLookup:2", "...");
   p.progress(&glo.TREG, "?GLO:TREG");
   p.shown(&glo.ACCION, "?GLO:ACCION", "@s30");

@@ -716,6 +716,10 @@ TEST_F(QtDriverTest, AWindowCalledInTurnIsModalToItsCallerOnly) {
   const std::vector<std::string> closing = {"form Accepted ?Loc:Codigo = E001", "form Accepted ?OK", "form returned"};
   EXPECT_EQ(expect_lines(j, mark, closing), closing);
   EXPECT_TRUE(until([&] { return driver_->window("Formulario") == nullptr; }));
+  // The caller has the keyboard again: the user types on without a click, also where no window
+  // manager hands the focus on.
+  EXPECT_TRUE(until([&] { return QApplication::activeWindow() == outer; }, 2000))
+      << "active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
   QTest::mouseClick(control<QPushButton>(outer, "?Ping"), Qt::LeftButton);
   EXPECT_TRUE(until([&] { return j.has("browse ping"); }));
 
@@ -827,6 +831,8 @@ TEST_F(QtDriverTest, DialogsAnswerTheWaitingProcedure) {
     EXPECT_TRUE(until([&] { return j.size() > 0; }));
     EXPECT_EQ(j.lines(), std::vector<std::string>{"result " + c.expected});
     EXPECT_TRUE(until([&] { return driver_->dialogs().empty(); }));
+    EXPECT_TRUE(until([&] { return QApplication::activeWindow() == top; }, 2000))
+        << "the asking window has the keyboard again";
     QTest::mouseClick(control<QPushButton>(top, "?Close"), Qt::LeftButton);
     EXPECT_TRUE(until([&] { return driver_->open_windows() == 0 && runtime::started_threads().empty(); }));
   }
