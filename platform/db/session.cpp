@@ -21,6 +21,18 @@ std::atomic<int> g_counter{0};
 
 std::string qs(const QString& s) { return s.toStdString(); }
 
+// A statement the driver refused to prepare (a lock waited on too long, a transaction already
+// aborted, a connection that dropped for a moment) is not kept in the cache: it would stay broken
+// for the connection's life, every later execution failing whatever the cause was. It is handed to
+// the call that asked for it, whose exec() then fails, and the next call prepares it anew. The
+// last few are kept alive so that the reference the caller holds stays valid.
+QSqlQuery& keep_unprepared(std::vector<std::unique_ptr<QSqlQuery>>& kept, std::unique_ptr<QSqlQuery> q) {
+  constexpr std::size_t kKept = 8;
+  if (kept.size() >= kKept) kept.erase(kept.begin());
+  kept.push_back(std::move(q));
+  return *kept.back();
+}
+
 bool is_unique_violation(const QSqlError& e) {
   const QString code = e.nativeErrorCode();
   if (code == "23505") return true;                       // PostgreSQL unique_violation
@@ -165,6 +177,7 @@ Session::~Session() {
   if (t_current == this) t_current = nullptr;
   tables_.clear();  // queries go before their connection
   statements_.clear();
+  unprepared_.clear();
   if (in_tx_) db_->rollback();
   db_->close();
   *db_ = QSqlDatabase();
@@ -195,9 +208,10 @@ Session& session() {
 QSqlQuery& Session::prepared(const std::string& key, const std::string& text) {
   auto& q = statements_[key];
   if (!q) {
-    q = std::make_unique<QSqlQuery>(*db_);
-    q->setForwardOnly(true);
-    q->prepare(QString::fromStdString(text));  // a refused text shows in exec()'s error
+    auto fresh = std::make_unique<QSqlQuery>(*db_);
+    fresh->setForwardOnly(true);
+    if (!fresh->prepare(QString::fromStdString(text))) return keep_unprepared(unprepared_, std::move(fresh));
+    q = std::move(fresh);
   }
   return *q;
 }
@@ -546,10 +560,13 @@ int TableAccess::native_next() {
 }
 
 QSqlQuery& TableAccess::prepare_new(std::unique_ptr<QSqlQuery>& q, const std::string& text) {
-  q = std::make_unique<QSqlQuery>(s_.qdb());
-  q->setForwardOnly(true);
-  // A statement the driver refuses to prepare stays unprepared; exec() reports the error.
-  q->prepare(QString::fromStdString(text));
+  auto fresh = std::make_unique<QSqlQuery>(s_.qdb());
+  fresh->setForwardOnly(true);
+  if (!fresh->prepare(QString::fromStdString(text))) {
+    q.reset();
+    return keep_unprepared(unprepared_, std::move(fresh));
+  }
+  q = std::move(fresh);
   return *q;
 }
 

@@ -194,6 +194,9 @@ class TableAccess {
   RecordIO& io_;
   // Prepared statements: the fixed slots, then one fetch statement per key of the table.
   std::vector<std::unique_ptr<QSqlQuery>> cache_;
+  // Statements the driver refused to prepare, kept only for the calls that asked for them (see
+  // keep_unprepared in session.cpp).
+  std::vector<std::unique_ptr<QSqlQuery>> unprepared_;
   std::unique_ptr<QSqlQuery> cursor_;  // result being read by next()
   bool positional_ = false;            // cursor came from a statement (fill by position)
   int cursor_columns_ = 0;             // columns of the cursor's rows
@@ -324,6 +327,7 @@ class Session {
   bool in_tx_ = false;
   std::map<std::type_index, std::unique_ptr<HolderBase>> tables_;
   std::map<std::string, std::unique_ptr<QSqlQuery>> statements_;
+  std::vector<std::unique_ptr<QSqlQuery>> unprepared_;  // as TableAccess's
 };
 
 // While it lives, every statement of the session stops when it runs longer than the limit: on
