@@ -16,9 +16,14 @@
 #include <vector>
 
 #include "data/catalogs.h"
+#include "data/emp.h"
+#include "data/nax.h"
+#include "data/support.h"
 #include "data/globals.h"
 #include "novelties/classes.h"
 #include "novelties/diseases.h"
+#include "novelties/registration/layout.h"
+#include "novelties/registration/registration.h"
 #include "platform/runtime/thread.h"
 #include "platform/siblings/security/pux28.h"
 #include "platform/ui/engines/form.h"
@@ -40,6 +45,7 @@ struct BrowseContract {
   std::vector<const char*> form_entries;
   // The key of the row the thread's buffer holds afterwards.
   std::string (*chosen)();
+  bool form_request_text = true;  // the form's status bar names the request
 };
 
 struct FormContract {
@@ -57,6 +63,7 @@ struct FormContract {
   const char* lookup_button;
   bool field_rights;
   int (*rows)();
+  bool request_text = true;  // the status bar names the request
 };
 
 // Rows are named in the tests' output by their window.
@@ -85,6 +92,10 @@ const std::vector<BrowseContract>& browses() {
       {"BRWGRE", renu::BRWGRE, novelties::kDiseaseGroupsTitle, "Renu:BrwGRE", "?Browse:1", 0, "?Select:2", "?Close",
        {"?Insert", "?Change", "?Delete"}, novelties::kDiseaseGroupFormTitle, {"?GRE:GRUPO_ENF", "?GRE:DESCRIPCION"},
        [] { return db::buf<data::GRE>().GRUPO_ENF.str(); }},
+      // The novelty browse: its form has no status bar.
+      {"BRWNAX", renu::BRWNAX, novelties::kNoveltyBrowseTitle, "Renu:BrwNAX", "?Browse:1", 0, "?Select:2", "?Close",
+       {"?Insert:3", "?Change:3", "?Delete:3"}, novelties::kFormTitle, {"?NAX:EMPLEADO", "?NAX:TIPO", "?NAX:CLASE"},
+       [] { return db::buf<data::NAX>().EMPLEADO.str(); }, false},
   };
   return b;
 }
@@ -100,6 +111,11 @@ const std::vector<FormContract>& forms() {
       {"FRMGRE", renu::FRMGRE, novelties::kDiseaseGroupFormTitle, "GRE", {{"?GRE:GRUPO_ENF", "Grupo"}},
        {{"?GRE:GRUPO_ENF", "NEU"}, {"?GRE:DESCRIPCION", "Neurológicas"}}, true, nullptr, nullptr, true,
        count_rows<data::GRE>},
+      // The novelty form: nothing is required before the type says; a sick leave of the demo.
+      {"FRMNAX", renu::FRMNAX, novelties::kFormTitle, "NAX", {},
+       {{"?NAX:EMPLEADO", "1001"}, {"?NAX:CLASE", "01"}, {"?NAX:TIPO", "I"}, {"?NAX:D_INCAPC", "3"},
+        {"?NAX:COD_ENF", "A09"}},
+       true, "?NAX:EMPLEADO", "?CallLookup", true, count_rows<data::NAX>, false},
   };
   return f;
 }
@@ -110,7 +126,7 @@ class CatalogContract : public frame::testing::ClerkTest {
     ClerkTest::SetUp();
     if (HasFatalFailure()) return;
     for (const char* p : {"Renu:BrwCLX", "Renu:FrmCLX", "Renu:BrwCLXV", "Renu:BrwENF", "Renu:FrmENF", "Renu:BrwGRE",
-                          "Renu:FrmGRE"})
+                          "Renu:FrmGRE", "Renu:BrwNAX", "Renu:FrmNAX"})
       grant(p);
     put(data::INC{"01", "Enfermedad general"});
     put(data::INC{"02", "Accidente de trabajo"});
@@ -118,6 +134,21 @@ class CatalogContract : public frame::testing::ClerkTest {
     put(data::CLX{"V", "DISF", "Disfrute"});
     put(data::GRE{"INF", "Infecciosas"});
     put(data::ENF{"A09", "Diarrea", "INF"});
+    // An employee with one sick leave, and the system row the novelty form reads when it opens.
+    data::EMP e;
+    e.EMPLEADO = "1001";
+    e.APELLIDO = "GARCIA";
+    e.NOMBRE = "MARIA";
+    e.TIPO_NOM = "MEN";
+    put(e);
+    data::NAX n;
+    n.NUMERO = "202603010800001";
+    n.EMPLEADO = "1001";
+    n.TIPO = "I";
+    n.CLASE = "01";
+    n.COD_ENF = "A09";
+    put(n);
+    put(data::VSY{"1", "HABILES", "INDEF", "Industrias"});
   }
   template <class R>
   static void put(const R& r) {
@@ -203,7 +234,7 @@ TEST_P(BrowseContractTest, WithoutUpdateRightsEveryFormOpensForViewing) {
     EXPECT_FALSE(w.hidden(button));
     w.press(button);
     auto f = user.wait(b.form_title);
-    EXPECT_EQ(f.control("?StatusBar").zones.at(1), "View Record");
+    if (b.form_request_text) EXPECT_EQ(f.control("?StatusBar").zones.at(1), "View Record");
     for (const char* e : b.form_entries) EXPECT_TRUE(f.control(e).read_only) << e;
     f.press("?OK");  // only closes
     user.wait_closed(f);
@@ -247,7 +278,7 @@ TEST_P(FormContractTest, ACompletedInsertIsLoggedUnderTheTablesName) {
   auto out = std::make_shared<Run>();
   const int n = start(c.form, runtime::kInsertRecord, out);
   auto f = user.wait(c.title);
-  EXPECT_EQ(f.control("?StatusBar").zones.at(1).empty(), false);
+  if (c.request_text) EXPECT_EQ(f.control("?StatusBar").zones.at(1).empty(), false);
   for (const auto& [e, v] : c.record) f.type(e, v);
   f.press("?OK");
   user.wait_closed(f);

@@ -1,4 +1,5 @@
 #include "authorization/operations/extranax.h"
+#include "authorization/operations/menunax.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -50,8 +51,11 @@ db::SqlText selection() {
 }
 
 // Reads the whole selection first, so that no result stays open on the connection while the
-// novelties' transactions run. False when the statement was refused.
+// novelties' transactions run. A choice without a type or a date selects nothing (a day-0 date
+// would otherwise compare as no bound at all on one back end and be refused on the other). False
+// when the statement was refused.
 bool read_selection(std::vector<data::NAX>& rows) {
+  if (Choice::from_globals().missing()) return true;
   auto& nax = db::access<data::NAX>();
   if (nax.sql(selection()) != 0) {
     statement_refused(" NAX ");
@@ -333,7 +337,10 @@ ReversalResult reverse_generation() {
   return r;
 }
 
-void register_procedures() { frame::register_procedure("RENU:EXTRANAX", renu::EXTRANAX); }
+void register_procedures() {
+  frame::register_procedure("RENU:MENUNAX", renu::MENUNAX);
+  frame::register_procedure("RENU:EXTRANAX", renu::EXTRANAX);
+}
 
 }  // namespace operations
 

@@ -29,6 +29,7 @@ struct ReversalResult {
 // The work of "Realizar Extracción", on the calling thread, from the globals as they are now.
 ReversalResult reverse_generation();
 
+// The tree's procedures of this folder: the operations menu and the reversal.
 void register_procedures();
 
 }  // namespace operations

@@ -479,6 +479,29 @@ TEST_F(ReversalTest, ARangeWithoutControlNumbersIsToldAndARowWithoutOneIsPassedO
   EXPECT_TRUE(stored("APELLAVE", blank_key)) << "the absence row with a blank number was deleted";
 }
 
+TEST_F(ReversalTest, AChoiceWithoutTypeOrDateReversesNothing) {
+  const data::NAX n = generated("A", "A1", "501");
+  put(n);
+  put(data::APE{"501", "1001", "02", n.F1});
+  struct Case {
+    const char* what;
+    const char* type;
+    std::int32_t from, to;
+  } cases[] = {
+      {"no first date", "A", 0, kGenerated},
+      {"no last date", "T", kGenerated, 0},
+      {"no type", "", kGenerated, kGenerated},
+  };
+  for (const Case& c : cases) {
+    glo.TIPO_NV = c.type;
+    glo.F_D = c.from;
+    glo.F_H = c.to;
+    EXPECT_FALSE(operations::reverse_generation().ran) << c.what;
+    EXPECT_EQ(texts(), std::vector<std::string>{"No Existen Novedades para extraer - Revise"}) << c.what;
+    expect_reversed(n, false, c.what);
+  }
+}
+
 TEST_F(ReversalTest, TheRangeHoldsBothEndsAndAllTypesTakeEachItsOwnWay) {
   struct Row {
     const char* number;

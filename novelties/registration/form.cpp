@@ -1,8 +1,9 @@
-// RENU:FRMNAX: the window declared from the layout tables, its set-up (history, the two passes of
-// field rights, the audit log, the policy settings), the opening, the General tab (employee, type,
-// class), the calendar buttons, and "Aceptar" leading to the save. The rules of each type are rows
-// of the type rules files; the save is save.cpp's.
+// RENU:FRMNAX declared on the form layer from the layout tables: the General tab (employee, type,
+// class) with the sheet of the type tabs under it, the two passes of field rights, the set-up (the
+// stored novelty, the policy settings), the opening, and "Aceptar" leading to the save. The rules
+// of each type are rows of the type rules files; the save is save.cpp's.
 #include <map>
+#include <optional>
 
 #include "data/catalogs.h"
 #include "data/emp.h"
@@ -11,14 +12,14 @@
 #include "data/payroll.h"
 #include "data/structure.h"
 #include "data/support.h"
-#include "frame/field_rights.h"
+#include "frame/window_frame.h"
 #include "novelties/classes.h"
 #include "novelties/registration/form_context.h"
-#include "platform/core/clock.h"
 #include "novelties/registration/lookups.h"
 #include "novelties/registration/registration.h"
-#include "platform/ui/engines/lookup.h"
+#include "platform/core/clock.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/engines/lookup.h"
 
 namespace novelties {
 
@@ -31,119 +32,85 @@ namespace {
 
 const char* const kRetiredMessage = "El empleado esta retirado - revise";
 
-std::string prompt_of(const std::string& control) { return control + ":Prompt"; }
+// The first pass of field rights: the controls the table's rights name, each governing its
+// entry, prompt and buttons. The form's other fields have no right of their own.
+const char* const kFirstPass[] = {
+    "?NAX:EMPLEADO", "?NAX:TIPO", "?NAX:CLASE", "?nax:f1:3", "?NAX:D_INCAPC", "?nax:f2:3", "?NAX:INCAPC",
+    "?NAX:COD_ENF", "?NAX:F3", "?NAX:LEXPEDICION", "?NAX:N_INCAPC", "?NAX:F1", "?nax:horas:2", "?nax:f2:5",
+    "?NAX:AREA", "?NAX:DPTO", "?nax:f1:5", "?nax:horas:3", "?NAX:ANO", "?NAX:MES", "?NAX:PERIODO",
+    "?nax:valor:2", "?NAX:ANOVAC", "?NAX:CNS", "?nax:f1:4", "?NAX:DIASPROG", "?nax:f2:2", "?nax:f3:2",
+    "?NAX:DIASVAC", "?NAX:F4", "?nax:periodo:2", "?nax:ano:2", "?nax:mes:2", "?nax:f1:2", "?NAX:F2",
+    "?NAX:VALOR", "?NAX:FORMAPAGO", "?NAX:REMISION", "?NAX:TP_AMORTIZA", "?NAX:PLAZO", "?NAX:AMORTIZACION",
+    "?NAX:CUOTA", "?NAX:CONCEPTO", "?NAX:RESOLUCION", "?nax:f2:4", "?NAX:JUZGADO", "?nax:f1:6",
+    "?nax:valor:3", "?NAX:AGR_DVG", "?NAX:SLD_MXM", "?NAX:F1:7", "?NAX:F2:6", "?NAX:CUOTA:3",
+    "?NAX:VALOR:4", "?NAX:IDTERCERO", "?NAX:NROCTROL"};
 
-// Every declared control of the form's layout, the General tab's first.
-std::vector<const FieldLayout*> all_fields() {
-  std::vector<const FieldLayout*> out;
-  for (const FieldLayout& f : general_tab().fields) out.push_back(&f);
-  for (const TabLayout& t : form_tabs())
-    for (const FieldLayout& f : t.fields) out.push_back(&f);
-  return out;
+// The second pass, under the module's group: one name may govern the entries of several tabs;
+// some names leave the prompt text alone.
+std::vector<ui::RightsName> second_pass() {
+  std::vector<ui::RightsName> names;
+  for (const char* n : {"?NAX:EMPLEADO", "?NAX:TIPO", "?NAX:N_INCAPC", "?NAX:ANO", "?NAX:ANOVAC", "?NAX:CNS",
+                        "?NAX:DIASPROG", "?NAX:DIASVAC", "?NAX:F4", "?NAX:FORMAPAGO", "?NAX:REMISION",
+                        "?NAX:TP_AMORTIZA", "?NAX:PLAZO", "?NAX:AMORTIZACION", "?NAX:CUOTA", "?NAX:CONCEPTO",
+                        "?NAX:JUZGADO", "?NAX:RESOLUCION", "?NAX:AGR_DVG", "?NAX:SLD_MXM", "?NAX:F3", "?nax:f3:2",
+                        "?nax:horas:2", "?nax:horas:3"})
+    names.push_back({n});
+  for (const char* n : {"?NAX:CLASE", "?NAX:COD_ENF", "?NAX:MES", "?NAX:PERIODO"}) names.push_back({n, {}, false});
+  names.push_back({"?NAX:F1", {"?NAX:F1", "?nax:f1:2", "?nax:f1:3", "?nax:f1:4", "?nax:f1:5", "?nax:f1:6"}});
+  names.push_back({"?NAX:F2", {"?NAX:F2", "?nax:f2:2", "?nax:f2:3", "?nax:f2:4"}});
+  names.push_back({"?NAX:VALOR", {"?NAX:VALOR", "?nax:valor:2", "?nax:valor:3"}});
+  return names;
 }
 
-const FieldLayout* field_of(std::string_view control) {
-  for (const FieldLayout* f : all_fields())
-    if (ui::Window::is(f->control, control)) return f;
-  return nullptr;
+bool in_first_pass(const std::string& control) {
+  for (const char* n : kFirstPass)
+    if (ui::Window::is(n, control)) return true;
+  return false;
 }
 
-void declare_field(ui::Window& w, const FieldLayout& f, const std::string& parent) {
-  const std::string& in = f.group.empty() ? parent : f.group;
-  // A group box comes where its first field is.
-  if (!f.group.empty() && !w.has(f.group))
-    for (const GroupLayout& g : form_groups())
-      if (g.control == f.group) w.group(g.control, g.text).in(g.tab);
-  if (!f.prompt.empty()) w.prompt(prompt_of(f.control), f.prompt).in(in);
-  switch (f.kind) {
-    case FieldKind::Entry: w.entry(f.control, f.picture).in(in); break;
-    case FieldKind::Display: w.entry(f.control, f.picture).set_read_only().in(in); break;
-    case FieldKind::DropList: w.drop_list(f.control, f.items).in(in); break;
-    case FieldKind::Option: {
-      w.option(f.control, f.prompt).in(in);
-      for (std::size_t i = 0; i < f.items.size(); ++i)
-        w.radio(f.control + ":Radio" + std::to_string(i + 1), f.items[i].text, f.items[i].value).in(f.control);
-      break;
+// One control of the layout, declared where the layer stands (tab or group).
+void declare(NoveltyWindow& f, const FieldLayout& l) {
+  if (l.kind == FieldKind::Display) {
+    f.display(l.control, l.picture, l.shows, l.prompt);
+    if (!l.tip.empty()) f[l.control].set_tip(l.tip);
+    return;
+  }
+  const ui::FieldOptions o{l.picture, l.control, l.prompt.empty() ? std::string() : l.control + ":Prompt"};
+  ui::FieldDecl& d = l.kind == FieldKind::Option     ? f.option(l.field, l.prompt, l.items, o)
+                     : l.kind == FieldKind::DropList ? f.drop_list(l.field, l.prompt, l.items, o)
+                                                     : f.field(l.field, l.prompt, o);
+  d.history();
+  if (!in_first_pass(l.control)) d.no_right();
+  if (!l.tip.empty()) d.entry().set_tip(l.tip);
+  if (!l.lookup.empty()) d.button(l.lookup);
+  if (!l.calendar.empty()) d.calendar(l.calendar);
+}
+
+void declare_tab(NoveltyWindow& f, const TabLayout& t) {
+  f.tab(t.text, t.tab);
+  std::string group;
+  for (const FieldLayout& l : t.fields) {
+    if (l.group != group) {
+      group = l.group;
+      if (group.empty()) {
+        f.end_group();
+      } else {
+        for (const GroupLayout& g : form_groups())
+          if (g.control == group) f.group(g.control, g.text);
+      }
     }
+    declare(f, l);
   }
-  if (!f.tip.empty()) w[f.control].set_tip(f.tip);
-  if (!f.lookup.empty()) w.button(f.lookup, "...").in(in);
-  if (!f.calendar.empty()) w.button(f.calendar, "...").set_icon("Calendar.ico").set_tip("Calendario").in(in);
 }
 
-void declare_window(ui::Window& w) {
-  w.sheet("?Sheet0");
-  w.tab(general_tab().tab, general_tab().text).in("?Sheet0");
-  for (const FieldLayout& f : general_tab().fields) declare_field(w, f, general_tab().tab);
-  w.sheet(control::Sheet);
-  for (const TabLayout& t : form_tabs()) w.tab(t.tab, t.text).in(control::Sheet);
-  for (const TabLayout& t : form_tabs())
-    for (const FieldLayout& f : t.fields) declare_field(w, f, t.tab);
-  w.button(control::Ok, "Aceptar");
-  w.button(control::Cancel, "Cancelar");
-  w.button(control::Help, "Ayuda");
-}
-
-// The controls a field right governs: the entry, its prompt and its buttons.
-std::vector<std::string> governed(const FieldLayout& f, bool with_prompt = true) {
-  std::vector<std::string> c{f.control};
-  if (with_prompt && !f.prompt.empty()) c.push_back(prompt_of(f.control));
-  if (!f.lookup.empty()) c.push_back(f.lookup);
-  if (!f.calendar.empty()) c.push_back(f.calendar);
-  return c;
-}
-
-std::vector<frame::FieldRightsPass> rights_passes() {
-  static const char* const first[] = {
-      "?NAX:EMPLEADO", "?NAX:TIPO", "?NAX:CLASE", "?nax:f1:3", "?NAX:D_INCAPC", "?nax:f2:3", "?NAX:INCAPC",
-      "?NAX:COD_ENF", "?NAX:F3", "?NAX:LEXPEDICION", "?NAX:N_INCAPC", "?NAX:F1", "?nax:horas:2", "?nax:f2:5",
-      "?NAX:AREA", "?NAX:DPTO", "?nax:f1:5", "?nax:horas:3", "?NAX:ANO", "?NAX:MES", "?NAX:PERIODO",
-      "?nax:valor:2", "?NAX:ANOVAC", "?NAX:CNS", "?nax:f1:4", "?NAX:DIASPROG", "?nax:f2:2", "?nax:f3:2",
-      "?NAX:DIASVAC", "?NAX:F4", "?nax:periodo:2", "?nax:ano:2", "?nax:mes:2", "?nax:f1:2", "?NAX:F2",
-      "?NAX:VALOR", "?NAX:FORMAPAGO", "?NAX:REMISION", "?NAX:TP_AMORTIZA", "?NAX:PLAZO", "?NAX:AMORTIZACION",
-      "?NAX:CUOTA", "?NAX:CONCEPTO", "?NAX:RESOLUCION", "?nax:f2:4", "?NAX:JUZGADO", "?nax:f1:6",
-      "?nax:valor:3", "?NAX:AGR_DVG", "?NAX:SLD_MXM", "?NAX:F1:7", "?NAX:F2:6", "?NAX:CUOTA:3",
-      "?NAX:VALOR:4", "?NAX:IDTERCERO", "?NAX:NROCTROL"};
-  frame::FieldRightsPass one;
-  for (const char* n : first) {
-    const FieldLayout* f = field_of(n);
-    if (!f) throw std::logic_error(std::string("registration form: no control ") + n);
-    one.fields.push_back({n, governed(*f)});
-  }
-  // The second pass, under the module's group: one name may govern the controls of several tabs.
-  struct Second {
-    const char* name;
-    std::vector<const char*> controls;
-    bool prompt;
-  };
-  static const Second second[] = {
-      {"?NAX:EMPLEADO", {}, true}, {"?NAX:TIPO", {}, true}, {"?NAX:N_INCAPC", {}, true}, {"?NAX:ANO", {}, true},
-      {"?NAX:ANOVAC", {}, true}, {"?NAX:CNS", {}, true}, {"?NAX:DIASPROG", {}, true}, {"?NAX:DIASVAC", {}, true},
-      {"?NAX:F4", {}, true}, {"?NAX:FORMAPAGO", {}, true}, {"?NAX:REMISION", {}, true},
-      {"?NAX:TP_AMORTIZA", {}, true}, {"?NAX:PLAZO", {}, true}, {"?NAX:AMORTIZACION", {}, true},
-      {"?NAX:CUOTA", {}, true}, {"?NAX:CONCEPTO", {}, true}, {"?NAX:JUZGADO", {}, true},
-      {"?NAX:RESOLUCION", {}, true}, {"?NAX:AGR_DVG", {}, true}, {"?NAX:SLD_MXM", {}, true},
-      {"?NAX:F3", {}, true}, {"?nax:f3:2", {}, true}, {"?nax:horas:2", {}, true}, {"?nax:horas:3", {}, true},
-      {"?NAX:CLASE", {}, false}, {"?NAX:COD_ENF", {}, false}, {"?NAX:MES", {}, false}, {"?NAX:PERIODO", {}, false},
-      {"?NAX:F1", {"?NAX:F1", "?nax:f1:2", "?nax:f1:3", "?nax:f1:4", "?nax:f1:5", "?nax:f1:6"}, true},
-      {"?NAX:F2", {"?NAX:F2", "?nax:f2:2", "?nax:f2:3", "?nax:f2:4"}, true},
-      {"?NAX:VALOR", {"?NAX:VALOR", "?nax:valor:2", "?nax:valor:3"}, true},
-  };
-  frame::FieldRightsPass two;
-  two.module_group = true;
-  two.disable_on_change = false;
-  for (const Second& s : second) {
-    frame::RightsField rf{s.name, {}};
-    std::vector<const char*> names = s.controls;
-    if (names.empty()) names.push_back(s.name);
-    for (const char* n : names) {
-      const FieldLayout* f = field_of(n);
-      if (!f) throw std::logic_error(std::string("registration form: no control ") + n);
-      for (const std::string& c : governed(*f, s.prompt)) rf.controls.push_back(c);
-    }
-    two.fields.push_back(std::move(rf));
-  }
-  return {one, two};
+void declare_window(NoveltyWindow& f) {
+  f.sheet("?Sheet0");
+  declare_tab(f, general_tab());
+  // The type tabs under the General tab's own fields.
+  f.sheet(control::Sheet);
+  for (const TabLayout& t : form_tabs()) declare_tab(f, t);
+  f.end_group();
+  f.rights_pass(second_pass(), /*module_group=*/true, /*disable_on_change=*/false);
 }
 
 // ---- Lookups of the General tab -------------------------------------------------------------
@@ -232,17 +199,6 @@ void class_button(NoveltyForm& nf) {
   }
 }
 
-// The calendar button of a date: the date chosen becomes the field's value.
-bool calendar(NoveltyForm& nf, const FieldLayout& f) {
-  nf.form.update_record();
-  std::string v = ui::field_value(nf.nax(), f.field).value_or("0");
-  const int day = ui::Dialogs::calendar(static_cast<int>(ui::integer_from_text(v)), f.prompt);
-  if (std::to_string(day) == v) return false;
-  ui::set_field_value(nf.nax(), f.field, std::to_string(day));
-  nf.display();
-  return true;
-}
-
 // "Aceptar": the type's checks, a loan's instalment, then the save.
 std::string accept(NoveltyForm& nf) {
   std::string fault = accept_checks(nf);
@@ -295,20 +251,48 @@ void open_form(NoveltyForm& nf) {
   nf.display();
 }
 
+// Set-up once the frame let the user in: a change or view reads the stored novelty (one that is
+// not there ends the form), an insert starts without names; the policy settings.
+bool start(NoveltyForm& nf) {
+  if (nf.request != runtime::kInsertRecord) {
+    auto& fm = db::access<data::NAX>();
+    const std::string numero = fm.buffer().NUMERO.str();
+    fm.clear();
+    fm.buffer().NUMERO = numero;
+    if (fm.fetch("NAXLLAVE0") != 0) return false;
+    nf.stored = fm.buffer();
+  } else {
+    glo.DSCNMN = "";
+    glo.NMBEMP = "";
+  }
+  nf.policy = read_policy_settings();
+  return true;
+}
+
+// The rows of every rules file by control (a later row of a control replaces an earlier one).
+std::map<std::string, std::function<void(NoveltyForm&)>, std::less<>> control_rules() {
+  std::map<std::string, std::function<void(NoveltyForm&)>, std::less<>> rules;
+  auto add = [&](const std::vector<ControlRule>& rows) {
+    for (const ControlRule& r : rows) rules[core::upper(r.control)] = r.handler;
+  };
+  add({{control::Empleado, [](NoveltyForm& n) { employee_accepted(n, false); }},
+       {control::EmpleadoLookup, [](NoveltyForm& n) { employee_accepted(n, true); }},
+       {control::Tipo, [](NoveltyForm& n) { type_accepted(n, control::Tipo); }},
+       {control::Clase, [](NoveltyForm& n) { type_accepted(n, control::Clase); }},
+       {control::ClaseLookup, class_button}});
+  for (const auto& rows : {incapacity_rules(), absence_rules(), overtime_rules(), allowance_rules(),
+                           garnishment_rules(), loan_rules(), vacation_rules()})
+    add(rows);
+  return rules;
+}
+
 }  // namespace
 
 // ---- The shared routines ------------------------------------------------------------------------
 
 std::string NoveltyForm::type() const { return core::upper(core::clip(form.record().TIPO.str())); }
 
-void NoveltyForm::display() {
-  form.update_controls();
-  w[control::Nombre].set_value(glo.NMBEMP.str());
-  w[control::Descripcion].set_value(glo.DSCNMN.str());
-  const data::NOM& nom = db::buf<data::NOM>();
-  for (const char* c : {"?NOM:TIPO_NOM", "?NOM:TIPO_NOM:2"}) w[c].set_value(nom.TIPO_NOM.str());
-  for (const char* c : {"?NOM:CLASE_NOM", "?NOM:CLASE_NOM:2"}) w[c].set_value(nom.CLASE_NOM.str());
-}
+void NoveltyForm::display() { fw.refresh(); }
 
 void NoveltyForm::message(const std::string& text, const std::string& caption, ui::Icon icon) {
   ui::Dialogs::message(text, caption, icon);
@@ -340,7 +324,7 @@ void NoveltyForm::show_tabs_by_type() {
   }
   // The beneficiary type stays hidden: an allowance keeps the value it is given on insert.
   w[control::AllBeneficiary].hide();
-  w[prompt_of(control::AllBeneficiary)].hide();
+  w[std::string(control::AllBeneficiary) + ":Prompt"].hide();
   data::NAX& n = nax();
   const std::string exact(core::clip(n.TIPO.str()));
   if (exact == "C" || exact == "S") return display();
@@ -361,106 +345,42 @@ void NoveltyForm::default_start_date() {
   display();
 }
 
+bool choose_date(NoveltyForm& nf, const std::string& control) { return nf.fw.choose_date(control); }
+
 }  // namespace novelties
 
 namespace renu {
 
 void FRMNAX() {
   using namespace novelties;
-  ui::Window w(kFormTitle);
-  declare_window(w);
-  frame::WindowFrame f(w, "RENU:FRMNAX");
-  if (!f.init()) return;
-
-  NoveltyFormEngine form(w, f);
-  std::vector<std::string> history;
-  for (const FieldLayout* fl : all_fields()) {
-    if (fl->field.empty()) continue;
-    form.bind(fl->control, fl->field, fl->prompt.empty() ? std::string() : prompt_of(fl->control));
-    if (fl->kind == FieldKind::Entry || fl->kind == FieldKind::DropList || fl->kind == FieldKind::Option)
-      history.push_back(fl->control);
-  }
-  form.set_buttons(control::Ok, control::Cancel);
-  form.set_history(history);
-  form.set_field_rights("NAX", rights_passes());
-  form.set_audit("NAX");
-  form.set_prime([](data::NAX& n) {
+  NoveltyWindow f(kFormTitle);
+  declare_window(f);
+  f.without_status();
+  f.prime([](data::NAX& n) {
     if (core::clip(n.TIPO.str()).empty()) glo.DSCNMN = "";
     if (core::clip(n.EMPLEADO.str()).empty()) glo.NMBEMP = "";
     n.DIASVAC = 0;
     n.TIPO_VAC = "Dias";
     n.CALENDAR = "J";
   });
-
-  NoveltyForm nf{w, f, form};
-  nf.request = f.request();
-  if (nf.request != runtime::kInsertRecord) {
-    // The record is primed from the stored novelty: one that is not there ends the form.
-    auto& fm = db::access<data::NAX>();
-    const std::string numero = fm.buffer().NUMERO.str();
-    fm.clear();
-    fm.buffer().NUMERO = numero;
-    if (fm.fetch("NAXLLAVE0") != 0) {
-      f.kill();
-      runtime::GlobalResponse() = runtime::kRequestCancelled;
-      return;
-    }
-    nf.stored = fm.buffer();
-  }
-  if (nf.request == runtime::kInsertRecord) {
-    glo.DSCNMN = "";
-    glo.NMBEMP = "";
-  }
-  nf.policy = read_policy_settings();
-  form.add_rule_before_required([&] { return early_accept_checks(nf); });
-  form.add_rule([&] { return accept(nf); });
-
-  std::map<std::string, std::function<void(NoveltyForm&)>, std::less<>> rules;
-  auto add = [&](const std::vector<ControlRule>& rows) {
-    for (const ControlRule& r : rows) rules[core::upper(r.control)] = r.handler;
-  };
-  add({{control::Empleado, [](NoveltyForm& n) { employee_accepted(n, false); }},
-       {control::EmpleadoLookup, [](NoveltyForm& n) { employee_accepted(n, true); }},
-       {control::Tipo, [](NoveltyForm& n) { type_accepted(n, control::Tipo); }},
-       {control::Clase, [](NoveltyForm& n) { type_accepted(n, control::Clase); }},
-       {control::ClaseLookup, class_button}});
-  add(incapacity_rules());
-  add(absence_rules());
-  add(overtime_rules());
-  add(allowance_rules());
-  add(garnishment_rules());
-  add(loan_rules());
-  add(vacation_rules());
-
-  form.run([&](const ui::Event& e) {
-    if (e.kind == ui::EventKind::OpenWindow) {
-      open_form(nf);
-      return false;
-    }
-    if (e.kind != ui::EventKind::Accepted || form.viewing()) return false;
-    const std::string key = core::upper(e.control);
-    if (auto it = rules.find(key); it != rules.end()) {
-      // A bound entry's value reaches the record before its rule runs.
-      if (form.binding(e.control)) form.update_record();
-      it->second(nf);
-      return true;
-    }
-    // A calendar button without a rule of its own changes only its date.
-    for (const FieldLayout* fl : all_fields())
-      if (!fl->calendar.empty() && ui::Window::is(fl->calendar, e.control)) {
-        calendar(nf, *fl);
-        return true;
-      }
-    return false;
+  std::optional<NoveltyForm> nf;
+  f.on_start([&] {
+    nf.emplace(NoveltyForm{f, f.window(), *f.frame(), *f.engine()});
+    nf->request = f.frame()->request();
+    return start(*nf);
   });
+  f.rule_before_required([&] { return early_accept_checks(*nf); });
+  f.rule([&] { return accept(*nf); });
+  f.on_open([&] { open_form(*nf); });
+  // Each rule runs on its control's accepted event, with a bound entry's value in the record
+  // first; a view changes nothing.
+  for (auto& [control, handler] : control_rules())
+    f.on(control, [&nf, control = control, handler = handler] {
+      if (nf->form.viewing()) return;
+      if (nf->form.binding(control)) nf->form.update_record();
+      handler(*nf);
+    });
+  f.run<frame::WindowFrame>("RENU:FRMNAX");
 }
 
 }  // namespace renu
-
-namespace novelties {
-// Shared with the rules files: a calendar button's date, and whether it changed.
-bool choose_date(NoveltyForm& nf, const std::string& control) {
-  const FieldLayout* f = field_of(control);
-  return f && calendar(nf, *f);
-}
-}  // namespace novelties

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "data/nax.h"
-#include "frame/window_frame.h"
 #include "novelties/registration/layout.h"
 #include "novelties/registration/save.h"
 #include "platform/core/decimal.h"
+#include "platform/ui/engines/declare.h"
 #include "platform/ui/engines/form.h"
 #include "platform/ui/window.h"
 
@@ -26,9 +26,13 @@ class NoveltyFormEngine : public ui::Form<data::NAX> {
   int store(int request) override;
 };
 
+// The form as declared on the layer, over that engine.
+using NoveltyWindow = ui::FormWindow<data::NAX, NoveltyFormEngine>;
+
 struct NoveltyForm {
+  NoveltyWindow& fw;
   ui::Window& w;
-  frame::WindowFrame& f;
+  ui::Frame& f;
   NoveltyFormEngine& form;
   int request = 0;
   PolicySettings policy;

@@ -1,6 +1,9 @@
 #include "novelties/registration/layout.h"
 
+#include "data/globals.h"
+#include "data/payroll.h"
 #include "platform/core/text.h"
+#include "platform/db/session.h"
 
 namespace novelties {
 
@@ -41,11 +44,18 @@ FieldLayout date(std::string control, std::string prompt, std::string calendar, 
   f.calendar = std::move(calendar);
   return f;
 }
-FieldLayout display(std::string control, std::string picture, std::string prompt = {}) {
+FieldLayout display(std::string control, std::string picture, std::function<std::string()> shows,
+                    std::string prompt = {}) {
   FieldLayout f = entry(std::move(control), {}, std::move(prompt), std::move(picture));
   f.kind = K::Display;
+  f.shows = std::move(shows);
   return f;
 }
+// Values the displays show.
+std::string employee_name() { return glo.NMBEMP.str(); }
+std::string class_description() { return glo.DSCNMN.str(); }
+std::string payroll_type() { return db::buf<data::NOM>().TIPO_NOM.str(); }
+std::string payroll_class() { return db::buf<data::NOM>().CLASE_NOM.str(); }
 FieldLayout choice(K kind, std::string control, std::string field, std::string prompt, std::vector<ui::Item> items) {
   FieldLayout f = entry(std::move(control), std::move(field), std::move(prompt), {});
   f.kind = kind;
@@ -63,11 +73,11 @@ const TabLayout& general_tab() {
   static const TabLayout t{"?Tab:General", "General", {
       entry(c::Numero, "NUMERO", {}, "@s12"),
       with_lookup(entry(c::Empleado, "EMPLEADO", "Empleado :", "@s12", "Documento de Identidad"), c::EmpleadoLookup),
-      display(c::Nombre, "@s30"),
+      display(c::Nombre, "@s30", employee_name),
       entry(c::Tipo, "TIPO", "Tipo de Novedad :", "@s1", "tipo de Novedad"),
       // The whole class: allowance types have codes of up to 10 characters.
       with_lookup(entry(c::Clase, "CLASE", "Clase", "@s20", "Clase de Novedad"), c::ClaseLookup),
-      display(c::Descripcion, "@s30"),
+      display(c::Descripcion, "@s30", class_description),
   }};
   return t;
 }
@@ -91,15 +101,15 @@ const std::vector<TabLayout>& form_tabs() {
            entry(c::AbsHours, "HORAS", "Horas :", "@n12.2"),
            date(c::AbsEnd, "Fecha Final :", c::AbsEndCalendar, "F2"),
            with_lookup(entry(c::Area, "AREA", "Area :", "@s20", "Codigo del Area"), c::AreaLookup),
-           display(c::AreaName, "@s31"),
+           display(c::AreaName, "@s31", {}),
            with_lookup(entry(c::Dpto, "DPTO", "Departamento :", "@s20", "Codigo del Departamento"), c::DptoLookup),
-           display(c::DptoName, "@s31"),
+           display(c::DptoName, "@s31", {}),
        }},
       {"?Tab:HorasExtras", "Horas Extras", {
            date(c::OvtDate, "Fecha de la Novedad :", "?Calendar:OvtDate"),
            entry(c::OvtHours, "HORAS", "Horas :", "@n12.2"),
-           display("?NOM:TIPO_NOM", "@s4", "Nómina:"),
-           display("?NOM:CLASE_NOM", "@s4"),
+           display("?NOM:TIPO_NOM", "@s4", payroll_type, "Nómina:"),
+           display("?NOM:CLASE_NOM", "@s4", payroll_class),
            entry(c::OvtYear, "ANO", "Periodo :", "@s4", "Año de la Novedad"),
            entry(c::OvtMonth, "MES", {}, "@s2"),
            with_lookup(entry(c::OvtPeriod, "PERIODO", {}, "@s2"), c::OvtPeriodLookup),
@@ -120,8 +130,8 @@ const std::vector<TabLayout>& form_tabs() {
            entry(c::VacPayYear, "ANO", "Periodo para Liquidar :", "@s4", "Año de la Novedad"),
            entry("?nax:mes:2", "MES", {}, "@s2", "Mes de la Novedad"),
            with_lookup(entry("?nax:periodo:2", "PERIODO", {}, "@s2", "Periodo de la Novedad"), "?Button:VacPeriodo"),
-           display("?NOM:TIPO_NOM:2", "@s4", "Nómina :"),
-           display("?NOM:CLASE_NOM:2", "@s4"),
+           display("?NOM:TIPO_NOM:2", "@s4", payroll_type, "Nómina :"),
+           display("?NOM:CLASE_NOM:2", "@s4", payroll_class),
        }},
       {"?Tab:Prestamos", "Prestamos", {
            date(c::LoanDate, "Fecha de Solicitud :", "?Calendar:LoanDate"),

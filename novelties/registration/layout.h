@@ -7,6 +7,7 @@
 //
 //   for (const novelties::TabLayout& t : novelties::form_tabs()) ... declare t.fields ...
 //   const novelties::TypeRules* r = novelties::type_rules(nax.TIPO.str());   // nullptr: no tab
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,7 @@ struct FieldLayout {
   std::string calendar;  // name of its calendar button; empty: none
   std::vector<ui::Item> items;  // entries of a drop list or option
   std::string group;            // group box it sits in; empty: the tab itself
+  std::function<std::string()> shows;  // a display's value; none: the rules set it
 };
 
 struct TabLayout {

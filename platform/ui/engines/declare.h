@@ -43,6 +43,37 @@
 // the test fails, re-checked after every event, and never shows a control the user's rights hid.
 // refuse_when(test, message, focus) stops "Aceptar" with the message and the focus on a control.
 //
+// Larger forms: a tab may be named (tab(text, name)); sheet(name) starts a further sheet inside the
+// current tab (the tabs declared next go on it); group(name, text) ... end_group() puts the fields
+// between in a group box; option() declares a field chosen from an option group of radios;
+// display() a value shown and not typed, refreshed from its function after every event. One field
+// may be shown by several entries (FieldOptions names each); the entry the user changed gives the
+// field its value and the others show it. A date's calendar() button sets the field to the day
+// chosen; button() adds a button beside the entry that the field's right governs and on() gives
+// its action. rights_pass() adds a pass of field rights after the declared fields' own, where one
+// name governs the controls of several entries. The engine may be a class of the form's own over
+// Form<R> (a store of its own); on_start() runs before the record is prepared and may end the form.
+//
+//   ui::FormWindow<data::NAX, NoveltyEngine> f("Registro");
+//   f.tab("General", "?Tab:General");
+//   f.field(&data::NAX::EMPLEADO, "Empleado :").button("?CallLookup");
+//   f.display("?GLO:NMBEMP", "@s30", [] { return glo.NMBEMP.str(); });
+//   f.sheet("?Sheet1");
+//   f.tab("Ausencias", "?Tab:Ausencias");
+//   f.field(&data::NAX::F1, "Fecha Inicial :", {.picture = "@d6.", .entry = "?NAX:F1"}).calendar("?Calendar:1");
+//   f.tab("Prestamos", "?Tab:Prestamos");
+//   f.field(&data::NAX::F1, "Fecha :", {.picture = "@d6.", .entry = "?nax:f1:2", .prompt = "?nax:f1:2:Prompt"});
+//   f.group("?Group:Pago", "Pago");
+//   f.option(&data::NAX::CALENDAR, "Calendario", {{"Comercial", "C"}, {"Juliano", "J"}});
+//   f.end_group();
+//   f.rights_pass({{"?NAX:F1", {"?NAX:F1", "?nax:f1:2"}}}, /*module_group=*/true, /*disable_on_change=*/false);
+//   f.on("?CallLookup", [&f] { ... f.refresh(); });
+//   f.run<frame::WindowFrame>("RENU:FRMX");
+//
+// A field declared with an empty prompt text has no prompt control. A field may be named by its
+// name instead of its member (forms declared from tables of controls). rule() adds a check of
+// "Aceptar" that shows its own message and answers the control at fault.
+//
 // Fail fast: a member that is no field of the record, a key the table does not have, a control
 // that is not declared throw std::invalid_argument naming it, when the window is declared.
 #include <deque>
@@ -357,10 +388,22 @@ class FieldDecl {
   }
   // A lookup chosen when the event comes; nullptr: the field has none then.
   FieldDecl& lookup(std::function<const AnyLookup*()> choose, std::string button = "?CallLookup") {
-    Control& b = w_->button(button, "...");
-    if (!tab_.empty()) b.in(tab_);
+    place(w_->button(button, "..."));
     button_ = std::move(button);
     choose_ = std::move(choose);
+    return *this;
+  }
+  // A calendar button beside a date's entry: the day chosen becomes the field's value.
+  FieldDecl& calendar(std::string button) {
+    place(w_->button(button, "...")).set_icon("Calendar.ico").set_tip("Calendario");
+    calendar_ = button;
+    buttons_.push_back(std::move(button));
+    return *this;
+  }
+  // A button beside the entry, under the field's right; the form gives it its action with on().
+  FieldDecl& button(std::string name, std::string text = "...") {
+    place(w_->button(name, std::move(text)));
+    buttons_.push_back(std::move(name));
     return *this;
   }
   Control& entry() { return (*w_)[entry_]; }
@@ -369,18 +412,42 @@ class FieldDecl {
   const std::string& entry_name() const { return entry_; }
   const std::string& prompt_name() const { return prompt_; }
   const std::string& button() const { return button_; }
+  const std::string& calendar_button() const { return calendar_; }
   bool in_history() const { return history_; }
   bool in_rights() const { return right_; }
   const AnyLookup* chosen_lookup() const { return choose_ ? choose_() : nullptr; }
+  // The controls the field's right governs: the entry, its prompt (when `prompt`) and its buttons.
+  std::vector<std::string> governed(bool prompt = true) const {
+    std::vector<std::string> c{entry_};
+    if (prompt && !prompt_.empty()) c.push_back(prompt_);
+    if (!button_.empty()) c.push_back(button_);
+    c.insert(c.end(), buttons_.begin(), buttons_.end());
+    return c;
+  }
+  // The control whose text names the field in the required-field message.
+  std::string label() const { return prompt_.empty() && option_ ? entry_ : prompt_; }
+  void set_option() { option_ = true; }
 
  private:
+  Control& place(Control& c) { return tab_.empty() ? c : c.in(tab_); }
+
   Window* w_;
-  std::string field_, entry_, prompt_, tab_, button_;
-  bool history_ = false, right_ = true;
+  std::string field_, entry_, prompt_, tab_, button_, calendar_;
+  std::vector<std::string> buttons_;
+  bool history_ = false, right_ = true, option_ = false;
   std::function<const AnyLookup*()> choose_;
 };
 
-template <class R>
+// One name of a further pass of field rights (FormWindow::rights_pass): the entries it governs
+// (none: the entry of that name), each with its prompt, unless `prompt` is false, and its buttons.
+struct RightsName {
+  std::string name;
+  std::vector<std::string> entries = {};
+  bool prompt = true;
+};
+
+// The form engine E (Form<R> or a class of its own over it, made from the window and the frame).
+template <class R, class E = Form<R>>
 class FormWindow {
  public:
   explicit FormWindow(std::string title) : w_(std::move(title)) {}
@@ -390,25 +457,90 @@ class FormWindow {
 
   // A tab of the sheet "?CurrentTab" (made with the first tab), "?Tab:<n>"; the fields declared
   // next go on it.
-  FormWindow& tab(std::string text) {
-    if (!w_.has("?CurrentTab")) w_.sheet("?CurrentTab");
-    tab_ = "?Tab:" + std::to_string(++tabs_);
-    w_.tab(tab_, std::move(text));
+  FormWindow& tab(std::string text) { return tab(std::move(text), "?Tab:" + std::to_string(tabs_ + 1)); }
+  // A tab of its own name, on the sheet declared last ("?CurrentTab" when none was).
+  FormWindow& tab(std::string text, std::string name) {
+    if (sheet_.empty()) {
+      sheet_ = "?CurrentTab";
+      if (!w_.has(sheet_)) w_.sheet(sheet_);
+    }
+    ++tabs_;
+    group_.clear();
+    tab_ = std::move(name);
+    w_.tab(tab_, std::move(text)).in(sheet_);
     return *this;
   }
-  // A field with its prompt and entry.
+  // A further sheet, in the tab (or group) the next field would go in: the tabs declared next go
+  // on it.
+  FormWindow& sheet(std::string name) {
+    place(w_.sheet(name));
+    sheet_ = std::move(name);
+    return *this;
+  }
+  // A group box in the current tab; the fields declared next go in it, until end_group() or the
+  // next tab.
+  FormWindow& group(std::string name, std::string text) {
+    group_.clear();
+    place(w_.group(name, std::move(text)));
+    group_ = std::move(name);
+    return *this;
+  }
+  FormWindow& end_group() {
+    group_.clear();
+    return *this;
+  }
+
+  // A field with its prompt and entry (no prompt control for an empty prompt text).
   template <class F>
   FieldDecl& field(F R::*member, std::string prompt, FieldOptions o = {}) {
     FieldDecl& d = declare_field(db::field_name(member), std::move(prompt), o);
-    w_.entry(d.entry_name(), o.picture.empty() ? declare::picture_of(R::def(), d.field()) : o.picture).in(tab_);
+    place(w_.entry(d.entry_name(), o.picture.empty() ? declare::picture_of(R::def(), d.field()) : o.picture));
+    return d;
+  }
+  // A field named by its name, for forms declared from tables of controls (a name that is no
+  // field of R throws, naming it).
+  FieldDecl& field(const std::string& name, std::string prompt, FieldOptions o = {}) {
+    const std::string picture = declare::picture_of(R::def(), name);
+    FieldDecl& d = declare_field(name, std::move(prompt), o);
+    place(w_.entry(d.entry_name(), o.picture.empty() ? picture : o.picture));
     return d;
   }
   // A field chosen from a drop list (each item stores its value).
   template <class F>
   FieldDecl& drop_list(F R::*member, std::string prompt, std::vector<Item> items, FieldOptions o = {}) {
-    FieldDecl& d = declare_field(db::field_name(member), std::move(prompt), o);
-    w_.drop_list(d.entry_name(), std::move(items)).in(tab_);
+    return drop_list(db::field_name(member), std::move(prompt), std::move(items), std::move(o));
+  }
+  FieldDecl& drop_list(const std::string& name, std::string prompt, std::vector<Item> items, FieldOptions o = {}) {
+    declare::picture_of(R::def(), name);
+    FieldDecl& d = declare_field(name, std::move(prompt), o);
+    place(w_.drop_list(d.entry_name(), std::move(items)));
     return d;
+  }
+  // A field chosen from an option group captioned `text`: one radio per item ("<entry>:Radio<n>"),
+  // each storing its value. The option's caption names the field; it has no prompt of its own.
+  template <class F>
+  FieldDecl& option(F R::*member, std::string text, const std::vector<Item>& items, FieldOptions o = {}) {
+    return option(db::field_name(member), std::move(text), items, std::move(o));
+  }
+  FieldDecl& option(const std::string& field, std::string text, const std::vector<Item>& items, FieldOptions o = {}) {
+    declare::picture_of(R::def(), field);
+    std::string entry = o.entry.empty() ? ui::entry_name(R::def(), field) : o.entry;
+    place(w_.option(entry, std::move(text)));
+    for (std::size_t i = 0; i < items.size(); ++i)
+      w_.radio(entry + ":Radio" + std::to_string(i + 1), items[i].text, items[i].value).in(entry);
+    fields_.emplace_back(w_, field, std::move(entry), std::string(), container());
+    fields_.back().set_option();
+    return fields_.back();
+  }
+  // A value shown, not typed (a description, a global): a read-only entry, with the prompt
+  // "<name>:Prompt" when given a text. With `value`, it shows value() when the window opens and
+  // after every event the form takes (and refresh()); without, the procedure sets it.
+  FormWindow& display(std::string name, std::string picture, std::function<std::string()> value = {},
+                      std::string prompt = {}) {
+    if (!prompt.empty()) place(w_.prompt(name + ":Prompt", std::move(prompt)));
+    place(w_.entry(name, std::move(picture)).set_read_only());
+    if (value) displays_.emplace_back(std::move(name), std::move(value));
+    return *this;
   }
 
   // The form's own initial values of a new record.
@@ -420,12 +552,37 @@ class FormWindow {
     texts_ = std::move(texts);
     return *this;
   }
+  // No status bar (and so no request text).
+  FormWindow& without_status() {
+    status_ = false;
+    return *this;
+  }
   FormWindow& without_audit() {
     audit_ = false;
     return *this;
   }
   FormWindow& without_field_rights() {
     rights_ = false;
+    return *this;
+  }
+  // A further pass of field rights after the pass of the declared fields: the group is GLO:GRUPO
+  // when `module_group`, and "disable when changing" applies only when `disable_on_change`. The
+  // entries named are those of fields declared before.
+  FormWindow& rights_pass(const std::vector<RightsName>& names, bool module_group = false,
+                          bool disable_on_change = true) {
+    FieldRightsPass pass;
+    pass.module_group = module_group;
+    pass.disable_on_change = disable_on_change;
+    for (const RightsName& n : names) {
+      RightsField rf{n.name, {}};
+      for (const std::string& e : n.entries.empty() ? std::vector<std::string>{n.name} : n.entries) {
+        const FieldDecl* d = field_of(e);
+        if (!d) throw std::invalid_argument("no field entry " + e + " for the right " + n.name + " in " + w_.title());
+        for (std::string& c : d->governed(n.prompt)) rf.controls.push_back(std::move(c));
+      }
+      pass.fields.push_back(std::move(rf));
+    }
+    passes_.push_back(std::move(pass));
     return *this;
   }
   FormWindow& on(const std::string& control, std::function<void()> fn) {
@@ -437,6 +594,13 @@ class FormWindow {
     on_open_.push_back(std::move(fn));
     return *this;
   }
+  // Runs once the frame has let the user in and the engine is made (form(), engine() and frame()
+  // answer), before the record is prepared for the request and the window opens; false ends the
+  // form there, cancelled.
+  FormWindow& on_start(std::function<bool()> fn) {
+    on_start_.push_back(std::move(fn));
+    return *this;
+  }
   FormWindow& shown_when(const std::string& control, std::function<bool()> test) {
     declare::control_of(w_, control);
     shown_.push_back({control, std::move(test), false});
@@ -445,6 +609,16 @@ class FormWindow {
   FormWindow& refuse_when(std::function<bool()> test, std::string message, std::string focus) {
     declare::control_of(w_, focus);
     refusals_.push_back({std::move(test), std::move(message), std::move(focus)});
+    return *this;
+  }
+  // A check of "Aceptar" that shows its own message and returns the control at fault ("": the
+  // record may be saved); after the required fields, or before them.
+  FormWindow& rule(std::function<std::string()> check) {
+    rules_.push_back(std::move(check));
+    return *this;
+  }
+  FormWindow& rule_before_required(std::function<std::string()> check) {
+    early_rules_.push_back(std::move(check));
     return *this;
   }
 
@@ -458,24 +632,24 @@ class FormWindow {
 
   int run(Frame& f) {
     finish_declaring();
-    Form<R> form(w_, f);
+    E form(w_, f);
     form_ = &form;
+    frame_ = &f;
     std::vector<std::string> history;
-    RightsField none;
     FieldRightsPass pass;
     for (const FieldDecl& d : fields_) {
-      form.bind(d.entry_name(), d.field(), d.prompt_name());
+      form.bind(d.entry_name(), d.field(), d.label());
       if (d.in_history()) history.push_back(d.entry_name());
-      if (d.in_rights()) {
-        RightsField rf{d.entry_name(), {d.entry_name(), d.prompt_name()}};
-        if (!d.button().empty()) rf.controls.push_back(d.button());
-        pass.fields.push_back(std::move(rf));
-      }
+      if (d.in_rights()) pass.fields.push_back({d.entry_name(), d.governed()});
     }
     if (prime_) form.set_prime(prime_);
-    form.set_status("?StatusBar", texts_);
+    if (status_) form.set_status("?StatusBar", texts_);
     if (!history.empty()) form.set_history(history);
-    if (rights_ && !pass.fields.empty()) form.set_field_rights(R::def().name, {pass});
+    if (rights_ && (!pass.fields.empty() || !passes_.empty())) {
+      std::vector<FieldRightsPass> passes{pass};
+      passes.insert(passes.end(), passes_.begin(), passes_.end());
+      form.set_field_rights(R::def().name, passes);
+    }
     if (audit_) form.set_audit(R::def().name);
     for (const Refusal& r : refusals_)
       form.add_rule([r]() -> std::string {
@@ -483,6 +657,8 @@ class FormWindow {
         Dialogs::message(r.message, kFormCaption, Icon::Exclamation);
         return r.focus;
       });
+    for (const auto& r : rules_) form.add_rule(r);
+    for (const auto& r : early_rules_) form.add_rule_before_required(r);
     // "Aceptar" checks every typed code against its lookup's table again: a code left there after
     // a cancelled lookup, or one that a later change made wrong (another type and so another
     // table), is never stored. What the form opened with and the user left as it was is kept, and
@@ -497,13 +673,44 @@ class FormWindow {
           if (i < opened_.size() && opened_[i].value == c.value() && opened_[i].lookup == l) return {};
           return l->validate(form, w_, &f, d.entry_name()) == LookupOutcome::Refused ? d.entry_name() : std::string();
         });
+    for (const auto& fn : on_start_)
+      if (!fn()) {
+        form_ = nullptr;
+        frame_ = nullptr;
+        f.kill();
+        runtime::GlobalResponse() = runtime::kRequestCancelled;
+        return runtime::kRequestCancelled;
+      }
     const int response = form.run([&](const Event& e) { return take(form, f, e); });
     form_ = nullptr;
+    frame_ = nullptr;
     return response;
   }
 
-  // The running form (during run()).
+  // The running form, its engine and its frame (during run()).
   FormBase* form() { return form_; }
+  E* engine() { return form_; }
+  Frame* frame() { return frame_; }
+  // The bound controls from the record and the displayed values from theirs (during run()).
+  void refresh() {
+    if (form_) form_->update_controls();
+    show_values();
+  }
+  // The calendar of the date shown by `entry`: the day chosen becomes the field's value; true when
+  // it is another day (during run()).
+  bool choose_date(const std::string& entry) {
+    const FieldDecl* d = field_of(entry);
+    if (!d) throw std::invalid_argument("no field entry " + entry + " in " + w_.title());
+    if (!form_) return false;
+    form_->update_record();
+    const std::string before = field_value(db::buf<R>(), d->field()).value_or("0");
+    const Control* p = d->prompt_name().empty() ? nullptr : w_.find(d->prompt_name());
+    const int day = Dialogs::calendar(static_cast<int>(integer_from_text(before)), p ? p->text() : std::string());
+    if (std::to_string(day) == before) return false;
+    set_field_value(db::buf<R>(), d->field(), std::to_string(day));
+    refresh();
+    return true;
+  }
 
  private:
   struct Shown {
@@ -516,11 +723,23 @@ class FormWindow {
     std::string message, focus;
   };
 
+  const std::string& container() const { return group_.empty() ? tab_ : group_; }
+  Control& place(Control& c) { return container().empty() ? c : c.in(container()); }
+
+  const FieldDecl* field_of(const std::string& entry) const {
+    for (const FieldDecl& d : fields_)
+      if (Window::is(d.entry_name(), entry)) return &d;
+    return nullptr;
+  }
+
   FieldDecl& declare_field(std::string field, std::string prompt, const FieldOptions& o) {
     std::string entry = o.entry.empty() ? ui::entry_name(R::def(), field) : o.entry;
-    std::string pname = o.prompt.empty() ? ui::prompt_name(R::def(), field) : o.prompt;
-    w_.prompt(pname, std::move(prompt)).in(tab_);
-    fields_.emplace_back(w_, std::move(field), std::move(entry), std::move(pname), tab_);
+    std::string pname;
+    if (!prompt.empty()) {
+      pname = o.prompt.empty() ? ui::prompt_name(R::def(), field) : o.prompt;
+      place(w_.prompt(pname, std::move(prompt)));
+    }
+    fields_.emplace_back(w_, std::move(field), std::move(entry), std::move(pname), container());
     return fields_.back();
   }
 
@@ -531,23 +750,28 @@ class FormWindow {
     if (!w_.has("?OK")) w_.button("?OK", "Aceptar");
     if (!w_.has("?Cancel")) w_.button("?Cancel", "Cancelar");
     if (!w_.has("?Help")) w_.button("?Help", "Ayuda");
-    if (!w_.has("?StatusBar")) w_.status_bar("?StatusBar", {"", ""});
+    if (status_ && !w_.has("?StatusBar")) w_.status_bar("?StatusBar", {"", ""});
   }
 
   void apply_shown() {
     for (const Shown& s : shown_)
       if (!s.vetoed) w_[s.control].hide(!s.test());
   }
+  void show_values() {
+    for (const auto& [name, value] : displays_) w_[name].set_value(value());
+  }
 
-  bool take(Form<R>& form, Frame& f, const Event& e) {
+  bool take(E& form, Frame& f, const Event& e) {
     if (e.kind == EventKind::OpenWindow) {
       // Each entry's value and lookup as the form opened, for the check on "Aceptar".
       opened_.clear();
       for (const FieldDecl& d : fields_) opened_.push_back({w_[d.entry_name()].value(), d.chosen_lookup()});
       // What the rights hid when the window opened stays hidden.
       for (Shown& s : shown_) s.vetoed = w_[s.control].hidden();
+      show_values();
       apply_shown();
       for (const auto& fn : on_open_) fn();
+      show_values();
       return false;
     }
     if (e.kind != EventKind::Accepted) return false;
@@ -560,6 +784,11 @@ class FormWindow {
       }
     if (!taken)
       for (const FieldDecl& d : fields_) {
+        if (!d.calendar_button().empty() && Window::is(e.control, d.calendar_button())) {
+          if (!form.viewing()) choose_date(d.entry_name());
+          taken = true;
+          break;
+        }
         if (d.button().empty()) continue;
         if (Window::is(e.control, d.entry_name())) {
           const AnyLookup* l = d.chosen_lookup();
@@ -584,30 +813,39 @@ class FormWindow {
       if (form.binding(e.control)) {
         // The entry's value into the record first, so that the visibility rules see it.
         form.update_field(e.control);
+        show_values();
         apply_shown();
         return true;
       }
-    if (taken) apply_shown();
+    if (taken) {
+      show_values();
+      apply_shown();
+    }
     return taken;
   }
 
   Window w_;
-  std::string tab_;
+  std::string sheet_, tab_, group_;
   int tabs_ = 0;
   std::deque<FieldDecl> fields_;
   std::function<void(R&)> prime_;
   FormTexts texts_;
-  bool audit_ = true, rights_ = true, finished_ = false;
+  bool audit_ = true, rights_ = true, status_ = true, finished_ = false;
+  std::vector<FieldRightsPass> passes_;
+  std::vector<std::pair<std::string, std::function<std::string()>>> displays_;
   std::vector<std::pair<std::string, std::function<void()>>> handlers_;
   std::vector<std::function<void()>> on_open_;
+  std::vector<std::function<bool()>> on_start_;
   std::vector<Shown> shown_;
   std::vector<Refusal> refusals_;
+  std::vector<std::function<std::string()>> rules_, early_rules_;
   struct Opened {
     std::string value;
     const AnyLookup* lookup;
   };
   std::vector<Opened> opened_;
-  FormBase* form_ = nullptr;
+  E* form_ = nullptr;
+  Frame* frame_ = nullptr;
 };
 
 }  // namespace ui

@@ -103,6 +103,62 @@ void declared_form() {
   f.run<StandInFrame>("DECL:FORM");
 }
 
+// A form of several sheets under one field shown twice: a General tab holding the code, a shown
+// value and the sheet of the type tabs; on "Uno" a group with the value as a date and its calendar,
+// and the class as an option group; on "Dos" the same value as a number with a button that
+// doubles it; a further rights pass in which one name governs both value entries. The engine is
+// one of the form's own, counting its stores; a code "NO" ends the form before it opens.
+const char* const kSheets = "Registro en Hojas";
+int g_stores = 0;
+
+class CountingForm : public ui::Form<TDE> {
+ public:
+  using ui::Form<TDE>::Form;
+
+ protected:
+  int store(int request) override {
+    ++g_stores;
+    return ui::Form<TDE>::store(request);
+  }
+};
+
+void sheets_form() {
+  ui::FormWindow<TDE, CountingForm> f(kSheets);
+  f.tab("General", "?Tab:General");
+  f.field(&TDE::CODIGO, "Código :").history();
+  f.display("?Clase:Texto", "@s20", [&f] { return "Clase " + std::string(core::clip(f.record().CLASE.str())); },
+            "Clase elegida :");
+  f.display("?Aviso", "@s20");
+  f.sheet("?Sheet:Tipos");
+  f.tab("Uno", "?Tab:Uno");
+  f.group("?Group:Fecha", "Fecha");
+  f.field(&TDE::VALOR, "Fecha :", {.picture = "@d6."}).calendar("?Calendar:Valor");
+  f.end_group();
+  f.option(&TDE::CLASE, "Clase", {{"Primera", "K1"}, {"Segunda", "K2"}});
+  f.tab("Dos", "?Tab:Dos");
+  f.field(&TDE::VALOR, "Valor :", {.picture = "@n8", .entry = "?tde:valor:2", .prompt = "?tde:valor:2:Prompt"})
+      .button("?Button:Doble", "x2");
+  f.on("?Button:Doble", [&f] {
+    f.form()->update_record();
+    f.record().VALOR *= 2;
+    f["?Aviso"].set_value("doblado");
+    f.refresh();
+  });
+  f.field("NOMBRE", "Nombre :").no_right();  // by its name, as forms declared from tables do
+  f.rule([] {
+    if (core::clip(db::buf<TDE>().NOMBRE.str()) != "MAL") return std::string();
+    ui::Dialogs::message("Nombre no admitido");
+    return std::string("?TDE:NOMBRE");
+  });
+  f.rights_pass({{"?TDE:VALOR", {"?TDE:VALOR", "?tde:valor:2"}}, {"?TDE:CODIGO", {}, false}}, true, false);
+  f.on_start([&f] {
+    EXPECT_NE(f.engine(), nullptr);
+    EXPECT_NE(f.frame(), nullptr);
+    return core::clip(f.record().CODIGO.str()) != "NO";
+  });
+  f.run<StandInFrame>("DECL:SHEETS");
+}
+
 class DeclareTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -234,6 +290,109 @@ TEST_F(DeclareTest, AttachedLookupChecksTypedCodesAndItsButtonPicks) {
   ASSERT_TRUE(runtime::wait_finished(n, std::chrono::seconds(20)));
 }
 
+TEST_F(DeclareTest, SheetsGroupsOptionsDisplaysCalendarsAndFurtherRightsPasses) {
+  g_stores = 0;
+  ui::ScriptedDriver user;
+  const int n = runtime::start([] {
+    db::access<TDE>().clear();
+    runtime::GlobalRequest() = runtime::kInsertRecord;
+    sheets_form();
+  });
+  auto w = user.wait(kSheets);
+  // Where each declaration went: the second sheet inside the General tab, the group in its tab,
+  // the calendar beside its date, the radios in their option group.
+  const struct {
+    const char* control;
+    const char* parent;
+  } places[] = {{"?Tab:General", "?CurrentTab"},   {"?TDE:CODIGO", "?Tab:General"},
+                {"?Clase:Texto", "?Tab:General"},  {"?Sheet:Tipos", "?Tab:General"},
+                {"?Tab:Uno", "?Sheet:Tipos"},      {"?Group:Fecha", "?Tab:Uno"},
+                {"?TDE:VALOR", "?Group:Fecha"},    {"?Calendar:Valor", "?Group:Fecha"},
+                {"?TDE:CLASE", "?Tab:Uno"},        {"?TDE:CLASE:Radio2", "?TDE:CLASE"},
+                {"?Tab:Dos", "?Sheet:Tipos"},      {"?tde:valor:2", "?Tab:Dos"},
+                {"?Button:Doble", "?Tab:Dos"}};
+  for (const auto& p : places) EXPECT_EQ(w.control(p.control).parent, p.parent) << p.control;
+  EXPECT_EQ(w.control("?TDE:CLASE:Radio2").value, "K2");
+  EXPECT_TRUE(w.control("?Clase:Texto").read_only);
+  EXPECT_EQ(w.text("?Clase:Texto:Prompt"), "Clase elegida :");
+  EXPECT_EQ(w.value("?Clase:Texto"), "Clase ");  // shown when the window opens
+  EXPECT_FALSE(w.has("?TDE:CLASE:Prompt"));     // the option's caption names it
+  // The first pass: each field's entry, prompt and buttons; the further pass as declared, one
+  // name governing both entries of the value.
+  ASSERT_EQ(log.passes.size(), 2u);
+  std::vector<std::vector<std::string>> first, second;
+  for (const auto& f : log.passes[0].fields) first.push_back(f.controls);
+  for (const auto& f : log.passes[1].fields) second.push_back(f.controls);
+  EXPECT_EQ(first, (std::vector<std::vector<std::string>>{{"?TDE:CODIGO", "?TDE:CODIGO:Prompt"},
+                                                          {"?TDE:VALOR", "?TDE:VALOR:Prompt", "?Calendar:Valor"},
+                                                          {"?TDE:CLASE"},
+                                                          {"?tde:valor:2", "?tde:valor:2:Prompt", "?Button:Doble"}}));
+  EXPECT_EQ(second, (std::vector<std::vector<std::string>>{{"?TDE:VALOR", "?TDE:VALOR:Prompt", "?Calendar:Valor",
+                                                           "?tde:valor:2", "?tde:valor:2:Prompt", "?Button:Doble"},
+                                                          {"?TDE:CODIGO"}}));
+  EXPECT_TRUE(log.passes[1].module_group);
+  EXPECT_FALSE(log.passes[1].disable_on_change);
+  EXPECT_TRUE(log.passes[0].disable_on_change);
+  // One field, two controls: the one the user changed wins and the other shows it.
+  w.type("?TDE:CODIGO", "H1");
+  w.type("?tde:valor:2", "46100");
+  EXPECT_EQ(w.value("?TDE:VALOR"), "46100");
+  // The calendar: the day chosen reaches both; a cancelled one (the same day) changes nothing.
+  user.answer_day(46120);
+  w.press("?Calendar:Valor");
+  user.settle();
+  EXPECT_EQ(w.value("?TDE:VALOR"), "46120");
+  EXPECT_EQ(w.value("?tde:valor:2"), "46120");
+  ASSERT_FALSE(user.dialogs().empty());
+  EXPECT_EQ(user.dialogs().back().kind, ui::DialogKind::Calendar);
+  EXPECT_EQ(user.dialogs().back().caption, "Fecha :");
+  EXPECT_EQ(user.dialogs().back().day, 46100);  // opened on the date shown
+  // A button of the field with an action of the form's own; the displays follow the record.
+  w.press("?Button:Doble");
+  EXPECT_EQ(w.value("?TDE:VALOR"), "92240");
+  EXPECT_EQ(w.value("?Aviso"), "doblado");
+  w.choose("?TDE:CLASE", "Segunda");
+  EXPECT_EQ(w.value("?Clase:Texto"), "Clase K2");
+  // A rule of the form's own refuses with its message and focus, and then lets the record through.
+  w.type("?TDE:NOMBRE", "MAL");
+  user.answer(ui::button::OK);
+  w.press("?OK");
+  ASSERT_TRUE(w.is_open());
+  EXPECT_EQ(user.messages().back().text, "Nombre no admitido");
+  EXPECT_EQ(w.snapshot()->focus, "?TDE:NOMBRE");
+  EXPECT_EQ(g_stores, 0);
+  w.type("?TDE:NOMBRE", "Bien");
+  w.press("?OK");
+  user.wait_closed(w);
+  ASSERT_TRUE(runtime::wait_finished(n, std::chrono::seconds(20)));
+  EXPECT_EQ(g_stores, 1);  // through the form's own engine
+  auto& t = db::access<TDE>();
+  t.clear();
+  t.buffer().CODIGO = "H1";
+  ASSERT_EQ(t.fetch("TDELLAVE"), 0);
+  EXPECT_EQ(t.buffer().VALOR, 92240);
+  EXPECT_EQ(t.buffer().CLASE, "K2");
+  EXPECT_EQ(t.buffer().NOMBRE, "Bien");
+}
+
+TEST_F(DeclareTest, AStartThatRefusesEndsTheFormBeforeItOpens) {
+  g_stores = 0;
+  ui::ScriptedDriver user;
+  int response = -1;
+  const int n = runtime::start([&response] {
+    db::access<TDE>().clear();
+    db::access<TDE>().buffer().CODIGO = "NO";
+    runtime::GlobalRequest() = runtime::kChangeRecord;
+    sheets_form();
+    response = runtime::GlobalResponse();
+  });
+  ASSERT_TRUE(runtime::wait_finished(n, std::chrono::seconds(20)));
+  EXPECT_EQ(response, runtime::kRequestCancelled);
+  EXPECT_FALSE(user.is_open(kSheets));
+  EXPECT_TRUE(log.audit_writes.empty());
+  EXPECT_EQ(g_stores, 0);
+}
+
 TEST_F(DeclareTest, MistakesFailWhenTheWindowIsDeclared) {
   const struct {
     const char* name;
@@ -248,6 +407,10 @@ TEST_F(DeclareTest, MistakesFailWhenTheWindowIsDeclared) {
        "?Nada"},
       {"refusal focusing no control",
        [] { ui::FormWindow<TDE>("F").refuse_when([] { return true; }, "x", "?Nada"); }, "?Nada"},
+      {"further right of no field", [] { ui::FormWindow<TDE>("F").rights_pass({{"?Nada"}}); }, "?Nada"},
+      {"field of a misspelt name", [] { ui::FormWindow<TDE>("F").field("NOMBREE", "Nombre :"); }, "NOMBREE"},
+      {"option of a misspelt name", [] { ui::FormWindow<TDE>("F").option("CLASEE", "Clase", {}); }, "CLASEE"},
+      {"calendar of no field", [] { ui::FormWindow<TDE>("F").choose_date("?Nada"); }, "?Nada"},
       {"lookup by an unknown key", [] { ui::lookup(&TCL::CLASE, "TCLLAVE9", [] {}); }, "TCLLAVE9"},
       {"binding of a misspelt field",
        [] {

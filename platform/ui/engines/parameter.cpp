@@ -40,22 +40,44 @@ void ParameterWindow::group(std::string name, std::string text) {
 void ParameterWindow::end_group() { group_.clear(); }
 
 void ParameterWindow::enabled_when(const std::string& control, std::function<bool()> test) {
-  w_[control];  // a control that is not declared throws here
-  enabled_.push_back({control, std::move(test), true});
+  enabled_when({control}, std::move(test));
+}
+
+void ParameterWindow::enabled_when(std::initializer_list<std::string> controls, std::function<bool()> test) {
+  for (const std::string& c : controls) w_[c];  // a control that is not declared throws here
+  rules_.push_back({std::vector<std::string>(controls), std::move(test), false, {}});
+}
+
+void ParameterWindow::shown_when(std::initializer_list<std::string> controls, std::function<bool()> test) {
+  for (const std::string& c : controls) w_[c];
+  rules_.push_back({std::vector<std::string>(controls), std::move(test), true, {}});
 }
 
 void ParameterWindow::shown() {
-  for (EnabledRule& r : enabled_) r.allowed = w_[r.control].enabled();
-  apply_enabled();
-  if (on_shown_) on_shown_();
-  apply_enabled();
+  for (ControlRule& r : rules_) {
+    r.allowed.clear();
+    for (const std::string& c : r.controls) r.allowed.push_back(r.shows ? !w_[c].hidden() : w_[c].enabled());
+  }
+  apply_rules();
+  if (on_shown_) {
+    on_shown_();
+    redisplay();
+  }
+  apply_rules();
 }
 
-void ParameterWindow::apply_enabled() {
-  for (const EnabledRule& r : enabled_) {
-    Control& c = w_[r.control];
-    const bool on = r.allowed && r.test();
-    if (c.enabled() != on) c.enable(on);
+void ParameterWindow::apply_rules() {
+  for (const ControlRule& r : rules_) {
+    const bool holds = r.test();
+    for (std::size_t i = 0; i < r.controls.size(); ++i) {
+      Control& c = w_[r.controls[i]];
+      const bool on = r.allowed[i] && holds;
+      if (r.shows) {
+        if (c.hidden() == on) c.hide(!on);
+      } else if (c.enabled() != on) {
+        c.enable(on);
+      }
+    }
   }
 }
 
@@ -121,7 +143,7 @@ void ParameterWindow::run(Frame* f) {
   while (auto e = w_.next_event()) {
     if (f && f->take_event(*e)) continue;
     if (e->kind == EventKind::Accepted) accepted(e->control);
-    apply_enabled();
+    apply_rules();
     if (close_wanted_) w_.close();
   }
   if (on_close_) on_close_();

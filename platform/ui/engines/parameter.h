@@ -30,11 +30,16 @@
 // button) waits until the process has ended; other input is dropped meanwhile.
 //
 // A control may be enabled by a rule: enabled_when(control, test) is checked when the window has
-// opened and after every event, and never enables a control that the user's rights disabled.
+// opened and after every event, and never enables a control that the user's rights disabled. One
+// rule may hold for several controls (the test then runs once for all of them, so a test that
+// asks the database costs one statement an event). shown_when(controls, test) hides controls while
+// its test fails, checked in the same way, and never shows a control that the rights hid.
 // on_shown(fn) runs once the window is open and the rights applied, before the first event
-// (messages about what the window opens on, first checks).
+// (messages about what the window opens on, first checks); the controls show the variables as
+// on_shown left them.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -169,6 +174,9 @@ class ParameterWindow {
   void on_shown(std::function<void()> fn) { on_shown_ = std::move(fn); }
   // The control is enabled while the test holds, within what the user's rights allow.
   void enabled_when(const std::string& control, std::function<bool()> test);
+  void enabled_when(std::initializer_list<std::string> controls, std::function<bool()> test);
+  // The controls are shown while the test holds, within what the user's rights allow.
+  void shown_when(std::initializer_list<std::string> controls, std::function<bool()> test);
 
   // ---- While a process runs ------------------------------------------------------------------
   void take_values();  // controls -> variables
@@ -233,15 +241,17 @@ class ParameterWindow {
   static void from_text(const std::string& s, I& v) { v = static_cast<I>(number(s)); }
   static long long number(const std::string& s);
 
-  struct EnabledRule {
-    std::string control;
+  // A rule over controls: enabled_when (`shows` false) or shown_when (`shows` true).
+  struct ControlRule {
+    std::vector<std::string> controls;
     std::function<bool()> test;
-    bool allowed = true;  // what the rights left it when the window opened
+    bool shows = false;
+    std::vector<bool> allowed;  // what the rights left each control when the window opened
   };
 
   void place(Control& c);
   void shown();
-  void apply_enabled();
+  void apply_rules();
   Binding* binding(std::string_view control);
   ButtonDecl* button_decl(std::string_view control);
   void run_accepted(std::string_view control);
@@ -251,7 +261,7 @@ class ParameterWindow {
   std::string tab_, group_;
   std::vector<Binding> bindings_;
   std::vector<ButtonDecl> buttons_;
-  std::vector<EnabledRule> enabled_;
+  std::vector<ControlRule> rules_;
   std::function<void()> on_open_, on_close_, on_shown_;
   bool close_wanted_ = false;  // the user closed the window while it ran
   Frame* frame_ = nullptr;

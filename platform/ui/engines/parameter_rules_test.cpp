@@ -14,14 +14,17 @@
 
 namespace {
 
-// Disables "?Vetado" once the window opens, as the user's rights would.
+// Disables "?Vetado" and hides "?Oculto" once the window opens, as the user's rights would.
 class RightsFrame : public ui::Frame {
  public:
   RightsFrame(ui::Window& w, std::string_view) : w_(w) {}
   bool init() { return true; }
   int request() const override { return 0; }
   int run_request(int r) const override { return r; }
-  void after_open() override { w_["?Vetado"].disable(); }
+  void after_open() override {
+    if (w_.has("?Vetado")) w_["?Vetado"].disable();
+    if (w_.has("?Oculto")) w_["?Oculto"].hide();
+  }
   bool take_event(const ui::Event&) override { return false; }
   void kill() override {}
   const std::string& rights_name() const override { return name_; }
@@ -66,6 +69,54 @@ TEST(ParameterWindowRules, EnabledByARuleWithinTheRightsAndAStepOnceShown) {
   EXPECT_FALSE(w.enabled("?Vetado")) << "a rule never enables what the rights disabled";
   w.type("?Fecha", "");
   EXPECT_FALSE(w.enabled("?Accion"));
+  w.press("?Salir");
+  user.wait_closed(w);
+  ASSERT_TRUE(runtime::wait_finished(t, std::chrono::seconds(10)));
+}
+
+// One rule over several controls asks its test once an event; a visibility rule hides and shows
+// its controls with the test, never showing what the rights hid, and a step once shown sees its
+// variables shown.
+TEST(ParameterWindowRules, OneTestForSeveralControlsAndVisibilityWithinTheRights) {
+  ui::ScriptedDriver user;
+  std::atomic<int> asked{0};
+  std::atomic<int> events{0};
+  const int t = runtime::start([&] {
+    core::Text<1> kind;
+    core::Text<2> batch;
+    ui::ParameterWindow p("Visibilidad");
+    p.drop_list(&kind, "?Tipo", "Tipo :", {{"Uno", "A"}, {"Dos", "H"}}).on_accepted([&] { ++events; });
+    p.entry(&batch, "?Lote", "Lote :", "@s2");
+    p.button("?Oculto", "Oculto");
+    p.button("?Uno", "Uno");
+    p.button("?Dos", "Dos");
+    p.close_button("?Salir", "Salir");
+    p.enabled_when({"?Uno", "?Dos"}, [&] {
+      ++asked;
+      return kind == "H";
+    });
+    p.shown_when({"?Lote:Prompt", "?Lote", "?Oculto"}, [&] { return kind == "H"; });
+    p.on_shown([&] { kind = "H"; });
+    p.run<RightsFrame>("PRUEBA");
+  });
+  auto w = user.wait("Visibilidad");
+  EXPECT_EQ(w.value("?Tipo"), "H") << "the step once shown is shown";
+  EXPECT_TRUE(w.enabled("?Uno"));
+  EXPECT_TRUE(w.enabled("?Dos"));
+  EXPECT_FALSE(w.hidden("?Lote"));
+  EXPECT_FALSE(w.hidden("?Lote:Prompt"));
+  EXPECT_TRUE(w.hidden("?Oculto")) << "a rule never shows what the rights hid";
+  const int before = asked;
+  w.choose("?Tipo", "Uno");
+  EXPECT_EQ(events, 1);
+  EXPECT_EQ(asked, before + 1) << "one test for the two buttons";
+  EXPECT_FALSE(w.enabled("?Uno"));
+  EXPECT_FALSE(w.enabled("?Dos"));
+  EXPECT_TRUE(w.hidden("?Lote"));
+  EXPECT_TRUE(w.hidden("?Lote:Prompt"));
+  w.choose("?Tipo", "Dos");
+  EXPECT_FALSE(w.hidden("?Lote"));
+  EXPECT_TRUE(w.hidden("?Oculto"));
   w.press("?Salir");
   user.wait_closed(w);
   ASSERT_TRUE(runtime::wait_finished(t, std::chrono::seconds(10)));

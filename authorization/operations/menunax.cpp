@@ -1,0 +1,126 @@
+// RENU:MENUNAX: the choice of type, generation dates and batch, the probe that enables the three
+// buttons, and the calls of the consultation, the classified report and the reversal.
+#include "authorization/operations/menunax.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "authorization/operations/extranax.h"
+#include "authorization/reports/chooser.h"
+#include "data/globals.h"
+#include "data/payroll.h"
+#include "frame/window_frame.h"
+#include "platform/core/text.h"
+#include "platform/db/session.h"
+#include "platform/runtime/thread.h"
+#include "platform/siblings/payroll/nom.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/engines/lookup.h"
+#include "platform/ui/engines/parameter.h"
+
+namespace renu {
+const char* const kOperationsMenuTitle = "Menú de Transacciones para las Novedades de Nómina";
+}  // namespace renu
+
+namespace operations {
+
+Choice Choice::from_globals() { return {glo.TIPO_NV.clip(), glo.F_D, glo.F_H}; }
+
+bool Choice::missing() const { return type.empty() || from <= 0 || to <= 0; }
+
+bool Choice::all_types() const { return core::upper(type) == "T"; }
+
+Probe probe(const Choice& c) {
+  if (c.missing()) return Probe::NotFound;
+  QSqlQuery& q = c.all_types()
+                     ? db::session().prepared("operations:probe-all",
+                                              "SELECT 1 FROM NAX WHERE F_CTROL >= ? AND F_CTROL <= ? LIMIT 1")
+                     : db::session().prepared("operations:probe-type",
+                                              "SELECT 1 FROM NAX WHERE F_CTROL >= ? AND F_CTROL <= ? AND TIPO = ? LIMIT 1");
+  q.bindValue(0, db::to_db(c.from));
+  q.bindValue(1, db::to_db(c.to));
+  if (!c.all_types()) q.bindValue(2, db::to_db(core::Text<1>(c.type)));
+  if (!q.exec()) {
+    const QSqlError e = q.lastError();
+    db::last_error().set(db::kFileSystem, e.databaseText().toStdString(), e.driverText().toStdString());
+    return Probe::Refused;
+  }
+  const bool found = q.next();
+  q.finish();
+  return found ? Probe::Found : Probe::NotFound;
+}
+
+}  // namespace operations
+
+namespace renu {
+
+void MENUNAX() {
+  ui::ParameterWindow p(kOperationsMenuTitle);
+  ui::Window& w = p.window();
+  p.drop_list(&glo.TIPO_NV, "?GLO:TIPO_NV", "Tipo de Novedades :",
+              {{"Ausencias", "A"}, {"Incapacidades", "I"}, {"Vacaciones", "V"}, {"Horas Extras", "H"},
+               {"Prestamos", "P"}, {"Todas", "T"}});
+  p.entry(&glo.F_D, "?GLO:F_D", "Desde", "@d6.");
+  p.calendar("?BUTTON9", &glo.F_D, "?GLO:F_D");
+  w.prompt("?STRING1", "Fecha de Generación :");
+  p.entry(&glo.F_H, "?GLO:F_H", "Hasta", "@D6.");
+  p.calendar("?BUTTON10", &glo.F_H, "?GLO:F_H");
+  p.entry(&glo.ENVIO_, "?GLO:ENVIO_", "Envio o Lote :", "@s2");
+  p.button("?CALLLOOKUP", "...");
+  p.button("?BUTTON5", "Consulta de Novedades", [] { SLCNAXFEC(); });
+  p.button("?BUTTON7", "Informe de Novedades", [] { WINCLANAX(); });
+  // The reversal lives on its own and reads the choice when its own button is pressed.
+  p.button("?BUTTON6", "Extracción Novedades", [] { runtime::start([] { EXTRANAX(); }, 25000); });
+  p.close_button("?CLOSE", "Salir");
+
+  // The batch only for overtime and all types, and then it must be given.
+  auto batch_wanted = [] {
+    const std::string t = glo.TIPO_NV.upper();
+    return t == "H" || t == "T";
+  };
+  p.shown_when({"?GLO:ENVIO_:Prompt", "?GLO:ENVIO_", "?CALLLOOKUP"}, batch_wanted);
+  auto batch_rule = [&w, batch_wanted] { w["?GLO:ENVIO_"].set_required(batch_wanted()); };
+
+  // A refused probe is told once, until a probe is taken again.
+  bool refusal_told = false;
+  p.enabled_when({"?BUTTON5", "?BUTTON7", "?BUTTON6"}, [&refusal_told] {
+    switch (operations::probe(operations::Choice::from_globals())) {
+      case operations::Probe::Found:
+        refusal_told = false;
+        return true;
+      case operations::Probe::NotFound:
+        refusal_told = false;
+        return false;
+      case operations::Probe::Refused:
+        if (!refusal_told) {
+          refusal_told = true;
+          const db::ErrorState& e = db::last_error();
+          ui::Dialogs::stop(e.text + " NAX " + e.file_error);
+        }
+        return false;
+    }
+    return false;
+  });
+  p.on_shown([batch_rule] {
+    glo.TIPO_NV = "A";
+    batch_rule();
+  });
+  ui::ParameterWindow::Decl(p, "?GLO:TIPO_NV").on_accepted(batch_rule);
+
+  ui::Lookup<data::ENV> env;
+  env.control = "?GLO:ENVIO_";
+  env.key = "ENVLLAVE";
+  env.prime = [](data::ENV& e, const std::string& v) { e.ENVIO = v; };
+  env.code = [](const data::ENV& e) { return e.ENVIO.str(); };
+  env.browse = [] { nom::BRWENV(); };
+  ui::ParameterWindow::Decl(p, "?GLO:ENVIO_").on_accepted([&p, &w, env] {
+    ui::validate_lookup(w, p.frame(), env);
+    glo.ENVIO_ = w["?GLO:ENVIO_"].value();
+  });
+  ui::ParameterWindow::Decl(p, "?CALLLOOKUP").on_accepted([&p, &w, env] {
+    if (ui::lookup_button(w, p.frame(), env)) glo.ENVIO_ = w["?GLO:ENVIO_"].value();
+  });
+  p.run<frame::WindowFrame>("RENU:MENUNAX");
+}
+
+}  // namespace renu
