@@ -70,8 +70,9 @@ bool in_first_pass(const std::string& control) {
 
 // One control of the layout, declared where the layer stands (tab or group).
 void declare(NoveltyWindow& f, const FieldLayout& l) {
-  if (l.kind == FieldKind::Display) {
+  if (l.kind == FieldKind::Display && l.field.empty()) {
     f.display(l.control, l.picture, l.shows, l.prompt);
+    f[l.control].set_beside(l.beside);
     if (!l.tip.empty()) f[l.control].set_tip(l.tip);
     return;
   }
@@ -80,6 +81,8 @@ void declare(NoveltyWindow& f, const FieldLayout& l) {
                      : l.kind == FieldKind::DropList ? f.drop_list(l.field, l.prompt, l.items, o)
                                                      : f.field(l.field, l.prompt, o);
   d.history();
+  if (l.kind == FieldKind::Display) d.entry().set_read_only();
+  if (l.beside) d.beside();
   if (!in_first_pass(l.control)) d.no_right();
   if (!l.tip.empty()) d.entry().set_tip(l.tip);
   if (!l.lookup.empty()) d.button(l.lookup);

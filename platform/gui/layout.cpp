@@ -114,7 +114,11 @@ int WindowView::lay_out(QWidget* host, const std::string& parent) {
     auto* cell = new QHBoxLayout;
     cell->setSpacing(4);
     cell->addWidget(field, wide ? 1 : 0);
-    while (k + 1 < end && views_[kids[k + 1]]->st->kind == ControlKind::Button && small_button(*views_[kids[k + 1]]->st)) {
+    // Small buttons, and fields laid out beside the one before them, share its row.
+    const auto shares_row = [&](const ControlState& n) {
+      return (n.kind == ControlKind::Button && small_button(n)) || (n.beside && field_kind(n.kind));
+    };
+    while (k + 1 < end && shares_row(*views_[kids[k + 1]]->st)) {
       ++k;
       cell->addWidget(make(kids[k]));
     }

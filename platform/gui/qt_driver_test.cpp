@@ -523,6 +523,48 @@ TEST_F(QtDriverTest, ListsShowColumnsGroupsColoursAndTreeLevels) {
   EXPECT_TRUE(until([&] { return driver_->window("Novedades por Empleado") == nullptr; }));
 }
 
+// ---- Controls sharing a row ----------------------------------------------------------------------
+
+void shared_row() {
+  ui::Window w("Fila compartida");
+  w.prompt("?Prompt1", "Periodo :");
+  w.entry("?Ano", "@s4", "2026");
+  w.entry("?Mes", "@s2", "04").set_beside();
+  w.entry("?Periodo", "@s2", "01").set_beside();
+  w.button("?Buscar", "...");
+  w.prompt("?Prompt2", "Valor :");
+  w.entry("?Valor", "@n-13.2", "0");
+  w.button("?OK", "Aceptar");
+  while (auto e = w.next_event())
+    if (e->kind == EventKind::Accepted && e->control == "?OK") w.close();
+}
+
+TEST_F(QtDriverTest, FieldsBesideTheOneBeforeAndSmallButtonsShareItsRow) {
+  runtime::start([] { shared_row(); });
+  QWidget* top = wait_window("Fila compartida");
+  ASSERT_TRUE(top);
+  auto* ano = control<QLineEdit>(top, "?Ano");
+  auto* mes = control<QLineEdit>(top, "?Mes");
+  auto* periodo = control<QLineEdit>(top, "?Periodo");
+  auto* buscar = control<QPushButton>(top, "?Buscar");
+  auto* valor = control<QLineEdit>(top, "?Valor");
+  auto* ok = control<QPushButton>(top, "?OK");
+  ASSERT_TRUE(ano && mes && periodo && buscar && valor && ok);
+  ASSERT_TRUE(until([&] { return ano->isVisible() && ano->width() > 0; }));
+  const auto at = [top](QWidget* w) { return w->mapTo(top, w->rect().center()); };
+  // Month, period and the button follow the year on its row, left to right; the next field does not.
+  for (QWidget* w : std::initializer_list<QWidget*>{mes, periodo, buscar})
+    EXPECT_LE(std::abs(at(w).y() - at(ano).y()), 4) << w->objectName().toStdString();
+  EXPECT_LT(at(ano).x(), at(mes).x());
+  EXPECT_LT(at(mes).x(), at(periodo).x());
+  EXPECT_LT(at(periodo).x(), at(buscar).x());
+  EXPECT_GT(at(valor).y(), at(ano).y() + ano->height() / 2);
+  EXPECT_LT(buscar->width(), ok->width()) << "a \"...\" button is only as wide as its text";
+  ASSERT_TRUE(top->grab().save(QString::fromStdString(screenshots() + "/shared_row.png")));
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_TRUE(until([&] { return driver_->window("Fila compartida") == nullptr; }));
+}
+
 // ---- Two threads, each with its own message box -----------------------------------------------
 
 void asker(const std::string& title, Journal& j) {

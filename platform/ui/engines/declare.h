@@ -70,7 +70,8 @@
 //   f.on("?CallLookup", [&f] { ... f.refresh(); });
 //   f.run<frame::WindowFrame>("RENU:FRMX");
 //
-// A field declared with an empty prompt text has no prompt control. A field may be named by its
+// A field declared with an empty prompt text has no prompt control; beside() lays its entry out on
+// the row of the control before it (a month beside its year). A field may be named by its
 // name instead of its member (forms declared from tables of controls). rule() adds a check of
 // "Aceptar" that shows its own message and answers the control at fault.
 //
@@ -391,6 +392,11 @@ class FieldDecl {
     place(w_->button(button, "..."));
     button_ = std::move(button);
     choose_ = std::move(choose);
+    return *this;
+  }
+  // The entry is laid out on the row of the control declared before it.
+  FieldDecl& beside() {
+    (*w_)[entry_].set_beside();
     return *this;
   }
   // A calendar button beside a date's entry: the day chosen becomes the field's value.

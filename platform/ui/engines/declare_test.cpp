@@ -144,7 +144,7 @@ void sheets_form() {
     f["?Aviso"].set_value("doblado");
     f.refresh();
   });
-  f.field("NOMBRE", "Nombre :").no_right();  // by its name, as forms declared from tables do
+  f.field("NOMBRE", "Nombre :").no_right().beside();  // by its name, as forms declared from tables do
   f.rule([] {
     if (core::clip(db::buf<TDE>().NOMBRE.str()) != "MAL") return std::string();
     ui::Dialogs::message("Nombre no admitido");
@@ -317,6 +317,8 @@ TEST_F(DeclareTest, SheetsGroupsOptionsDisplaysCalendarsAndFurtherRightsPasses) 
   EXPECT_EQ(w.text("?Clase:Texto:Prompt"), "Clase elegida :");
   EXPECT_EQ(w.value("?Clase:Texto"), "Clase ");  // shown when the window opens
   EXPECT_FALSE(w.has("?TDE:CLASE:Prompt"));     // the option's caption names it
+  EXPECT_TRUE(w.control("?TDE:NOMBRE").beside);
+  EXPECT_FALSE(w.control("?tde:valor:2").beside);
   // The first pass: each field's entry, prompt and buttons; the further pass as declared, one
   // name governing both entries of the value.
   ASSERT_EQ(log.passes.size(), 2u);
