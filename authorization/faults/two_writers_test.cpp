@@ -34,7 +34,8 @@ const core::Date kDates[2] = {date_mdy(3, 20, 2026), date_mdy(3, 21, 2026)};
 struct Told {
   int approved_by = -1, generated_by = -1;
   int approvals = 0, generations = 0;
-  int refused = 0;  // refusals reported, with their reason
+  int refused = 0;                  // refusals reported, with their reason
+  std::vector<std::string> reasons;  // the reasons
   std::string control;
 };
 
@@ -71,6 +72,7 @@ class TwoWritersTest : public ::testing::Test {
           EXPECT_NE(reason, "") << number << ": a refused approval without its reason";
           ++refusals;
           ++t.refused;
+          t.reasons.push_back(reason);
         } else {
           EXPECT_EQ(outcome, static_cast<int>(Approval::DecidedElsewhere)) << l;
         }
@@ -87,6 +89,7 @@ class TwoWritersTest : public ::testing::Test {
           EXPECT_NE(reason, "") << number << ": a failed generation without its reason";
           ++refusals;
           ++t.refused;
+          t.reasons.push_back(reason);
         } else {
           EXPECT_EQ(outcome, static_cast<int>(Outcome::PassedOver)) << l;
         }
@@ -222,6 +225,8 @@ TEST_F(TwoWritersTest, AClerkHeldUpBeyondTheWaitIsToldAndNothingOfHisIsHalfWritt
     SCOPED_TRACE(held[i]);
     const Told& t = told[held[i]];
     EXPECT_GE(t.refused, 1) << "held up, yet not refused";
+    for (const std::string& r : t.reasons)
+      EXPECT_NE(r.find("lock"), std::string::npos) << "the reason is the hold: " << r;
     EXPECT_EQ(t.approved_by, -1);
     EXPECT_EQ(t.generated_by, -1);
     data::NAX n;

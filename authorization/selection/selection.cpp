@@ -70,7 +70,7 @@ Approval approve_handed_novelty(core::Date date) {
   const bool ok = q.exec();
   const int touched = ok ? q.numRowsAffected() : 0;
   if (!ok) {
-    const QSqlError e = q.lastError();
+    const QSqlError e = db::session().error_of(q);
     db::last_error().set(db::kFileSystem, e.databaseText().toStdString(), e.nativeErrorCode().toStdString());
   }
   q.finish();
