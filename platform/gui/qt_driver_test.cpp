@@ -863,6 +863,52 @@ TEST_F(QtDriverTest, ClipboardOfProceduresIsTheDesktopOne) {
 
 // ---- Pure conversions --------------------------------------------------------------------------
 
+// ---- Layout ----------------------------------------------------------------------------------
+
+// A lookup button declared after the window's last entry stays beside it, also when only action
+// buttons follow it and it is shown later; the action buttons go to the bottom row.
+TEST_F(QtDriverTest, ALookupButtonBeforeTheClosingButtonsStaysBesideItsEntry) {
+  runtime::start([] {
+    ui::Window w("Lote");
+    w.prompt("?Prompt1", "Desde :");
+    w.entry("?Desde", "@d6.", "0");
+    w.button("?Calendario", "...");
+    w.prompt("?Prompt2", "Envio o Lote :");
+    w.entry("?Lote", "@s2", "01").hide();
+    w.button("?Buscar", "...").hide();
+    w.button("?Consulta", "Consulta de Novedades");
+    w.button("?Salir", "Salir");
+    while (auto e = w.next_event()) {
+      if (e->kind != EventKind::Accepted) continue;
+      if (e->control == "?Consulta") {
+        w["?Lote"].unhide();
+        w["?Buscar"].unhide();
+      }
+      if (e->control == "?Salir") w.close();
+    }
+  });
+  QWidget* top = wait_window("Lote");
+  ASSERT_TRUE(top);
+  QTest::mouseClick(control<QPushButton>(top, "?Consulta"), Qt::LeftButton);
+  QWidget *lote = nullptr, *buscar = nullptr;
+  ASSERT_TRUE(until([&] {
+    lote = driver_->control(top, "?Lote");
+    buscar = driver_->control(top, "?Buscar");
+    return lote && buscar && lote->isVisible() && buscar->isVisible();
+  }));
+  auto middle = [top](QWidget* w) { return w->mapTo(top, w->rect().center()); };
+  QWidget* consulta = driver_->control(top, "?Consulta");
+  QWidget* salir = driver_->control(top, "?Salir");
+  EXPECT_EQ(middle(buscar).y(), middle(lote).y()) << "beside its entry";
+  EXPECT_GT(middle(buscar).x(), middle(lote).x());
+  EXPECT_GT(middle(consulta).y(), middle(buscar).y()) << "the action buttons below";
+  EXPECT_EQ(middle(consulta).y(), middle(salir).y());
+  EXPECT_GE(consulta->width(), consulta->sizeHint().width()) << "not squeezed";
+  ASSERT_TRUE(top->grab().save(QString::fromStdString(screenshots() + "/lookup_beside_entry.png")));
+  QTest::mouseClick(control<QPushButton>(top, "?Salir"), Qt::LeftButton);
+  EXPECT_TRUE(until([&] { return driver_->open_windows() == 0; }));
+}
+
 TEST(QtDialogHelpers, DayNumbersFiltersAndLineBreaks) {
   EXPECT_EQ(gui::date_of(4), QDate(1801, 1, 1));
   EXPECT_FALSE(gui::date_of(0).isValid());
