@@ -403,19 +403,7 @@ TEST_F(StructureSalaryTest, TheNewSalaryRowKeepsAnHourlySalaryAndPartTimeHours) 
 
 // Makes the database refuse one kind of write to a table.
 void refuse(db::testing::TestDatabase& tdb, const std::string& table, const std::string& op) {
-  const std::string name = "refuse_" + table + "_" + op;
-  if (tdb.postgres()) {
-    ASSERT_TRUE(tdb.session().exec("CREATE FUNCTION " + name +
-                                   "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$"))
-        << tdb.session().error().file_error;
-    ASSERT_TRUE(tdb.session().exec("CREATE TRIGGER " + name + " BEFORE " + op + " ON " + table +
-                                   " FOR EACH ROW EXECUTE FUNCTION " + name + "()"))
-        << tdb.session().error().file_error;
-  } else {
-    ASSERT_TRUE(tdb.session().exec("CREATE TRIGGER " + name + " BEFORE " + op + " ON " + table +
-                                   " BEGIN SELECT RAISE(ABORT, 'refused'); END"))
-        << tdb.session().error().file_error;
-  }
+  ASSERT_TRUE(db::testing::refuse(tdb.session(), table, op)) << tdb.session().error().file_error;
 }
 
 // Another generation, on another connection, writes the employee's row of the same date after this

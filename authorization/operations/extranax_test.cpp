@@ -88,16 +88,7 @@ const std::int32_t kGenerated = date_mdy(3, 18, 2026);
 
 // Makes a statement on a table fail from now on, on either back end.
 void refuse(db::testing::TestDatabase& tdb, const char* table, const char* event) {
-  const std::string t = table, e = event;
-  if (tdb.connection().backend == db::Backend::Sqlite) {
-    ASSERT_TRUE(tdb.session().exec("CREATE TRIGGER refuse_" + t + " BEFORE " + e + " ON " + t +
-                                   " BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-  } else {
-    ASSERT_TRUE(tdb.session().exec("CREATE OR REPLACE FUNCTION refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
-                                   "'refused'; END $$ LANGUAGE plpgsql"));
-    ASSERT_TRUE(tdb.session().exec("CREATE TRIGGER refuse_" + t + " BEFORE " + e + " ON " + t +
-                                   " FOR EACH ROW EXECUTE FUNCTION refuse()"));
-  }
+  ASSERT_TRUE(db::testing::refuse(tdb.session(), table, event)) << tdb.session().error().file_error;
 }
 
 class ReversalTest : public ::testing::Test {
