@@ -1,3 +1,11 @@
+#include <QGuiApplication>
+
 #include "bench/ratio.h"
 
-int main(int argc, char** argv) { return bench::run(argc, argv); }
+int main(int argc, char** argv) {
+  // The report engine measures its texts with the toolkit's fonts, as the desktop host does.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int qt_argc = 1;
+  QGuiApplication app(qt_argc, argv);
+  return bench::run(argc, argv);
+}

@@ -1,16 +1,29 @@
 // The browse engine over tables of 10^3, 10^5 and 10^6 rows: opening on the first page, Page Down
 // and a locator jump, beside the same page statement run through one prepared query. The statement
 // the floor runs is the one the browse last sent, so both read the same rows.
+//
+// Then the novelty browse RENU:BRWNAX itself over the shared novelty table of 10^3 to 10^6 rows, as
+// the clerk opens it from the tree: its thread started, the window open on its first page and five
+// Page Downs, beside the browse's own page statements (the first page, then each next page from the
+// last row's key) run through the database's library, six pages of rows read.
 #include <unistd.h>
 
 #include <QSqlQuery>
 #include <QVariant>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "bench/novelty_data.h"
 #include "bench/ratio.h"
+#include "bench/raw_pg.h"
+#include "bench/raw_sqlite.h"
+#include "data/nax.h"
+#include "novelties/registration/registration.h"
+#include "platform/runtime/thread.h"
+#include "platform/ui/scripted_driver.h"
 #include "platform/db/session.h"
 #include "platform/ui/engines/browse.h"
 #include "platform/ui/window.h"
@@ -81,7 +94,117 @@ int read_page(QSqlQuery& q, const std::string& from_key) {
   return n;
 }
 
+// ---- The novelty browse ------------------------------------------------------------------------
+
+using bench::Backend;
+using namespace std::chrono_literals;
+constexpr int kScreens = 6;  // the first page and five Page Downs
+
+// The shared table, and the clerk allowed on the browse.
+const db::ConnectionSpec& novelty_table(Backend b, long n) {
+  const db::ConnectionSpec& c = bench::novelties(b, n);
+  bench::log_in_clerk(c, {"Renu:BrwNAX", "Renu:FrmNAX"});
+  return c;
+}
+
+// The browse's statements of its first and of a next page, as it sent them.
+struct Statements {
+  std::string first, next;
+};
+std::map<std::string, Statements>& statements() {
+  static auto* s = new std::map<std::string, Statements>;
+  return *s;
+}
+
+void module_novelty_browse(benchmark::State& s, Backend b) {
+  const db::ConnectionSpec& c = novelty_table(b, s.range(0));
+  ui::ScriptedDriver user(120s);
+  Statements seen;
+  bench::MemoryWatch memory;
+  for (auto _ : s) {
+    bench::log_in_clerk(c, {});
+    const int t = runtime::start([] { renu::BRWNAX(); });
+    auto w = user.wait(novelties::kNoveltyBrowseTitle);
+    user.settle();
+    seen.first = novelties::open_browse_statement();
+    for (int i = 1; i < kScreens; ++i) w.key(ui::browse_key::PageDown);
+    seen.next = novelties::open_browse_statement();
+    if (w.rows("?Browse:1").empty()) s.SkipWithError("empty page");
+    s.PauseTiming();
+    w.close();
+    user.wait_closed(w);
+    runtime::wait_finished(t, 60s);
+    s.ResumeTiming();
+  }
+  memory.done(s);
+  statements()[std::string(bench::backend_name(b)) + std::to_string(s.range(0))] = seen;
+}
+
+
+void raw_novelty_browse(benchmark::State& s, Backend b) {
+  const db::ConnectionSpec& c = novelty_table(b, s.range(0));
+  const auto it = statements().find(std::string(bench::backend_name(b)) + std::to_string(s.range(0)));
+  if (it == statements().end() || it->second.next.empty()) {
+    s.SkipWithError("the browse's statements were not seen");
+    for (auto _ : s) {
+    }
+    return;
+  }
+  // The key of the first tab, the order of the pages: the values of its columns in the last row
+  // read are the next page's parameters.
+  const auto& def = data::NAX::def();
+  std::vector<int> key;
+  for (const auto& f : def.key("NAXLLAVE")->fields) key.push_back(def.field_index(f));
+  std::unique_ptr<bench::RawSqlite> lite;
+  std::unique_ptr<bench::RawPg> pg;
+  sqlite3_stmt *first = nullptr, *next = nullptr;
+  if (b == Backend::Sqlite) {
+    lite = std::make_unique<bench::RawSqlite>(c.path);
+    first = lite->prepare(it->second.first);
+    next = lite->prepare(it->second.next);
+  } else {
+    pg = std::make_unique<bench::RawPg>(c.schema);
+    pg->prepare("first", bench::pg_marks(it->second.first), 0);
+    pg->prepare("next", bench::pg_marks(it->second.next), static_cast<int>(key.size()));
+  }
+  std::vector<std::string> row, from;
+  for (auto _ : s) {
+    from.clear();
+    int rows = 0;
+    for (int screen = 0; screen < kScreens; ++screen) {
+      if (lite) {
+        sqlite3_stmt* q = screen == 0 ? first : next;
+        for (std::size_t k = 0; k < from.size(); ++k) bench::RawSqlite::text(q, static_cast<int>(k + 1), from[k]);
+        while (sqlite3_step(q) == SQLITE_ROW) {
+          bench::RawSqlite::read(q, row);
+          ++rows;
+        }
+        sqlite3_reset(q);
+      } else {
+        std::vector<const char*> p;
+        for (const auto& v : from) p.push_back(v.c_str());
+        PGresult* r = PQexecPrepared(pg->conn, screen == 0 ? "first" : "next", static_cast<int>(p.size()), p.data(),
+                                     nullptr, nullptr, 0);
+        for (int i = 0; i < PQntuples(r); ++i) {
+          row.resize(static_cast<std::size_t>(PQnfields(r)));
+          for (int k = 0; k < PQnfields(r); ++k) row[static_cast<std::size_t>(k)] = PQgetvalue(r, i, k);
+          ++rows;
+        }
+        PQclear(r);
+      }
+      from.clear();
+      for (int k : key) from.push_back(row[static_cast<std::size_t>(k)]);
+    }
+    if (rows < kScreens) s.SkipWithError("short pages");
+  }
+}
+
 const bool registered = [] {
+  for (Backend b : bench::backends())
+    bench::pair(
+        std::string(bench::backend_name(b)) + ".browse.novelties",
+        [b](benchmark::State& s) { module_novelty_browse(s, b); },
+        [b](benchmark::State& s) { raw_novelty_browse(s, b); }, {1000, 10000, 100000, 1000000});
   const std::initializer_list<long> sizes = {1000, 100000, 1000000};
   bench::pair(
       "browse.page_down",

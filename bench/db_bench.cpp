@@ -15,6 +15,7 @@
 
 #include "bench/ratio.h"
 #include "bench/raw_pg.h"
+#include "bench/raw_sqlite.h"
 #include "data/catalogs.h"
 #include "data/nax.h"
 #include "platform/core/date.h"
@@ -140,24 +141,9 @@ struct Module {
   db::Session::Use use;
 };
 
-struct RawSqlite {
-  explicit RawSqlite(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) throw std::runtime_error("sqlite");
-    exec("PRAGMA journal_mode=WAL");
-    exec("PRAGMA synchronous=NORMAL");
-    sqlite3_busy_timeout(db, 10000);
-  }
-  ~RawSqlite() {
-    for (auto* s : stmts) sqlite3_finalize(s);
-    sqlite3_close(db);
-  }
-  void exec(const std::string& sql) { sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); }
-  sqlite3_stmt* prepare(const std::string& sql) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
-    stmts.push_back(s);
-    return s;
-  }
+// The SQLite floor with values bound and read by their kinds, as the file manager does.
+struct RawSqlite : bench::RawSqlite {
+  using bench::RawSqlite::RawSqlite;
   static void bind(sqlite3_stmt* s, const std::vector<Column>& cols) {
     for (int i = 0; i < static_cast<int>(cols.size()); ++i) {
       const Column& c = cols[static_cast<std::size_t>(i)];
@@ -356,18 +342,6 @@ void register_sqlite(const std::string& t) {
 
 using bench::RawPg;
 
-std::string pg_marks(const std::string& sql) {
-  // "?" placeholders to "$1", "$2", ...
-  std::string out;
-  int n = 0;
-  for (char c : sql) {
-    if (c == '?')
-      out += "$" + std::to_string(++n);
-    else
-      out += c;
-  }
-  return out;
-}
 
 std::vector<std::string> texts(const std::vector<Column>& cols) {
   std::vector<std::string> t;
@@ -386,7 +360,7 @@ template <class R>
 void raw_pg_inserts(benchmark::State& s, bool per_row_commit, const std::string& schema) {
   { Module m(pg_module(schema)); }
   RawPg raw(schema);
-  raw.prepare("ins", pg_marks(insert_text<R>()), static_cast<int>(R::def().fields.size()));
+  raw.prepare("ins", bench::pg_marks(insert_text<R>()), static_cast<int>(R::def().fields.size()));
   std::vector<RowValues> rows;
   for (long i = 0; i < s.range(0); ++i) rows.push_back(row(i));
   for (auto _ : s) {
@@ -414,7 +388,7 @@ void raw_pg_fetch(benchmark::State& s, const std::string& schema) {
   const auto& pk = *R::def().primary();
   std::string where;
   for (const auto& f : pk.fields) where += (where.empty() ? "" : " AND ") + f + " = ?";
-  raw.prepare("fetch", pg_marks("SELECT * FROM " + R::def().name + " WHERE " + where + " LIMIT 1"),
+  raw.prepare("fetch", bench::pg_marks("SELECT * FROM " + R::def().name + " WHERE " + where + " LIMIT 1"),
               static_cast<int>(pk.fields.size()));
   std::vector<RowValues> rows;
   for (long i = 0; i < s.range(0); ++i) rows.push_back(row(i));

@@ -12,6 +12,14 @@
 
 namespace bench {
 
+// A statement's "?" placeholders as "$1", "$2", ... for the PostgreSQL library.
+inline std::string pg_marks(const std::string& sql) {
+  std::string out;
+  int n = 0;
+  for (char c : sql) out += c == '?' ? "$" + std::to_string(++n) : std::string(1, c);
+  return out;
+}
+
 struct RawPg {
   explicit RawPg(const std::string& schema) {
     const db::ConnectionSpec c = db::ConnectionSpec::parse(bench::postgres_connection());

@@ -469,6 +469,7 @@ TableAccess::TableAccess(Session& s, RecordIO& io) : s_(s), io_(io) {
 
 TableAccess::~TableAccess() {
   for (sqlite3_stmt* st : native_cache_) sqlite3_finalize(st);
+  sqlite3_finalize(native_sql_);
 }
 
 template <class MakeText>
@@ -540,6 +541,41 @@ int TableAccess::native_fetch(const KeyDef& k) {
 void TableAccess::native_close_cursor() {
   if (native_cursor_) sqlite3_reset(native_cursor_);
   native_cursor_ = nullptr;
+  native_row_pending_ = false;
+  // The statement of sql() goes: its text is rarely run twice.
+  sqlite3_finalize(native_sql_);
+  native_sql_ = nullptr;
+}
+
+// sql() on SQLite: the statement runs on the connection's own handle, and a result's rows are read
+// straight into the buffer. The first step is taken here, so that a statement the database
+// refuses fails at once, as through the toolkit.
+int TableAccess::native_sql(const std::string& text) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(native_, text.c_str(), static_cast<int>(text.size()), &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    return native_fail();
+  }
+  if (!st) {  // blanks or a comment only
+    s_.error().set(kFileSystem, "no statement to run", "");
+    return kFileSystem;
+  }
+  const int rc = sqlite3_step(st);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    const int code = native_fail();
+    sqlite3_finalize(st);
+    return code;
+  }
+  const int columns = sqlite3_column_count(st);
+  rows_affected_ = columns > 0 ? 0 : sqlite3_changes(native_);
+  cursor_columns_ = columns;
+  positional_ = true;
+  native_sql_ = st;
+  native_cursor_ = st;
+  native_row_pending_ = rc == SQLITE_ROW;
+  if (rc == SQLITE_DONE) sqlite3_reset(st);
+  s_.error().clear();
+  return 0;
 }
 
 int TableAccess::native_set(const KeyDef& k, bool from_buffer) {
@@ -555,7 +591,8 @@ int TableAccess::native_set(const KeyDef& k, bool from_buffer) {
 }
 
 int TableAccess::native_next() {
-  const int rc = sqlite3_step(native_cursor_);
+  const int rc = native_row_pending_ ? SQLITE_ROW : sqlite3_step(native_cursor_);
+  native_row_pending_ = false;
   if (rc != SQLITE_ROW) {
     if (rc != SQLITE_DONE) {
       // A read that fails half-way ends the read: the caller sees no more rows and the status says why.
@@ -568,9 +605,11 @@ int TableAccess::native_next() {
     return 1;
   }
   io_.clear();
-  const int n = std::min<int>(sqlite3_column_count(native_cursor_), static_cast<int>(def().fields.size()));
+  const int columns = sqlite3_column_count(native_cursor_);
+  const int n = std::min<int>(columns, static_cast<int>(def().fields.size()));
   for (int i = 0; i < n; ++i) io_.read_native(native_cursor_, i, i);
-  remember_identity();
+  // A statement's rows that lack some of the record's columns leave the identity as it was.
+  if (native_cursor_ != native_sql_ || columns >= static_cast<int>(def().fields.size())) remember_identity();
   s_.error().clear();
   return 0;
 }
@@ -758,9 +797,10 @@ int TableAccess::sql(const SqlText& statement) {
                                           std::to_string(SqlText::capacity) + "; it was not sent");
     return kStatementTooLong;
   }
+  const std::string text = normalize_statement(statement.clipped());
+  if (native_) return native_sql(text);
   auto q = std::make_unique<QSqlQuery>(s_.qdb());
   q->setForwardOnly(cursor_forward_only());
-  const std::string text = normalize_statement(statement.clipped());
   if (!q->exec(QString::fromStdString(text))) return fail_from(*q);
   rows_affected_ = q->isSelect() ? 0 : q->numRowsAffected();
   // The statement's own column count, read once: the record of a result is costly to build.

@@ -186,6 +186,7 @@ class TableAccess {
   int native_set(const KeyDef& k, bool from_buffer);
   int native_next();
   void native_close_cursor();
+  int native_sql(const std::string& text);
   void bind_identity(sqlite3_stmt* st, int first_param);
   void remember_identity();
   void fill_from(const QSqlQuery& q, int columns);
@@ -201,6 +202,9 @@ class TableAccess {
   sqlite3* native_ = nullptr;          // the connection's SQLite handle (SQLite back end only)
   std::vector<sqlite3_stmt*> native_cache_;
   sqlite3_stmt* native_cursor_ = nullptr;  // a cached statement being read by next()
+  // A statement of sql() on the native handle, owned here; its first row already stepped to.
+  sqlite3_stmt* native_sql_ = nullptr;
+  bool native_row_pending_ = false;
   std::vector<QVariant> identity_;     // primary-key values of the current row
   int rows_affected_ = 0;
 };

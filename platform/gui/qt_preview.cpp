@@ -8,6 +8,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <memory>
+#include <optional>
+
+#include "platform/report/render.h"
+#include "platform/report/wmf.h"
 
 namespace gui {
 
@@ -53,8 +57,12 @@ QWidget* show_preview(const ui::DialogRequest& r, QWidget* parent, std::function
       image->setText(QStringLiteral("El informe no tiene páginas"));
       label->setText(QString());
     } else {
-      QPixmap pix((*pages)[*current]);
-      image->setPixmap(pix);
+      // Each page file is played back when it is shown.
+      const std::optional<report::Page> page = report::read_wmf((*pages)[*current].toStdString());
+      if (page)
+        image->setPixmap(QPixmap::fromImage(report::page_image(*page, 96)));
+      else
+        image->setText(QStringLiteral("No se puede leer la página"));
       label->setText(QStringLiteral("Página %1 de %2").arg(*current + 1).arg(n));
     }
     prev->setEnabled(*current > 0);

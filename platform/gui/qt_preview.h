@@ -1,7 +1,7 @@
 #pragma once
-// The print preview of the desktop front end: the report's pages, one at a time from page 1,
-// with page buttons, "Imprimir" (answers OK) and "Cerrar" (answers Cancel). GUI thread only;
-// shown by show_dialog() for a DialogKind::Preview request.
+// The print preview of the desktop front end: the report's page files, one at a time from page 1
+// (each played back when it is shown), with page buttons, "Imprimir" (answers OK) and "Cerrar"
+// (answers Cancel). GUI thread only; shown by show_dialog() for a DialogKind::Preview request.
 #include <QWidget>
 #include <functional>
 

@@ -83,7 +83,11 @@ bool Output::archivo() const { return core::upper(core::clip(destination)) == "A
 bool Output::metafile() const { return core::upper(core::clip(destination)) == "METAFILE"; }
 bool Output::email() const { return core::upper(core::clip(destination)) == "EMAIL"; }
 
-std::string page_number(int n) { return core::format(n, "@n03"); }
+std::string page_number(int n) {
+  // Three digits fill up at page 999: later pages take as many as they need, so that a long
+  // report's pages do not all land in one file named "###".
+  return n < 1000 ? core::format(n, "@n03") : std::to_string(n);
+}
 
 std::string Run::logo(const std::string& built_in) const {
   if (!out_.logo.empty() && QFileInfo(QString::fromStdString(out_.logo)).isFile()) return out_.logo;
@@ -245,7 +249,7 @@ void run(const Member& m) {
   r.report_->finish();
   const std::vector<Page>& pages = r.report_->pages();
   QTemporaryDir folder;
-  std::vector<std::string> files, images;
+  std::vector<std::string> files;
   for (std::size_t i = 0; i < pages.size(); ++i) {
     const std::string file = (folder.path() + "/page" + QString::number(i + 1) + ".wmf").toStdString();
     write_wmf(pages[i], file);
@@ -255,14 +259,9 @@ void run(const Member& m) {
   w.set_timer(0);
   w.hide();
   if (!cancelled && !pages.empty()) {
-    // The preview shows the page files themselves, played back.
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      const std::string png = (folder.path() + "/page" + QString::number(i + 1) + ".png").toStdString();
-      const std::optional<Page> back = read_wmf(files[i]);
-      save_page_image(back ? *back : pages[i], 96, png);
-      images.push_back(png);
-    }
-    if (ui::Dialogs::preview(images, m.title)) {
+    // The preview shows the page files themselves, each played back when it is shown: a report of
+    // thousands of pages is not drawn whole before its first page appears.
+    if (ui::Dialogs::preview(files, m.title)) {
       PrintJob job;
       job.title = m.title;
       job.copies = printer().copies;

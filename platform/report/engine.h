@@ -166,7 +166,7 @@ struct PageStep {
 PageStep process_preview_pages(const std::vector<std::string>& page_files, const Output& out,
                                const std::string& geometry, const std::string& procedure, bool cancelled);
 
-// "001" ... : the three digits of FORMAT(n, @n03).
+// "001" ... "999": the three digits of FORMAT(n, @n03); from page 1000 on, all the digits.
 std::string page_number(int n);
 
 }  // namespace report

@@ -298,6 +298,40 @@ TEST_F(EngineTest, AnEmptyOrMissingPageFileTakesNoNumber) {
   EXPECT_TRUE(report::process_preview_pages({a}, out, kGeometry, "Renu:RptPrueba", false).copies.empty());
 }
 
+// A report of more than 999 pages keeps every page in a file of its own.
+TEST_F(EngineTest, PagesPastTheNineHundredNinetyNinthKeepTheirOwnFiles) {
+  const struct {
+    int n;
+    const char* name;
+  } cases[] = {{1, "001"}, {42, "042"}, {999, "999"}, {1000, "1000"}, {12345, "12345"}};
+  for (const auto& c : cases) EXPECT_EQ(report::page_number(c.n), c.name) << c.n;
+
+  std::vector<std::string> files;
+  for (int n = 1; n <= 1001; ++n) {
+    report::Page p;
+    p.text(0, 0, 100, 100, "Pagina " + std::to_string(n));
+    files.push_back((dir.path() + "/p" + QString::number(n) + ".wmf").toStdString());
+    ASSERT_TRUE(report::write_wmf(p, files.back()));
+  }
+  report::Output out;
+  out.destination = "MetaFile";
+  out.base = base;
+  const report::PageStep step = report::process_preview_pages(files, out, kGeometry, "Renu:RptPrueba", false);
+  ASSERT_EQ(step.copies.size(), 1001u);
+  const std::vector<std::string> list = lines_of(base + ".vub");
+  ASSERT_EQ(list.size(), 1002u);
+  EXPECT_EQ(list[999], base + "999.wmf");
+  EXPECT_EQ(list[1000], base + "1000.wmf");
+  EXPECT_EQ(list[1001], base + "1001.wmf");
+  for (int n : {999, 1000, 1001}) {
+    const auto page = report::read_wmf(base + report::page_number(n) + ".wmf");
+    ASSERT_TRUE(page) << n;
+    bool own = false;
+    for (const auto& it : page->items) own = own || it.text == "Pagina " + std::to_string(n);
+    EXPECT_TRUE(own) << "page " << n << " holds its own page";
+  }
+}
+
 TEST_F(EngineTest, ArchivoStartsEmptyAndTakesTheMembersLines) {
   {
     std::ofstream old(base + ".peq");

@@ -32,9 +32,9 @@ class Dialogs {
   // The file picker: the path chosen, or empty when cancelled.
   static std::string file(const std::string& caption, const std::string& folder = {},
                           const std::string& filter = {}, bool save = false);
-  // The print preview of a report's pages (page images, in order), from page 1: true when the user
+  // The print preview of a report's pages (page files, in order), from page 1: true when the user
   // chose to print them, false when the preview was closed (also with no one to answer).
-  static bool preview(const std::vector<std::string>& page_images, const std::string& caption = {});
+  static bool preview(const std::vector<std::string>& page_files, const std::string& caption = {});
   // A pop-up menu at the mouse: the result of the item chosen, or 0.
   static int popup(const std::vector<MenuItem>& items);
   // Any dialog: fills id, thread and owner, asks the driver and waits for its answer.

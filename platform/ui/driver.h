@@ -98,7 +98,7 @@ struct DialogRequest {
   std::string folder, filter;  // file picker; filter like "Textos|*.txt|Todos|*.*"
   bool save = false;           // file picker: choosing a file to write
   std::vector<MenuItem> items;  // pop-up menu
-  std::vector<std::string> pages;  // print preview: the page images (PNG files), in page order
+  std::vector<std::string> pages;  // print preview: the page files (WMF), in page order
 };
 using DialogPtr = std::shared_ptr<const DialogRequest>;
 
