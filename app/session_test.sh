@@ -5,7 +5,8 @@
 #   2. the tree menu stays up; "Clase de Novedades" opens the class browse;
 #   3. Down is pressed past the first screen and the row reached is deleted; Ctrl+End goes to the
 #      last row, which is deleted too; the database then lacks exactly those two classes;
-#      every window a procedure opens is drawn at once and stands over the window it came from;
+#      every window a procedure opens is drawn at once and stands over the window it came from,
+#      and when it closes, the window it came from has the keyboard again;
 #   4. the browse and the tree are closed and the program ends with status 0;
 #   5. started again, three wrong passwords end the program, with status 0 and no tree.
 # Screenshots of every step are left in OUT for a person to look at.
@@ -79,6 +80,14 @@ gone() {
   fail "window '$1' did not close"
 }
 focus() { timeout 10 xdotool windowfocus --sync "$1" || fail "window $1 takes no focus"; }
+# The window has the keyboard by itself (nobody gave it the focus from outside).
+has_keyboard() {
+  for _ in $(seq 50); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "window $1 does not have the keyboard; $(xdotool getwindowfocus getwindowname 2>/dev/null) has it"
+}
 # Where a window is: X Y WIDTH HEIGHT.
 geometry() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
@@ -145,6 +154,7 @@ delete_row() {
   focus "$ask"
   keys alt+s
   gone '^Registro de Clases de Novedades de Nómina$'
+  has_keyboard "$1"  # the user types on in the browse, without a click
 }
 
 # ---- 1. first administrator, login -------------------------------------------------------------
@@ -173,6 +183,30 @@ gone '^Ingreso al Sistema de Autorizaciones$'
 sleep 1
 kill -0 "$kovi_pid" 2>/dev/null || fail "the program ended after the login"
 shot tree
+
+# ---- 2b. the salary and structure browse and its form ----------------------------------------------
+focus "$tree"
+keys alt+e
+typing 'Cambio Salario'
+keys Return
+salaries=$(window '^Autorización de Salario y Estructura Administrativa$')
+opened_over "$salaries" "$tree"
+shot structure-browse
+focus "$salaries"
+keys Insert
+form=$(window '^Registro de Novedades de Nomina$')
+opened_over "$form" "$salaries"
+focus "$form"
+sleep 0.3
+typing 1001; keys Tab
+sleep 0.5
+shot structure-form
+keys Escape
+gone '^Registro de Novedades de Nomina$'
+focus "$salaries"
+keys Escape
+gone '^Autorización de Salario y Estructura Administrativa$'
+
 focus "$tree"
 keys alt+e
 typing 'Clase de'

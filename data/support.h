@@ -45,8 +45,10 @@ KOVI_RECORD(CNS, CNS_FIELDS, KOVI_KEY(CNSLLAVE, "MODULO", true))
   F(VALOR_RELACION, double)            \
   F(TIPO_SALARIO, core::Text<1>)       \
   F(DETALLE_SALARIO, core::Text<12>)
+// One row per employee and date of change: a second generation of the same date, on another
+// connection, is refused instead of leaving two current salaries for one day.
 KOVI_RECORD(HSL, HSL_FIELDS, KOVI_KEY(HSLLLAVE, "CNSHSL", true),
-            KOVI_KEY(HSLLLAVE1, "EMPLEADO,F_AUMENTO", false))
+            KOVI_KEY(HSLLLAVE1, "EMPLEADO,F_AUMENTO", true))
 
 #define WDUM_FIELDS(F) F(CUENTA, double)
 KOVI_RECORD(WDUM, WDUM_FIELDS)

@@ -140,6 +140,7 @@ void test_form(Outcome* run) {
 struct BrowseOptions {
   int page = 4;
   bool self_service = false;
+  bool follow = false;  // "?Loc:Actual" shows the highlighted row's code
 };
 
 // The browse over TBR: two tabs (by code, by group), the group's name joined, rows whose
@@ -179,6 +180,10 @@ void test_browse(Outcome* run, BrowseOptions opt) {
   });
   b.set_update_form([run] { test_form(run); });
   if (opt.self_service) b.set_self_service("TBR");
+  if (opt.follow) {
+    w.entry("?Loc:Actual", "@s8");
+    b.set_on_highlight([&w] { w["?Loc:Actual"].set_value(db::buf<TBR>().CODIGO.str()); });
+  }
   run->live = &b;
   run->response = b.run();
   run->live = nullptr;
@@ -336,6 +341,27 @@ TEST_F(EnginesTest, PagesTabsLocatorsAndRowTest) {
   w.press("?Close");
   finished(n);
   EXPECT_EQ(run.response, runtime::kRequestCancelled);
+}
+
+TEST_F(EnginesTest, AControlFollowsTheHighlightedRowThroughEveryMove) {
+  ui::ScriptedDriver user;
+  Outcome run;
+  BrowseOptions opt;
+  opt.follow = true;
+  const int n = start_browse(run, opt);
+  auto w = user.wait(kBrowse);
+  EXPECT_EQ(w.value("?Loc:Actual"), "C01") << "the first row as the list opens";
+  w.pick("?Browse:1", 3);
+  EXPECT_EQ(w.value("?Loc:Actual"), "C03");
+  ASSERT_TRUE(w.key(ui::browse_key::PageDown));
+  EXPECT_EQ(w.value("?Loc:Actual"), highlighted_value(w));
+  w.type("?ENF:COD_ENF", "C11");
+  EXPECT_EQ(w.value("?Loc:Actual"), "C11") << "the row the locator found";
+  ASSERT_TRUE(w.key(ui::browse_key::Top));
+  EXPECT_EQ(w.value("?Loc:Actual"), highlighted_value(w));
+  EXPECT_NE(w.value("?Loc:Actual"), "C11");
+  w.press("?Close");
+  finished(n);
 }
 
 TEST_F(EnginesTest, UpdateDispatchCallsTheFormWithEachRequest) {

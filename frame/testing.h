@@ -47,6 +47,16 @@ class ClerkTest : public ::testing::Test {
   db::testing::TestDatabase tdb;
 };
 
+// ---- Rows of a fixture -----------------------------------------------------------------------
+
+// Inserts a row into its table on this thread's session; a refused insert fails the test.
+template <class R>
+void put(const R& r) {
+  auto& f = db::access<R>();
+  f.buffer() = r;
+  ASSERT_EQ(f.insert(), 0) << R::def().name;
+}
+
 // ---- Lists as the user sees them -------------------------------------------------------------
 
 // The stored values of a column (0-based) of every row.

@@ -24,6 +24,7 @@
 #include "novelties/diseases.h"
 #include "novelties/registration/layout.h"
 #include "novelties/registration/registration.h"
+#include "novelties/structure/structure.h"
 #include "platform/runtime/thread.h"
 #include "platform/siblings/security/pux28.h"
 #include "platform/ui/engines/form.h"
@@ -96,6 +97,9 @@ const std::vector<BrowseContract>& browses() {
       {"BRWNAX", renu::BRWNAX, novelties::kNoveltyBrowseTitle, "Renu:BrwNAX", "?Browse:1", 0, "?Select:2", "?Close",
        {"?Insert:3", "?Change:3", "?Delete:3"}, novelties::kFormTitle, {"?NAX:EMPLEADO", "?NAX:TIPO", "?NAX:CLASE"},
        [] { return db::buf<data::NAX>().EMPLEADO.str(); }, false},
+      {"BRWNAXEST", renu::BRWNAXEST, novelties::kStructureBrowseTitle, "Renu:BrwNAXEst", "?Browse:1", 0, "?Select:2",
+       "?Close", {"?Insert:3", "?Change:3", "?Delete:3"}, novelties::kFormTitle,
+       {"?NAX:EMPLEADO", "?NAX:TIPO", "?NAX:CLASE"}, [] { return db::buf<data::NAX>().EMPLEADO.str(); }},
   };
   return b;
 }
@@ -116,6 +120,9 @@ const std::vector<FormContract>& forms() {
        {{"?NAX:EMPLEADO", "1001"}, {"?NAX:CLASE", "01"}, {"?NAX:TIPO", "I"}, {"?NAX:D_INCAPC", "3"},
         {"?NAX:COD_ENF", "A09"}},
        true, "?NAX:EMPLEADO", "?CallLookup", true, count_rows<data::NAX>, false},
+      // The salary and structure form: nothing is required before a type and a class are known.
+      {"FRMNAXEST", renu::FRMNAXEST, novelties::kFormTitle, "NAX", {}, {{"?NAX:EMPLEADO", "1001"}}, true,
+       "?NAX:EMPLEADO", "?CallLookup", true, count_rows<data::NAX>},
   };
   return f;
 }
@@ -126,7 +133,7 @@ class CatalogContract : public frame::testing::ClerkTest {
     ClerkTest::SetUp();
     if (HasFatalFailure()) return;
     for (const char* p : {"Renu:BrwCLX", "Renu:FrmCLX", "Renu:BrwCLXV", "Renu:BrwENF", "Renu:FrmENF", "Renu:BrwGRE",
-                          "Renu:FrmGRE", "Renu:BrwNAX", "Renu:FrmNAX"})
+                          "Renu:FrmGRE", "Renu:BrwNAX", "Renu:FrmNAX", "Renu:BrwNAXEst", "Renu:FrmNAXEst"})
       grant(p);
     put(data::INC{"01", "Enfermedad general"});
     put(data::INC{"02", "Accidente de trabajo"});
@@ -147,6 +154,12 @@ class CatalogContract : public frame::testing::ClerkTest {
     n.TIPO = "I";
     n.CLASE = "01";
     n.COD_ENF = "A09";
+    put(n);
+    n = {};  // and one salary change, which only the salary and structure browse lists
+    n.NUMERO = "202603020800001";
+    n.EMPLEADO = "1001";
+    n.TIPO = "S";
+    n.CLASE = "AUMENTO";
     put(n);
     put(data::VSY{"1", "HABILES", "INDEF", "Industrias"});
   }

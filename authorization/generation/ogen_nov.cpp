@@ -244,7 +244,7 @@ struct Call {
 std::int32_t next_row_number(const char* key, const char* statement) {
   QSqlQuery& q = db::session().prepared(key, statement);
   if (!q.exec() || !q.next()) {
-    const QSqlError e = q.lastError();
+    const QSqlError e = db::session().error_of(q);
     db::last_error().set(db::kFileSystem, e.databaseText().toStdString(), e.nativeErrorCode().toStdString());
     q.finish();
     return 0;
@@ -435,7 +435,7 @@ int stamp(const std::string& number, std::int32_t today) {
   q.bindValue(1, static_cast<int>(core::to_yyyymmdd(today)));
   q.bindValue(2, db::to_db(n.NUMERO));
   if (!q.exec()) {
-    const QSqlError e = q.lastError();
+    const QSqlError e = db::session().error_of(q);
     db::last_error().set(db::kFileSystem, e.databaseText().toStdString(), e.nativeErrorCode().toStdString());
     return -1;
   }

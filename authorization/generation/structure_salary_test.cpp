@@ -403,17 +403,25 @@ TEST_F(StructureSalaryTest, TheNewSalaryRowKeepsAnHourlySalaryAndPartTimeHours) 
 
 // Makes the database refuse one kind of write to a table.
 void refuse(db::testing::TestDatabase& tdb, const std::string& table, const std::string& op) {
-  const std::string name = "refuse_" + table + "_" + op;
+  ASSERT_TRUE(db::testing::refuse(tdb.session(), table, op)) << tdb.session().error().file_error;
+}
+
+// Another generation, on another connection, writes the employee's row of the same date after this
+// one read the history and before it writes its own row.
+void written_meanwhile(db::testing::TestDatabase& tdb) {
+  const std::string row =
+      "INSERT INTO HSL (CNSHSL, EMPLEADO, F_AUMENTO, SALARIO, COD_MOTIVO, TIPO_NOM, HORAS_PARCIAL, VALOR_RELACION, "
+      "TIPO_SALARIO, DETALLE_SALARIO) VALUES (777, NEW.EMPLEADO, NEW.F_AUMENTO, 1, '01', 'MEN', 0, 0, 'N', '')";
   if (tdb.postgres()) {
-    ASSERT_TRUE(tdb.session().exec("CREATE FUNCTION " + name +
-                                   "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$"))
+    ASSERT_TRUE(tdb.session().exec("CREATE FUNCTION meanwhile_hsl() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                   "IF NEW.CNSHSL <> 777 THEN " + row + "; END IF; RETURN NEW; END $$"))
         << tdb.session().error().file_error;
-    ASSERT_TRUE(tdb.session().exec("CREATE TRIGGER " + name + " BEFORE " + op + " ON " + table +
-                                   " FOR EACH ROW EXECUTE FUNCTION " + name + "()"))
+    ASSERT_TRUE(tdb.session().exec("CREATE TRIGGER meanwhile_hsl BEFORE INSERT ON HSL FOR EACH ROW EXECUTE FUNCTION "
+                                   "meanwhile_hsl()"))
         << tdb.session().error().file_error;
   } else {
-    ASSERT_TRUE(tdb.session().exec("CREATE TRIGGER " + name + " BEFORE " + op + " ON " + table +
-                                   " BEGIN SELECT RAISE(ABORT, 'refused'); END"))
+    ASSERT_TRUE(tdb.session().exec("CREATE TRIGGER meanwhile_hsl BEFORE INSERT ON HSL WHEN NEW.CNSHSL <> 777 BEGIN " +
+                                   row + "; END"))
         << tdb.session().error().file_error;
   }
 }
@@ -508,7 +516,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"draw failed after the salary row", 'S', kOldDate, [](DB&) { put(data::CNS{"KOVI", 99'999'999}); },
                     nullptr, "Error al asignar el Número de Control - Revise|", ui::Icon::Exclamation, 99'999'999},
         FailureCase{"stamp refused after the salary row", 'S', kNewDate, [](DB& t) { refuse(t, "NAX", "UPDATE"); },
-                    nullptr, "Error al grabar en NAX - Revise|", ui::Icon::Exclamation}),
+                    nullptr, "Error al grabar en NAX - Revise|", ui::Icon::Exclamation},
+        FailureCase{"salary row of the same date written meanwhile on another connection", 'S', kNewDate,
+                    written_meanwhile, "ERROR CREANDO EL HSL Creates Duplicate Key",
+                    "ERROR CREANDO EL HSL DEL EMPLEADO 1001", ui::Icon::None}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,31 +40,46 @@ void set_error(const QSqlQuery& q) {
 
 std::string sql_date(core::Date d) { return FNSQLFMT(core::format(d.days, glo.FORMATFECHA.clip())); }
 
-// The generated novelties of the choice, in generation-date order; the same statement as the
-// operations menu's probe.
-db::SqlText selection() {
-  db::SqlText st;
-  st << "SELECT * FROM NAX  WHERE  NAX.F_CTROL  >= " << sql_date(glo.F_D) << " AND "
-     << " NAX.F_CTROL <= " << sql_date(glo.F_H);
-  if (core::upper(glo.TIPO_NV.str()) != "T") st << " AND " << " NAX.TIPO      = " << FNSQLFMT(glo.TIPO_NV.str());
-  st << " ORDER BY NAX.F_CTROL";
-  return st;
-}
-
-// Reads the whole selection first, so that no result stays open on the connection while the
-// novelties' transactions run. A choice without a type or a date selects nothing (a day-0 date
-// would otherwise compare as no bound at all on one back end and be refused on the other). False
-// when the statement was refused.
-bool read_selection(std::vector<data::NAX>& rows) {
-  if (Choice::from_globals().missing()) return true;
-  auto& nax = db::access<data::NAX>();
-  if (nax.sql(selection()) != 0) {
-    statement_refused(" NAX ");
-    return false;
+// The generated novelties of the choice, in generation-date order (the number orders a day's
+// rows); the same conditions as the operations menu's probe. It is read a piece at a time, each
+// piece starting after the last row of the one before, so that a run over a long range never holds
+// more than one piece, and no result stays open on the connection while the novelties'
+// transactions run. Reversed novelties leave the selection as they go; the pieces still follow on.
+class Selection {
+ public:
+  explicit Selection(int piece) : piece_(piece < 1 ? 1 : piece) {}
+  // The next piece into `rows`; false when the selection has ended or its statement was refused
+  // (refused() then tells which). A choice without a type or a date selects nothing (a day-0 date
+  // would otherwise compare as no bound at all on one back end and be refused on the other).
+  bool next(std::vector<data::NAX>& rows) {
+    rows.clear();
+    if (ended_ || Choice::from_globals().missing()) return false;
+    db::SqlText st;
+    st << "SELECT * FROM NAX  WHERE  NAX.F_CTROL  >= " << sql_date(glo.F_D) << " AND "
+       << " NAX.F_CTROL <= " << sql_date(glo.F_H);
+    if (core::upper(glo.TIPO_NV.str()) != "T") st << " AND " << " NAX.TIPO      = " << FNSQLFMT(glo.TIPO_NV.str());
+    if (after_)
+      st << " AND (NAX.F_CTROL > " << sql_date(after_->F_CTROL) << " OR (NAX.F_CTROL = " << sql_date(after_->F_CTROL)
+         << " AND NAX.NUMERO > " << FNSQLFMT(after_->NUMERO.str()) << "))";
+    st << " ORDER BY NAX.F_CTROL, NAX.NUMERO LIMIT " << std::to_string(piece_);
+    auto& nax = db::access<data::NAX>();
+    if (nax.sql(st) != 0) {
+      statement_refused(" NAX ");
+      refused_ = ended_ = true;
+      return false;
+    }
+    while (nax.next() == 0) rows.push_back(nax.buffer());
+    if (static_cast<int>(rows.size()) < piece_) ended_ = true;
+    if (!rows.empty()) after_ = rows.back();
+    return !rows.empty();
   }
-  while (nax.next() == 0) rows.push_back(nax.buffer());
-  return true;
-}
+  bool refused() const { return refused_; }
+
+ private:
+  int piece_;
+  std::optional<data::NAX> after_;
+  bool ended_ = false, refused_ = false;
+};
 
 bool any_novelty() {
   QSqlQuery& q = db::session().prepared("operations:any-nax", "SELECT 1 FROM NAX LIMIT 1");
@@ -310,29 +326,38 @@ Outcome reverse_one(const data::NAX& n) {
 
 }  // namespace
 
-ReversalResult reverse_generation() {
+ReversalResult reverse_generation(int piece) {
   ReversalResult r;
   if (!any_novelty()) {
     ui::Dialogs::message("NO HAY REGISTROS DISPONIBLES", {}, ui::Icon::Question, ui::button::OK);
     return r;
   }
   std::vector<data::NAX> rows;
-  if (!read_selection(rows)) return r;
   bool any_generated = false;
-  for (const data::NAX& n : rows) any_generated = any_generated || !n.NROCTROL.blank();
+  Selection check(piece);
+  while (!any_generated && check.next(rows))
+    for (const data::NAX& n : rows) any_generated = any_generated || !n.NROCTROL.blank();
+  if (check.refused()) return r;
   if (!any_generated) {
     ui::Dialogs::message("No Existen Novedades para extraer - Revise", {}, ui::Icon::Question, ui::button::OK);
     return r;
   }
   r.ran = true;
   glo.TREG = 0;
-  for (const data::NAX& n : rows) {
-    const Outcome o = reverse_one(n);
-    if (o == Outcome::Reversed)
-      ++r.reversed;
-    else
-      ++r.kept;
-    if (o == Outcome::End) break;
+  Selection run(piece);
+  bool going = true;
+  while (going && run.next(rows)) {
+    for (const data::NAX& n : rows) {
+      const Outcome o = reverse_one(n);
+      if (o == Outcome::Reversed)
+        ++r.reversed;
+      else
+        ++r.kept;
+      if (o == Outcome::End) {
+        going = false;
+        break;
+      }
+    }
   }
   return r;
 }
@@ -347,13 +372,14 @@ void register_procedures() {
 namespace renu {
 void EXTRANAX() {
   ui::ParameterWindow p("Extracción de Novedades por Fecha");
+  // The bar over the two buttons, which close the window as a dialog's do.
+  p.progress(&glo.TREG, "?GLO:TREG");
   p.button("?BUTTON4", "Realizar Extracción", [&] {
     if (!operations::reverse_generation().ran) return;
     glo.TREG = 0;
     p.window().close();
   });
   p.close_button("?CLOSE", "Salir");
-  p.progress(&glo.TREG, "?GLO:TREG");
   p.run<frame::WindowFrame>("RENU:EXTRANAX");
 }
 }  // namespace renu

@@ -26,8 +26,10 @@ struct ReversalResult {
   int kept = 0;      // selected novelties left generated
 };
 
-// The work of "Realizar Extracción", on the calling thread, from the globals as they are now.
-ReversalResult reverse_generation();
+// The work of "Realizar Extracción", on the calling thread, from the globals as they are now. The
+// selection is read `piece` novelties at a time; the run never holds more of it.
+inline constexpr int kReversalPiece = 500;
+ReversalResult reverse_generation(int piece = kReversalPiece);
 
 // The tree's procedures of this folder: the operations menu and the reversal.
 void register_procedures();

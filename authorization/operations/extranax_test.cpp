@@ -88,16 +88,7 @@ const std::int32_t kGenerated = date_mdy(3, 18, 2026);
 
 // Makes a statement on a table fail from now on, on either back end.
 void refuse(db::testing::TestDatabase& tdb, const char* table, const char* event) {
-  const std::string t = table, e = event;
-  if (tdb.connection().backend == db::Backend::Sqlite) {
-    ASSERT_TRUE(tdb.session().exec("CREATE TRIGGER refuse_" + t + " BEFORE " + e + " ON " + t +
-                                   " BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-  } else {
-    ASSERT_TRUE(tdb.session().exec("CREATE OR REPLACE FUNCTION refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
-                                   "'refused'; END $$ LANGUAGE plpgsql"));
-    ASSERT_TRUE(tdb.session().exec("CREATE TRIGGER refuse_" + t + " BEFORE " + e + " ON " + t +
-                                   " FOR EACH ROW EXECUTE FUNCTION refuse()"));
-  }
+  ASSERT_TRUE(db::testing::refuse(tdb.session(), table, event)) << tdb.session().error().file_error;
 }
 
 class ReversalTest : public ::testing::Test {
@@ -508,6 +499,44 @@ TEST_F(ReversalTest, AChoiceWithoutTypeOrDateReversesNothing) {
     EXPECT_FALSE(operations::reverse_generation().ran) << c.what;
     EXPECT_EQ(texts(), std::vector<std::string>{"No Existen Novedades para extraer - Revise"}) << c.what;
     expect_reversed(n, false, c.what);
+  }
+}
+
+// The selection is read a piece at a time: whatever the piece, every novelty of the range is
+// visited once, those left generated do not hold the run up, and nothing outside the range is
+// touched.
+TEST_F(ReversalTest, ARunReadInPiecesVisitsEveryNoveltyOnce) {
+  struct Row {
+    const char* number;
+    std::int32_t on;
+    const char* control;  // blank: passed over
+    bool master_row;      // its absence row is there
+  } rows[] = {
+      {"A5", kGenerated, "905", true},     {"A1", kGenerated, "901", true},     {"A3", kGenerated, "", false},
+      {"A2", kGenerated + 1, "902", true}, {"A4", kGenerated + 1, "904", false}, {"A6", kGenerated + 2, "906", true},
+      {"A7", kGenerated + 3, "907", true},
+  };
+  for (const int piece : {1, 2, 3, 500}) {
+    SCOPED_TRACE("piece " + std::to_string(piece));
+    ASSERT_TRUE(tdb.session().exec("DELETE FROM NAX"));
+    ASSERT_TRUE(tdb.session().exec("DELETE FROM APE"));
+    std::vector<data::NAX> put_rows;
+    for (const Row& w : rows) {
+      data::NAX n = generated("A", w.number, w.control, w.on);
+      put(n);
+      put_rows.push_back(n);
+      if (w.master_row) put(data::APE{w.control, "1001", "02", n.F1});
+    }
+    glo.TIPO_NV = "A";
+    glo.F_D = kGenerated;
+    glo.F_H = kGenerated + 2;
+    const operations::ReversalResult r = operations::reverse_generation(piece);
+    EXPECT_TRUE(r.ran);
+    EXPECT_EQ(r.reversed, 4);
+    EXPECT_EQ(r.kept, 2) << "the one without a number and the one without its row";
+    for (std::size_t i = 0; i < put_rows.size(); ++i)
+      expect_reversed(put_rows[i], rows[i].master_row && rows[i].on <= glo.F_H, rows[i].number);
+    EXPECT_TRUE(texts().empty());
   }
 }
 

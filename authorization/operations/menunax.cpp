@@ -60,9 +60,9 @@ void MENUNAX() {
   p.drop_list(&glo.TIPO_NV, "?GLO:TIPO_NV", "Tipo de Novedades :",
               {{"Ausencias", "A"}, {"Incapacidades", "I"}, {"Vacaciones", "V"}, {"Horas Extras", "H"},
                {"Prestamos", "P"}, {"Todas", "T"}});
+  w.prompt("?STRING1", "Fecha de Generación :");  // the label over the range
   p.entry(&glo.F_D, "?GLO:F_D", "Desde", "@d6.");
   p.calendar("?BUTTON9", &glo.F_D, "?GLO:F_D");
-  w.prompt("?STRING1", "Fecha de Generación :");
   p.entry(&glo.F_H, "?GLO:F_H", "Hasta", "@D6.");
   p.calendar("?BUTTON10", &glo.F_H, "?GLO:F_H");
   p.entry(&glo.ENVIO_, "?GLO:ENVIO_", "Envio o Lote :", "@s2");

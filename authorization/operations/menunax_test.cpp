@@ -20,6 +20,7 @@
 #include "frame/testing.h"
 #include "platform/core/date.h"
 #include "platform/siblings/payroll/nom.h"
+#include "platform/siblings/security/pux28.h"
 #include "platform/ui/scripted_driver.h"
 
 namespace {
@@ -246,6 +247,19 @@ TEST_F(OperationsMenuTest, OpensWithAbsencesAndTheBatchIsAskedForOvertimeAndAllT
   user.wait_closed(m);
 }
 
+TEST_F(OperationsMenuTest, TheRightsOfItsControlsStayAboveItsRules) {
+  put(generated("H1", "H", date_mdy(3, 25, 2026)));
+  ASSERT_TRUE(pux28::set_control_right("KOVI", "Renu:MenuNAX", "?CallLookup", "CAP", {true, false, false}));
+  ASSERT_TRUE(pux28::set_control_right("KOVI", "Renu:MenuNAX", "?Button6", "CAP", {false, true, false}));
+  auto m = open_menu();
+  choose(m, "Horas Extras", "25.03.2026", "25.03.2026");
+  EXPECT_FALSE(m.hidden("?GLO:ENVIO_"));
+  EXPECT_TRUE(m.hidden("?CALLLOOKUP")) << "the batch rule never shows what the rights hid";
+  EXPECT_EQ(actions(m), "110") << "the probe never enables what the rights disabled";
+  m.press("?CLOSE");
+  user.wait_closed(m);
+}
+
 // ---- The consultation -----------------------------------------------------------------------
 
 TEST_F(OperationsMenuTest, TypeDescriptions) {
@@ -299,6 +313,12 @@ TEST_F(OperationsMenuTest, ConsultationListsTheNoveltiesGeneratedInTheRangeWithT
   EXPECT_EQ(row_of(c, "A-LOWER")[3], "") << "the type is chosen in any case, described only in capitals";
   EXPECT_EQ(core::clip(row_of(c, "A-NOEMP")[1]), "") << "a missing employee shows a blank name";
   EXPECT_EQ(core::clip(row_of(c, "A-NOCLASS")[4]), "") << "a missing class shows a blank class";
+  // The tab's entry shows the employee of the highlighted row.
+  EXPECT_EQ(c.value("?NAX:EMPLEADO"), frame::testing::highlighted_value(c));
+  for (int row = 1; row <= static_cast<int>(c.rows("?Browse:1").size()); ++row) {
+    c.pick("?Browse:1", row);
+    EXPECT_EQ(c.value("?NAX:EMPLEADO"), frame::testing::highlighted_value(c)) << row;
+  }
   c.press("?Close");
   user.wait_closed(c);
 

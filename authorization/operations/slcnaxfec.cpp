@@ -1,6 +1,7 @@
 // RENU:SLCNAXFEC: the novelties generated in the menu's range, with the employee's name and the
 // class description of each row. The range and the type are taken when the window opens and are
-// conditions of the statement; the self-service restriction works on the view and on each row.
+// conditions of the statement; the self-service restriction works on the view and on each row. The
+// entry of the tab shows the employee of the highlighted row and locates by employee.
 #include <string>
 #include <vector>
 
@@ -79,10 +80,13 @@ void SLCNAXFEC() {
   b.select_buttons();
   b.filter(operations::consultation_condition(operations::Choice::from_globals()));
   b.self_service("NAX");
-  b.setup([](ui::Browse<NAX>& browse) {
+  ui::Window& w = b.window();
+  b.setup([&w](ui::Browse<NAX>& browse) {
     browse.join<data::EMP>({{"EMPLEADO", "EMPLEADO"}});
     browse.join<data::CLX>({{"TIPO", "TIPO"}, {"CLASE", "CLASE"}});
     browse.set_row_test([] { return frame::SelfServiceRowCheck(db::buf<NAX>().EMPLEADO.str()); });
+    // The tab's entry shows the employee of the highlighted row.
+    browse.set_on_highlight([&w] { w["?NAX:EMPLEADO"].set_value(db::buf<NAX>().EMPLEADO.str()); });
   });
   b.run<frame::WindowFrame>("RENU:SLCNAXFEC");
 }

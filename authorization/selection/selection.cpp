@@ -1,5 +1,6 @@
 #include "authorization/selection/selection.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -68,6 +69,10 @@ Approval approve_handed_novelty(core::Date date) {
   q.bindValue(1, db::to_db(n.NUMERO));
   const bool ok = q.exec();
   const int touched = ok ? q.numRowsAffected() : 0;
+  if (!ok) {
+    const QSqlError e = db::session().error_of(q);
+    db::last_error().set(db::kFileSystem, e.databaseText().toStdString(), e.nativeErrorCode().toStdString());
+  }
   q.finish();
   if (!ok) return Approval::Failed;
   if (touched == 0) return Approval::DecidedElsewhere;

@@ -14,8 +14,10 @@
 // process stay usable while it runs.
 //
 // The batch approval writes a novelty only while it is still undecided: a decision written
-// meanwhile by another window is kept, counted, and reported when the pass ends. A marked novelty
-// that is no longer there ends the pass and the browse, after those before it were approved.
+// meanwhile by another window is kept, counted, and reported when the pass ends; so are the
+// approvals the database refused (a lock held too long, a write right taken away), with the
+// database's reason, and those novelties stay undecided in the list. A marked novelty that is no
+// longer there ends the pass and the browse, after those before it were approved.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -56,7 +58,7 @@ enum class Approval {
   Approved,          // written with the date and state "1"
   DecidedElsewhere,  // found, but another window decided it meanwhile: left as it is
   NotFound,          // no novelty with that key ("Novedad No encontrada - Revise" shown)
-  Failed,            // the write was refused; nothing shown, the novelty stays undecided
+  Failed,            // the write was refused (the error status tells why); the novelty stays undecided
 };
 Approval approve_handed_novelty(core::Date date);
 

@@ -20,6 +20,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/date.h"
 #include "platform/db/session.h"
+#include "platform/db/testing.h"
 #include "platform/runtime/lock.h"
 #include "platform/runtime/thread.h"
 #include "platform/ui/scripted_driver.h"
@@ -203,6 +204,10 @@ TEST_F(SelectionTest, PayrollAndPeriodAreShownAndRequiredOnlyForVacationsAndAllT
   const int t = start(renu::WINGENMAEST);
   auto p = user.wait(kGenerationTitle);
   EXPECT_EQ(p.text("?GLO:TIPO_NV"), "Vacaciones") << "vacations preset";
+  // The payroll class on its type's row, month and period on the year's: no field without a
+  // prompt stands on a row of its own.
+  for (const char* ctl : {"?GLO:CLASE_NOM", "?GLO:MES", "?GLO:PRD"}) EXPECT_TRUE(p.control(ctl).beside) << ctl;
+  for (const char* ctl : {"?GLO:TIPO_NOM", "?GLO:ANO"}) EXPECT_FALSE(p.control(ctl).beside) << ctl;
   const struct {
     const char* item;
     bool shown;
@@ -453,6 +458,29 @@ TEST_F(SelectionTest, ApprovingTheMarkedRowsKeepsDecisionsMadeMeanwhile) {
   EXPECT_EQ(stored("P-3").ESTADO_APROB, "1");
   EXPECT_EQ(stored("P-2").ESTADO_APROB, "2") << "the denial made meanwhile stays";
   EXPECT_TRUE(numbers(b).empty()) << "decided novelties leave the list";
+  b.press("?Close");
+  user.wait_closed(b);
+  close_all(p, t);
+}
+
+TEST_F(SelectionTest, ApprovingTheMarkedRowsReportsTheOnesTheDatabaseRefused) {
+  for (const char* n : {"P-1", "P-2", "P-3", "P-4"}) novelty(n, "A", "02", "");
+  ASSERT_TRUE(db::testing::refuse(tdb.session(), "NAX", "UPDATE", "NEW.NUMERO IN ('P-2', 'P-4')"))
+      << tdb.session().error().file_error;
+  auto [t, p, b] = open_marked_approval();
+  user.answer(ui::button::OK);
+  run_pass(b);
+  auto m = messages();
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].text.rfind("2 novedad(es) marcada(s) no se pudieron aprobar; siguen sin decisión|", 0), 0u)
+      << m[0].text;
+  EXPECT_NE(m[0].text.find("refused"), std::string::npos) << "the database's reason: " << m[0].text;
+  EXPECT_EQ(m[0].icon, ui::Icon::Exclamation);
+  EXPECT_EQ(stored("P-1").ESTADO_APROB, "1");
+  EXPECT_EQ(stored("P-3").ESTADO_APROB, "1");
+  EXPECT_EQ(stored("P-2").ESTADO_APROB, "");
+  EXPECT_EQ(stored("P-4").F_APROBACION, 0);
+  EXPECT_EQ(numbers(b), (std::vector<std::string>{"P-2", "P-4"})) << "the refused ones stay to be approved";
   b.press("?Close");
   user.wait_closed(b);
   close_all(p, t);

@@ -66,11 +66,11 @@ void run_parameters(const Kind& k) {
                {"Prestamos", "P"}, {"Cambio de Estructura", "C"}, {"Salario", "S"}, {"Embargos", "E"},
                {"Todas", "T"}});
   p.entry(&glo.TIPO_NOM, "?GLO:TIPO_NOM", "Tipo de Nómina :", "@s4");
-  p.entry(&glo.CLASE_NOM, "?GLO:CLASE_NOM", "", "@s4");
+  p.entry(&glo.CLASE_NOM, "?GLO:CLASE_NOM", "", "@s4").beside();
   p.button("?CallLookup", "...");
   p.entry(&glo.ANO, "?GLO:ANO", "Periodo :", "@s4");
-  p.entry(&glo.MES, "?GLO:MES", "", "@s2");
-  p.entry(&glo.PRD, "?GLO:PRD", "", "@s2");
+  p.entry(&glo.MES, "?GLO:MES", "", "@s2").beside();
+  p.entry(&glo.PRD, "?GLO:PRD", "", "@s2").beside();
   p.button("?CallLookup:2", "...");
   p.progress(&glo.TREG, "?GLO:TREG");
   p.shown(&glo.ACCION, "?GLO:ACCION", "@s30");
@@ -309,7 +309,8 @@ void run_browse(const Kind& k) {
       end_pass(*live, w, false);
       return;
     }
-    int elsewhere = 0;
+    int elsewhere = 0, refused = 0;
+    std::string reason;  // the database's, for the first refused approval
     bool missing = false;
     {
       ui::ProgressWindow progress(kProgressCaption);
@@ -317,6 +318,9 @@ void run_browse(const Kind& k) {
         switch (approve_handed_novelty(choice.date)) {
           case Approval::NotFound: missing = true; return false;
           case Approval::DecidedElsewhere: ++elsewhere; return true;
+          case Approval::Failed:
+            if (refused++ == 0) reason = db::last_error().file_error;
+            return true;
           default: return true;
         }
       });
@@ -326,6 +330,10 @@ void run_browse(const Kind& k) {
       ui::Dialogs::message(std::to_string(elsewhere) +
                                " novedad(es) marcada(s) ya tenía(n) una decisión tomada en otra ventana; se dejaron como estaban",
                            k.list_title, ui::Icon::Information);
+    if (refused > 0)
+      ui::Dialogs::message(std::to_string(refused) + " novedad(es) marcada(s) no se pudieron aprobar; siguen sin decisión|" +
+                               reason,
+                           k.list_title, ui::Icon::Exclamation);
     if (missing) live->finish(runtime::kRequestCancelled);
   });
   b.run(&f);

@@ -23,14 +23,8 @@
 
 namespace novelties {
 
-int NoveltyFormEngine::store(int request) {
-  if (request == runtime::kInsertRecord || request == runtime::kChangeRecord) return store_novelty(request);
-  return ui::Form<data::NAX>::store(request);
-}
-
 namespace {
 
-const char* const kRetiredMessage = "El empleado esta retirado - revise";
 
 // The first pass of field rights: the controls the table's rights name, each governing its
 // entry, prompt and buttons. The form's other fields have no right of their own.
@@ -70,8 +64,9 @@ bool in_first_pass(const std::string& control) {
 
 // One control of the layout, declared where the layer stands (tab or group).
 void declare(NoveltyWindow& f, const FieldLayout& l) {
-  if (l.kind == FieldKind::Display) {
+  if (l.kind == FieldKind::Display && l.field.empty()) {
     f.display(l.control, l.picture, l.shows, l.prompt);
+    f[l.control].set_beside(l.beside);
     if (!l.tip.empty()) f[l.control].set_tip(l.tip);
     return;
   }
@@ -80,6 +75,8 @@ void declare(NoveltyWindow& f, const FieldLayout& l) {
                      : l.kind == FieldKind::DropList ? f.drop_list(l.field, l.prompt, l.items, o)
                                                      : f.field(l.field, l.prompt, o);
   d.history();
+  if (l.kind == FieldKind::Display) d.entry().set_read_only();
+  if (l.beside) d.beside();
   if (!in_first_pass(l.control)) d.no_right();
   if (!l.tip.empty()) d.entry().set_tip(l.tip);
   if (!l.lookup.empty()) d.button(l.lookup);
@@ -175,7 +172,7 @@ void employee_accepted(NoveltyForm& nf, bool button) {
   }
   nf.employee_hand_over();
   nf.display();
-  if (!core::clip(db::buf<data::EMP>().ESTADO.str()).empty()) nf.message(kRetiredMessage, {}, ui::Icon::Information);
+  WarnRetiredEmployee();
   if (nf.inserting()) data::copy_employee_structure(nf.nax(), db::buf<data::EMP>());
   nf.show_tabs_by_type();  // the hours per day follow the employee
 }
@@ -230,14 +227,7 @@ void open_form(NoveltyForm& nf) {
     if (emp.fetch("EMPLLAVE") != 0) emp.clear();
     nf.employee_hand_over();
   }
-  if (!core::clip(n.TIPO.str()).empty() && !core::clip(n.CLASE.str()).empty()) {
-    auto& clx = db::access<data::CLX>();
-    clx.clear();
-    clx.buffer().TIPO = n.TIPO;
-    clx.buffer().CLASE = n.CLASE;
-    if (clx.fetch("CLXLLAVE") != 0) clx.clear();
-    glo.DSCNMN = clx.buffer().DESCRIPCION.str();
-  }
+  class_hand_over(n);
   nf.show_tabs_by_type();
   if (nf.inserting()) {
     n.FORMAPAGO = "N";
@@ -290,15 +280,7 @@ std::map<std::string, std::function<void(NoveltyForm&)>, std::less<>> control_ru
 
 // ---- The shared routines ------------------------------------------------------------------------
 
-std::string NoveltyForm::type() const { return core::upper(core::clip(form.record().TIPO.str())); }
-
-void NoveltyForm::display() { fw.refresh(); }
-
-void NoveltyForm::message(const std::string& text, const std::string& caption, ui::Icon icon) {
-  ui::Dialogs::message(text, caption, icon);
-}
-
-void NoveltyForm::employee_hand_over() {
+void employee_hand_over() {
   const data::EMP& e = db::buf<data::EMP>();
   glo.NMBEMP = data::employee_display_name(e);
   glo.EMPLEADO = e.EMPLEADO.str().substr(0, 12);
@@ -314,6 +296,31 @@ void NoveltyForm::employee_hand_over() {
   tnm.buffer().TIPO_NOM = e.TIPO_NOM;
   if (tnm.fetch("TNMLLAVE") != 0) tnm.clear();
 }
+
+void class_hand_over(const data::NAX& n) {
+  if (core::clip(n.TIPO.str()).empty() || core::clip(n.CLASE.str()).empty()) return;
+  auto& clx = db::access<data::CLX>();
+  clx.clear();
+  clx.buffer().TIPO = n.TIPO;
+  clx.buffer().CLASE = n.CLASE;
+  if (clx.fetch("CLXLLAVE") != 0) clx.clear();
+  glo.DSCNMN = clx.buffer().DESCRIPCION.str();
+}
+
+void WarnRetiredEmployee() {
+  if (!core::clip(db::buf<data::EMP>().ESTADO.str()).empty())
+    ui::Dialogs::message("El empleado esta retirado - revise", {}, ui::Icon::Information);
+}
+
+std::string NoveltyForm::type() const { return core::upper(core::clip(form.record().TIPO.str())); }
+
+void NoveltyForm::display() { fw.refresh(); }
+
+void NoveltyForm::message(const std::string& text, const std::string& caption, ui::Icon icon) {
+  ui::Dialogs::message(text, caption, icon);
+}
+
+void NoveltyForm::employee_hand_over() { novelties::employee_hand_over(); }
 
 void NoveltyForm::show_tabs_by_type() {
   // No field of the type tabs is required, and every type tab is hidden, until the type says.

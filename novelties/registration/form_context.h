@@ -17,15 +17,6 @@
 
 namespace novelties {
 
-// The form engine over NAX, storing through store_novelty (a taken number is tried again).
-class NoveltyFormEngine : public ui::Form<data::NAX> {
- public:
-  using ui::Form<data::NAX>::Form;
-
- protected:
-  int store(int request) override;
-};
-
 // The form as declared on the layer, over that engine.
 using NoveltyWindow = ui::FormWindow<data::NAX, NoveltyFormEngine>;
 

@@ -358,6 +358,22 @@ TEST_F(NoveltyFormTest, AChangeKeepsTheNumberAndReturnsTheNoveltyToPending) {
   EXPECT_EQ(s.CCOSTO, "1101");
 }
 
+TEST_F(NoveltyFormTest, TheNumberIsShownWholeAndIsNotTyped) {
+  data::NAX n;
+  n.NUMERO = "202603010800001";
+  n.EMPLEADO = "1001";
+  n.TIPO = "A";
+  n.CLASE = "01";
+  put(n);
+  ui::ScriptedDriver user;
+  auto out = std::make_shared<Result>();
+  const int t = open(runtime::kChangeRecord, out, n);
+  auto w = user.wait(novelties::kFormTitle);
+  EXPECT_EQ(w.text(c::Numero), "202603010800001");
+  EXPECT_TRUE(w.control(c::Numero).read_only);
+  finish(user, w, t);
+}
+
 TEST_F(NoveltyFormTest, ANoveltyThatIsGoneEndsTheFormBeforeItOpens) {
   data::NAX gone;
   gone.NUMERO = "1";

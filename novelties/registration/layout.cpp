@@ -62,6 +62,14 @@ FieldLayout choice(K kind, std::string control, std::string field, std::string p
   f.items = std::move(items);
   return f;
 }
+FieldLayout read_only(FieldLayout f) {
+  f.kind = K::Display;
+  return f;
+}
+FieldLayout beside(FieldLayout f) {
+  f.beside = true;
+  return f;
+}
 FieldLayout in_group(FieldLayout f, std::string group) {
   f.group = std::move(group);
   return f;
@@ -71,7 +79,8 @@ FieldLayout in_group(FieldLayout f, std::string group) {
 
 const TabLayout& general_tab() {
   static const TabLayout t{"?Tab:General", "General", {
-      entry(c::Numero, "NUMERO", {}, "@s12"),
+      // Given by the save, and shown whole: today and the clock's hundredths are 15 characters.
+      read_only(entry(c::Numero, "NUMERO", {}, "@s20")),
       with_lookup(entry(c::Empleado, "EMPLEADO", "Empleado :", "@s12", "Documento de Identidad"), c::EmpleadoLookup),
       display(c::Nombre, "@s30", employee_name),
       entry(c::Tipo, "TIPO", "Tipo de Novedad :", "@s1", "tipo de Novedad"),
@@ -109,10 +118,10 @@ const std::vector<TabLayout>& form_tabs() {
            date(c::OvtDate, "Fecha de la Novedad :", "?Calendar:OvtDate"),
            entry(c::OvtHours, "HORAS", "Horas :", "@n12.2"),
            display("?NOM:TIPO_NOM", "@s4", payroll_type, "Nómina:"),
-           display("?NOM:CLASE_NOM", "@s4", payroll_class),
+           beside(display("?NOM:CLASE_NOM", "@s4", payroll_class)),
            entry(c::OvtYear, "ANO", "Periodo :", "@s4", "Año de la Novedad"),
-           entry(c::OvtMonth, "MES", {}, "@s2"),
-           with_lookup(entry(c::OvtPeriod, "PERIODO", {}, "@s2"), c::OvtPeriodLookup),
+           beside(entry(c::OvtMonth, "MES", {}, "@s2")),
+           beside(with_lookup(entry(c::OvtPeriod, "PERIODO", {}, "@s2"), c::OvtPeriodLookup)),
            entry(c::OvtValue, "VALOR", "Valor :", "@n-13.2"),
        }},
       {"?Tab:Vacaciones", "Vacaciones", {
@@ -128,10 +137,11 @@ const std::vector<TabLayout>& form_tabs() {
                     "?Group:Reales"),
            in_group(date("?NAX:F4", "Regreso :", "?Calendar:VacRealReturn", "F4"), "?Group:Reales"),
            entry(c::VacPayYear, "ANO", "Periodo para Liquidar :", "@s4", "Año de la Novedad"),
-           entry("?nax:mes:2", "MES", {}, "@s2", "Mes de la Novedad"),
-           with_lookup(entry("?nax:periodo:2", "PERIODO", {}, "@s2", "Periodo de la Novedad"), "?Button:VacPeriodo"),
+           beside(entry("?nax:mes:2", "MES", {}, "@s2", "Mes de la Novedad")),
+           beside(with_lookup(entry("?nax:periodo:2", "PERIODO", {}, "@s2", "Periodo de la Novedad"),
+                              "?Button:VacPeriodo")),
            display("?NOM:TIPO_NOM:2", "@s4", payroll_type, "Nómina :"),
-           display("?NOM:CLASE_NOM:2", "@s4", payroll_class),
+           beside(display("?NOM:CLASE_NOM:2", "@s4", payroll_class)),
        }},
       {"?Tab:Prestamos", "Prestamos", {
            date(c::LoanDate, "Fecha de Solicitud :", "?Calendar:LoanDate"),

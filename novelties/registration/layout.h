@@ -18,7 +18,7 @@ namespace novelties {
 
 enum class FieldKind {
   Entry,     // an entry of the record's field
-  Display,   // a value shown, not typed (a description, a global)
+  Display,   // a value shown, not typed (a description, a global; with a field, the record's)
   DropList,  // a drop list storing each entry's value
   Option,    // an option group of radios storing each radio's value
 };
@@ -35,6 +35,7 @@ struct FieldLayout {
   std::vector<ui::Item> items;  // entries of a drop list or option
   std::string group;            // group box it sits in; empty: the tab itself
   std::function<std::string()> shows;  // a display's value; none: the rules set it
+  bool beside = false;  // on the row of the control before it
 };
 
 struct TabLayout {

@@ -3,6 +3,7 @@
 #include "data/catalogs.h"
 #include "data/emp.h"
 #include "data/globals.h"
+#include "data/history.h"
 #include "data/loans.h"
 #include "platform/ui/engines/lookup.h"
 #include "platform/ui/engines/select.h"
@@ -81,6 +82,19 @@ void BRWDTX() {
                                "DTXLLAVE",
                                located("Código :", "DTX.INDICE = " + FNSQLFMT(glo.INDICE.str()) +
                                                        " AND DTX.CDGCIA = " + FNSQLFMT(glo.CIAUSR.str())));
+}
+
+void BRWTMT() {
+  ui::select_browse<data::TMT>("Motivos de Cambio",
+                               {{"COD_MOTIVO", ui::Column("Motivo", "@s2")},
+                                {"DESCRIPCION", ui::Column("Descripción", "@s40")}},
+                               "TMTLLAVE", located("Motivo :"));
+}
+
+void BRWTRC() {
+  ui::select_browse<data::TRC>("Estructuras Administrativas de la Compañía",
+                               {{"INDICE", ui::Column("Estructura", "@s20")}}, "TRCLLAVE",
+                               located("Estructura :", "TRC.CDGCIA = " + FNSQLFMT(glo.CIAUSR.str())));
 }
 
 }  // namespace novelties::lookups

@@ -9,6 +9,8 @@
 //   if (runtime::GlobalResponse() == runtime::kRequestCompleted) ...
 #include <string>
 
+#include "data/nax.h"
+
 namespace renu {
 void BRWNAX();
 void FRMNAX();
@@ -24,4 +26,14 @@ std::string browse_type_filter();
 // its last page statement; -1 and "" when none is open. For tests and diagnostics.
 long long open_browse_rows_fetched();
 std::string open_browse_statement();
+
+// Shared by both novelty forms. The employee in the EMP buffer handed over: GLO:NMBEMP,
+// GLO:EMPLEADO (first 12 characters), GLO:TIPO_NOM, GLO:CLASE_NOM and the NOM and TNM rows of the
+// employee's payroll (cleared when not found).
+void employee_hand_over();
+// The class of a novelty whose type and class are both given: its CLX row (cleared when not found)
+// and GLO:DSCNMN, its description.
+void class_hand_over(const data::NAX& n);
+// "El empleado esta retirado - revise" when EMP:ESTADO is not blank; only a warning.
+void WarnRetiredEmployee();
 }  // namespace novelties

@@ -190,4 +190,9 @@ int store_novelty(int request) {
   return rc;
 }
 
+int NoveltyFormEngine::store(int request) {
+  if (request == runtime::kInsertRecord || request == runtime::kChangeRecord) return store_novelty(request);
+  return ui::Form<data::NAX>::store(request);
+}
+
 }  // namespace novelties

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "data/nax.h"
+#include "platform/ui/engines/form.h"
 
 namespace novelties {
 
@@ -56,5 +57,14 @@ std::string prepare_save(const SaveRequest& r);
 // Stores the NAX buffer (insert or change). An insert whose number another save took meanwhile is
 // tried again with a new number. 0 = stored; else the store's error code.
 int store_novelty(int request);
+
+// The form engine over NAX of both novelty forms, storing through store_novelty.
+class NoveltyFormEngine : public ui::Form<data::NAX> {
+ public:
+  using ui::Form<data::NAX>::Form;
+
+ protected:
+  int store(int request) override;
+};
 
 }  // namespace novelties

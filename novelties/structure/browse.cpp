@@ -1,6 +1,6 @@
 // RENU:BRWNAXEST: the salary, structure and severance novelties with the employee's name and the
-// class description, two sort orders chosen by tab, the self-service restriction on the view and
-// the decision menu of the highlighted novelty.
+// class description, two sort orders chosen by tab, the self-service restriction on the view, the
+// update form and the decision menu of the highlighted novelty.
 #include "data/catalogs.h"
 #include "data/emp.h"
 #include "data/globals.h"
@@ -72,6 +72,7 @@ void BRWNAXEST() {
   b.window().button("?Button7", "Autorizaciones");
   b.filter(novelties::structure_browse_type_filter());
   b.self_service("NAX");
+  b.form([] { FRMNAXEST(); });
   ui::Browse<NAX>* live = nullptr;
   b.setup([&](ui::Browse<NAX>& browse) {
     browse.join<data::EMP>({{"EMPLEADO", "EMPLEADO"}});

@@ -21,6 +21,7 @@ std::atomic<int> g_counter{0};
 
 std::string qs(const QString& s) { return s.toStdString(); }
 
+
 bool is_unique_violation(const QSqlError& e) {
   const QString code = e.nativeErrorCode();
   if (code == "23505") return true;                       // PostgreSQL unique_violation
@@ -165,6 +166,7 @@ Session::~Session() {
   if (t_current == this) t_current = nullptr;
   tables_.clear();  // queries go before their connection
   statements_.clear();
+  unprepared_.clear();
   if (in_tx_) db_->rollback();
   db_->close();
   *db_ = QSqlDatabase();
@@ -192,14 +194,42 @@ Session& session() {
   return *t_current;
 }
 
+// A statement the driver refused to prepare (a lock waited on too long, a transaction already
+// aborted, a connection that dropped for a moment) is not kept in a cache: it would stay broken for
+// the connection's life, every later execution failing whatever the cause was. It is handed to the
+// call that asked for it, whose exec() then fails, and the next call prepares it anew. The last few
+// are kept alive, with the refusal, so that the caller's reference stays valid and error_of() can
+// tell the real reason.
+struct Session::Unprepared {
+  std::unique_ptr<QSqlQuery> query;
+  QSqlError refusal;
+};
+
+QSqlQuery& Session::prepare_statement(std::unique_ptr<QSqlQuery>& kept, const std::string& text) {
+  auto fresh = std::make_unique<QSqlQuery>(*db_);
+  fresh->setForwardOnly(true);
+  if (fresh->prepare(QString::fromStdString(text))) {
+    kept = std::move(fresh);
+    return *kept;
+  }
+  kept.reset();
+  constexpr std::size_t kKept = 8;
+  if (unprepared_.size() >= kKept) unprepared_.erase(unprepared_.begin());
+  const QSqlError refusal = fresh->lastError();
+  unprepared_.push_back(std::make_unique<Unprepared>(Unprepared{std::move(fresh), refusal}));
+  return *unprepared_.back()->query;
+}
+
+QSqlError Session::error_of(const QSqlQuery& q) const {
+  for (const auto& u : unprepared_)
+    if (u->query.get() == &q) return u->refusal;
+  return q.lastError();
+}
+
 QSqlQuery& Session::prepared(const std::string& key, const std::string& text) {
   auto& q = statements_[key];
-  if (!q) {
-    q = std::make_unique<QSqlQuery>(*db_);
-    q->setForwardOnly(true);
-    q->prepare(QString::fromStdString(text));  // a refused text shows in exec()'s error
-  }
-  return *q;
+  if (q) return *q;
+  return prepare_statement(q, text);
 }
 
 bool Session::begin() {
@@ -585,11 +615,7 @@ int TableAccess::native_next() {
 }
 
 QSqlQuery& TableAccess::prepare_new(std::unique_ptr<QSqlQuery>& q, const std::string& text) {
-  q = std::make_unique<QSqlQuery>(s_.qdb());
-  q->setForwardOnly(true);
-  // A statement the driver refuses to prepare stays unprepared; exec() reports the error.
-  q->prepare(QString::fromStdString(text));
-  return *q;
+  return s_.prepare_statement(q, text);
 }
 
 template <class MakeText>
@@ -601,7 +627,7 @@ QSqlQuery& TableAccess::prepared(int slot, MakeText&& text) {
 }
 
 int TableAccess::fail_from(const QSqlQuery& q) {
-  const QSqlError e = q.lastError();
+  const QSqlError e = s_.error_of(q);
   int code = is_unique_violation(e) ? kDuplicateKey : kFileSystem;
   std::string msg = qs(e.databaseText());
   if (msg.empty()) msg = qs(e.text());

@@ -18,6 +18,7 @@
 #include "platform/db/value.h"
 
 class QSqlDatabase;
+class QSqlError;
 class QSqlQuery;
 
 namespace db {
@@ -280,6 +281,14 @@ class Session {
   // connection the first time its key is asked for and reused afterwards. Only the sibling
   // libraries and the platform use it; procedures go through the file managers.
   QSqlQuery& prepared(const std::string& key, const std::string& text);
+  // Why a statement of prepared() (or of a file manager of this session) failed: the driver's
+  // refusal of its preparation when it was refused there (its exec() then fails with an error of
+  // the driver's own making, an empty statement name on PostgreSQL), else its last error. A
+  // statement refused at its preparation is not kept: the next call prepares it anew.
+  QSqlError error_of(const QSqlQuery& q) const;
+  // For the file managers: prepares a statement of theirs; one the driver refuses is handed back
+  // without being kept (nullptr in `kept`), as prepared() does.
+  QSqlQuery& prepare_statement(std::unique_ptr<QSqlQuery>& kept, const std::string& text);
 
   // A transaction: the vacation programme's save, the generation of one novelty, and a record
   // stored with its audit entries. On SQLite it takes the write lock at once (waiting up to the
@@ -328,6 +337,10 @@ class Session {
   bool in_tx_ = false;
   std::map<std::type_index, std::unique_ptr<HolderBase>> tables_;
   std::map<std::string, std::unique_ptr<QSqlQuery>> statements_;
+  // Statements the driver refused to prepare, with its refusal, kept only for the calls that asked
+  // for them (the session's own and its file managers').
+  struct Unprepared;
+  std::vector<std::unique_ptr<Unprepared>> unprepared_;
 };
 
 // While it lives, every statement of the session stops when it runs longer than the limit: on

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -414,6 +416,52 @@ TEST_F(SessionTest, RefusedWritesLeaveTheTableAsItWas) {
   std::vector<std::string> rows;
   while (f.next() == 0) rows.push_back(f.buffer().CODIGO.str() + "=" + f.buffer().NOMBRE.str());
   EXPECT_EQ(rows, (std::vector<std::string>{"A1=uno", "B2=dos"}));
+}
+
+// A statement the database refused to prepare is prepared again at its next use: a refusal that
+// passes (here a table that did not exist yet; in use a lock waited on too long or a transaction
+// already aborted) must not leave the connection with a broken statement for its life.
+#define LTR_FIELDS(F) F(CODIGO, core::Text<6>)
+KOVI_RECORD(LTR, LTR_FIELDS, KOVI_KEY(LTRLLAVE, "CODIGO", true))
+
+TEST_F(SessionTest, AStatementRefusedAtItsPreparationIsPreparedAgainAtItsNextUse) {
+  db::Session& s = tdb.session();
+  std::string why;  // the reason of the last refusal, in small letters
+  auto lower = [](std::string t) {
+    for (char& ch : t) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return t;
+  };
+  auto insert_own = [&](const char* code) {
+    QSqlQuery& q = s.prepared("test:ltr-insert", "INSERT INTO LTR (CODIGO) VALUES (?)");
+    q.bindValue(0, QString(code));
+    const bool ok = q.exec();
+    why = lower(s.error_of(q).text().toStdString());
+    q.finish();
+    return ok;
+  };
+  auto& f = db::access<LTR>();
+  auto insert_by_manager = [&](const char* code) {
+    f.clear();
+    f.buffer().CODIGO = code;
+    return f.insert();
+  };
+  auto fetch_by_manager = [&](const char* code) {
+    f.clear();
+    f.buffer().CODIGO = code;
+    return f.fetch("LTRLLAVE");
+  };
+  // Each refusal tells the database's own reason, the missing table.
+  EXPECT_FALSE(insert_own("A1"));
+  EXPECT_NE(why.find("ltr"), std::string::npos) << why;
+  EXPECT_NE(insert_by_manager("B2"), 0);
+  EXPECT_NE(lower(db::last_error().file_error).find("ltr"), std::string::npos) << db::last_error().file_error;
+  EXPECT_NE(fetch_by_manager("B2"), 0);
+  EXPECT_NE(lower(db::last_error().file_error).find("ltr"), std::string::npos) << db::last_error().file_error;
+  ASSERT_TRUE(s.create_tables({&LTR::def()}));
+  EXPECT_TRUE(insert_own("A1")) << s.error().file_error;
+  EXPECT_EQ(insert_by_manager("B2"), 0) << db::last_error().file_error;
+  EXPECT_EQ(fetch_by_manager("B2"), 0) << db::last_error().file_error;
+  EXPECT_EQ(fetch_by_manager("A1"), 0) << db::last_error().file_error;
 }
 
 // A PostgreSQL password need not stand in the connection string: the client library's environment

@@ -51,4 +51,15 @@ TestDatabase::~TestDatabase() {
   }
 }
 
+bool refuse(Session& s, const std::string& table, const std::string& event, const std::string& when) {
+  const std::string name = "refuse_" + table + "_" + event;
+  if (s.connection().backend == Backend::Sqlite)
+    return s.exec("CREATE TRIGGER " + name + " BEFORE " + event + " ON " + table +
+                  (when.empty() ? "" : " WHEN " + when) + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  return s.exec("CREATE OR REPLACE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE "
+                "EXCEPTION 'refused'; END $$") &&
+         s.exec("CREATE TRIGGER " + name + " BEFORE " + event + " ON " + table + " FOR EACH ROW" +
+                (when.empty() ? "" : " WHEN (" + when + ")") + " EXECUTE FUNCTION refuse()");
+}
+
 }  // namespace db::testing

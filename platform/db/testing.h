@@ -29,4 +29,12 @@ class TestDatabase {
   std::unique_ptr<Session::Use> use_;
 };
 
+// Makes the database refuse one kind of statement on a table from now on, on either back end: a
+// trigger BEFORE `event` ("INSERT", "UPDATE", "DELETE") raises "refused". `when` narrows it to the
+// rows of a condition on NEW or OLD ("NEW.NUMERO = 'P-2'"; empty: every row). False, with the
+// session's error status set, when the trigger could not be made.
+//
+//   ASSERT_TRUE(db::testing::refuse(tdb.session(), "NAX", "UPDATE", "NEW.NUMERO = 'P-2'"));
+bool refuse(Session& s, const std::string& table, const std::string& event, const std::string& when = {});
+
 }  // namespace db::testing

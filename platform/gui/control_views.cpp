@@ -136,7 +136,9 @@ class ButtonView final : public KindView {
     } else {
       auto* pb = new QPushButton;
       pb->setAutoDefault(false);
-      pb->setMinimumWidth(std::max(pb->sizeHint().width(), chars_wide(pb, 8)));
+      // A button beside an entry ("...") is only as wide as its text; the others take a common width.
+      if (small_button(s)) pb->setFixedWidth(chars_wide(pb, 3) + 6);
+      else pb->setMinimumWidth(std::max(pb->sizeHint().width(), chars_wide(pb, 8)));
       b = pb;
     }
     attach(w, i, b);

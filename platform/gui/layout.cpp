@@ -105,16 +105,24 @@ int WindowView::lay_out(QWidget* host, const std::string& parent) {
     if (parent.empty() && (s.kind == ControlKind::Toolbar || s.kind == ControlKind::StatusBar)) continue;
     kids.push_back(i);
   }
-  // The window's closing run of buttons stays out of the grid.
+  // The window's closing run of buttons stays out of the grid; the small buttons that follow a
+  // field at its start (a lookup button before the action buttons) stay beside their field.
   std::size_t end = kids.size();
-  if (parent.empty())
+  if (parent.empty()) {
     while (end > 0 && views_[kids[end - 1]]->st->kind == ControlKind::Button) --end;
+    if (end > 0 && field_kind(views_[kids[end - 1]]->st->kind))
+      while (end < kids.size() && small_button(*views_[kids[end]]->st)) ++end;
+  }
   int row = 0, stretching = 0;
   auto field_cell = [&](std::size_t& k, QWidget* field, int r, bool wide) {
     auto* cell = new QHBoxLayout;
     cell->setSpacing(4);
     cell->addWidget(field, wide ? 1 : 0);
-    while (k + 1 < end && views_[kids[k + 1]]->st->kind == ControlKind::Button && small_button(*views_[kids[k + 1]]->st)) {
+    // Small buttons, and fields laid out beside the one before them, share its row.
+    const auto shares_row = [&](const ControlState& n) {
+      return (n.kind == ControlKind::Button && small_button(n)) || (n.beside && field_kind(n.kind));
+    };
+    while (k + 1 < end && shares_row(*views_[kids[k + 1]]->st)) {
       ++k;
       cell->addWidget(make(kids[k]));
     }

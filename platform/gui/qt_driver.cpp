@@ -56,6 +56,9 @@ struct QtDriver::Impl {
   std::map<int, Open> dialogs;  // by dialog id
   QPoint last_right_click;
   bool have_right_click = false;
+  // The window or dialog last given the keyboard: until the desktop says that it has it (on X
+  // that comes later), the one that has it.
+  QPointer<QWidget> keyboard;
 
   WindowView* view_of(QWidget* w) {
     if (!w) return nullptr;
@@ -89,8 +92,10 @@ struct QtDriver::Impl {
       e.window = id;
       runtime::post_event(thread, std::move(e));
     };
+    const bool hidden = s->hidden;
     windows[id] = std::make_unique<WindowView>(std::move(s), owner, std::move(send));
     order.push_back(id);
+    if (!hidden) keyboard = windows[id]->top();
   }
 
   void close(int id) {
@@ -99,6 +104,9 @@ struct QtDriver::Impl {
     std::unique_ptr<WindowView> v = std::move(it->second);
     windows.erase(it);
     order.erase(std::remove(order.begin(), order.end(), id), order.end());
+    QWidget* top = v->top();
+    const bool had_keyboard = has_keyboard(top);
+    QPointer<QWidget> caller = top ? top->parentWidget() : nullptr;
     // Windows called from this one go before it (they are its children).
     for (auto& [other, w] : windows)
       if (QMainWindow* inner = w->top(); inner && inner->parentWidget() == v->top()) {
@@ -107,6 +115,25 @@ struct QtDriver::Impl {
         if (shown) inner->show();
       }
     v.reset();
+    if (had_keyboard) hand_keyboard_on(caller);
+  }
+
+  bool has_keyboard(QWidget* w) const {
+    if (!w) return false;
+    QWidget* active = QApplication::activeWindow();
+    return active == w || (!active && keyboard == w);
+  }
+
+  // The window that had the keyboard went: the caller takes it, else the window opened last, as
+  // a window manager would do (and without one nobody would).
+  void hand_keyboard_on(QWidget* caller) {
+    QWidget* next = caller && caller->isVisible() ? caller : nullptr;
+    for (auto it = order.rbegin(); !next && it != order.rend(); ++it)
+      if (QWidget* w = windows[*it]->top(); w && w->isVisible()) next = w;
+    if (!next) return;
+    next->raise();
+    next->activateWindow();
+    keyboard = next;
   }
 
   void ask(ui::DialogPtr r, ui::AnswerFn answer) {
@@ -119,13 +146,19 @@ struct QtDriver::Impl {
     const QPoint at = have_right_click ? last_right_click : QCursor::pos();
     if (r->kind == ui::DialogKind::Popup) have_right_click = false;
     const int id = r->id;
-    auto done = [this, id, answer = std::move(answer)](const ui::DialogAnswer& a) {
+    auto done = [this, id, caller = QPointer<QWidget>(parent), answer = std::move(answer)](const ui::DialogAnswer& a) {
+      auto it = dialogs.find(id);
+      const bool had_keyboard = it != dialogs.end() && has_keyboard(it->second.widget);
       dialogs.erase(id);
       answer(a);
+      if (had_keyboard) hand_keyboard_on(caller);
     };
     dialogs[id] = Open{r, nullptr};
     QWidget* w = show_dialog(*r, parent, at, std::move(done));
-    if (auto it = dialogs.find(id); it != dialogs.end()) it->second.widget = w;
+    if (auto it = dialogs.find(id); it != dialogs.end()) {
+      it->second.widget = w;
+      if (w && w->isWindow() && r->kind != ui::DialogKind::Popup) keyboard = w;
+    }
   }
 
   bool filter(QObject* o, QEvent* e) {

@@ -523,6 +523,71 @@ TEST_F(QtDriverTest, ListsShowColumnsGroupsColoursAndTreeLevels) {
   EXPECT_TRUE(until([&] { return driver_->window("Novedades por Empleado") == nullptr; }));
 }
 
+// ---- Controls sharing a row ----------------------------------------------------------------------
+
+void shared_row() {
+  ui::Window w("Fila compartida");
+  w.prompt("?Prompt1", "Periodo :");
+  w.entry("?Ano", "@s4", "2026");
+  w.entry("?Mes", "@s2", "04").set_beside();
+  w.entry("?Periodo", "@s2", "01").set_beside();
+  w.button("?Buscar", "...");
+  w.prompt("?Prompt2", "Valor :");
+  w.entry("?Valor", "@n-13.2", "0");
+  w.button("?OK", "Aceptar");
+  while (auto e = w.next_event())
+    if (e->kind == EventKind::Accepted && e->control == "?OK") w.close();
+}
+
+TEST_F(QtDriverTest, FieldsBesideTheOneBeforeAndSmallButtonsShareItsRow) {
+  runtime::start([] { shared_row(); });
+  QWidget* top = wait_window("Fila compartida");
+  ASSERT_TRUE(top);
+  auto* ano = control<QLineEdit>(top, "?Ano");
+  auto* mes = control<QLineEdit>(top, "?Mes");
+  auto* periodo = control<QLineEdit>(top, "?Periodo");
+  auto* buscar = control<QPushButton>(top, "?Buscar");
+  auto* valor = control<QLineEdit>(top, "?Valor");
+  auto* ok = control<QPushButton>(top, "?OK");
+  ASSERT_TRUE(ano && mes && periodo && buscar && valor && ok);
+  ASSERT_TRUE(until([&] { return ano->isVisible() && ano->width() > 0; }));
+  const auto at = [top](QWidget* w) { return w->mapTo(top, w->rect().center()); };
+  // Month, period and the button follow the year on its row, left to right; the next field does not.
+  for (QWidget* w : std::initializer_list<QWidget*>{mes, periodo, buscar})
+    EXPECT_LE(std::abs(at(w).y() - at(ano).y()), 4) << w->objectName().toStdString();
+  EXPECT_LT(at(ano).x(), at(mes).x());
+  EXPECT_LT(at(mes).x(), at(periodo).x());
+  EXPECT_LT(at(periodo).x(), at(buscar).x());
+  EXPECT_GT(at(valor).y(), at(ano).y() + ano->height() / 2);
+  EXPECT_LT(buscar->width(), ok->width()) << "a \"...\" button is only as wide as its text";
+  ASSERT_TRUE(top->grab().save(QString::fromStdString(screenshots() + "/shared_row.png")));
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_TRUE(until([&] { return driver_->window("Fila compartida") == nullptr; }));
+}
+
+// A window whose first entry is only shown: the focus starts in the first that can be typed in.
+void shown_first() {
+  ui::Window w("Número primero");
+  w.prompt("?Numero:Prompt", "Número :");
+  w.entry("?Numero", "@s20", "202603013600001").set_read_only();
+  w.prompt("?Codigo:Prompt", "Código :");
+  w.entry("?Codigo", "@s8");
+  w.button("?OK", "Aceptar");
+  while (auto e = w.next_event())
+    if (e->kind == EventKind::Accepted && e->control == "?OK") w.close();
+}
+
+TEST_F(QtDriverTest, TheFocusStartsInTheFirstEntryThatCanBeTypedIn) {
+  runtime::start([] { shown_first(); });
+  QWidget* top = wait_window("Número primero");
+  ASSERT_TRUE(top);
+  auto* codigo = control<QLineEdit>(top, "?Codigo");
+  ASSERT_TRUE(codigo);
+  EXPECT_TRUE(until([&] { return top->focusWidget() == codigo; }));
+  QTest::mouseClick(control<QPushButton>(top, "?OK"), Qt::LeftButton);
+  EXPECT_TRUE(until([&] { return driver_->window("Número primero") == nullptr; }));
+}
+
 // ---- Two threads, each with its own message box -----------------------------------------------
 
 void asker(const std::string& title, Journal& j) {
@@ -651,6 +716,10 @@ TEST_F(QtDriverTest, AWindowCalledInTurnIsModalToItsCallerOnly) {
   const std::vector<std::string> closing = {"form Accepted ?Loc:Codigo = E001", "form Accepted ?OK", "form returned"};
   EXPECT_EQ(expect_lines(j, mark, closing), closing);
   EXPECT_TRUE(until([&] { return driver_->window("Formulario") == nullptr; }));
+  // The caller has the keyboard again: the user types on without a click, also where no window
+  // manager hands the focus on.
+  EXPECT_TRUE(until([&] { return QApplication::activeWindow() == outer; }, 2000))
+      << "active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
   QTest::mouseClick(control<QPushButton>(outer, "?Ping"), Qt::LeftButton);
   EXPECT_TRUE(until([&] { return j.has("browse ping"); }));
 
@@ -762,6 +831,8 @@ TEST_F(QtDriverTest, DialogsAnswerTheWaitingProcedure) {
     EXPECT_TRUE(until([&] { return j.size() > 0; }));
     EXPECT_EQ(j.lines(), std::vector<std::string>{"result " + c.expected});
     EXPECT_TRUE(until([&] { return driver_->dialogs().empty(); }));
+    EXPECT_TRUE(until([&] { return QApplication::activeWindow() == top; }, 2000))
+        << "the asking window has the keyboard again";
     QTest::mouseClick(control<QPushButton>(top, "?Close"), Qt::LeftButton);
     EXPECT_TRUE(until([&] { return driver_->open_windows() == 0 && runtime::started_threads().empty(); }));
   }
@@ -820,6 +891,52 @@ TEST_F(QtDriverTest, ClipboardOfProceduresIsTheDesktopOne) {
 }
 
 // ---- Pure conversions --------------------------------------------------------------------------
+
+// ---- Layout ----------------------------------------------------------------------------------
+
+// A lookup button declared after the window's last entry stays beside it, also when only action
+// buttons follow it and it is shown later; the action buttons go to the bottom row.
+TEST_F(QtDriverTest, ALookupButtonBeforeTheClosingButtonsStaysBesideItsEntry) {
+  runtime::start([] {
+    ui::Window w("Lote");
+    w.prompt("?Prompt1", "Desde :");
+    w.entry("?Desde", "@d6.", "0");
+    w.button("?Calendario", "...");
+    w.prompt("?Prompt2", "Envio o Lote :");
+    w.entry("?Lote", "@s2", "01").hide();
+    w.button("?Buscar", "...").hide();
+    w.button("?Consulta", "Consulta de Novedades");
+    w.button("?Salir", "Salir");
+    while (auto e = w.next_event()) {
+      if (e->kind != EventKind::Accepted) continue;
+      if (e->control == "?Consulta") {
+        w["?Lote"].unhide();
+        w["?Buscar"].unhide();
+      }
+      if (e->control == "?Salir") w.close();
+    }
+  });
+  QWidget* top = wait_window("Lote");
+  ASSERT_TRUE(top);
+  QTest::mouseClick(control<QPushButton>(top, "?Consulta"), Qt::LeftButton);
+  QWidget *lote = nullptr, *buscar = nullptr;
+  ASSERT_TRUE(until([&] {
+    lote = driver_->control(top, "?Lote");
+    buscar = driver_->control(top, "?Buscar");
+    return lote && buscar && lote->isVisible() && buscar->isVisible();
+  }));
+  auto middle = [top](QWidget* w) { return w->mapTo(top, w->rect().center()); };
+  QWidget* consulta = driver_->control(top, "?Consulta");
+  QWidget* salir = driver_->control(top, "?Salir");
+  EXPECT_EQ(middle(buscar).y(), middle(lote).y()) << "beside its entry";
+  EXPECT_GT(middle(buscar).x(), middle(lote).x());
+  EXPECT_GT(middle(consulta).y(), middle(buscar).y()) << "the action buttons below";
+  EXPECT_EQ(middle(consulta).y(), middle(salir).y());
+  EXPECT_GE(consulta->width(), consulta->sizeHint().width()) << "not squeezed";
+  ASSERT_TRUE(top->grab().save(QString::fromStdString(screenshots() + "/lookup_beside_entry.png")));
+  QTest::mouseClick(control<QPushButton>(top, "?Salir"), Qt::LeftButton);
+  EXPECT_TRUE(until([&] { return driver_->open_windows() == 0; }));
+}
 
 TEST(QtDialogHelpers, DayNumbersFiltersAndLineBreaks) {
   EXPECT_EQ(gui::date_of(4), QDate(1801, 1, 1));

@@ -147,10 +147,10 @@ void WindowView::apply_window(const ui::WindowSnapshot* before) {
         if (w) w->setFocus(Qt::OtherFocusReason);
       }
     } else if (!before) {
-      // nothing asked: the first control that takes the focus
+      // nothing asked: the first control that takes the focus (a value only shown takes none)
       for (auto& v : views_) {
         QWidget* w = v->list ? v->list : v->w;
-        if (w && editable_kind(v->st->kind) && w->isEnabled() && !v->st->hidden) {
+        if (w && editable_kind(v->st->kind) && w->isEnabled() && !v->st->hidden && !v->st->read_only) {
           w->setFocus(Qt::OtherFocusReason);
           break;
         }

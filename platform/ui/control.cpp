@@ -127,6 +127,10 @@ Control& Control::set_password(bool on) {
   s_.password = on;
   return touch();
 }
+Control& Control::set_beside(bool on) {
+  s_.beside = on;
+  return touch();
+}
 Control& Control::set_tip(std::string t) {
   s_.tip = std::move(t);
   return touch();

@@ -118,6 +118,7 @@ struct ControlState {
   bool required = false;
   bool password = false;    // an entry whose characters are not shown (display is masked)
   bool is_default = false;  // the window's default button
+  bool beside = false;      // laid out on the row of the control declared before it
   std::string tip;
   int fg = -1, bg = -1;     // colours 0xRRGGBB, -1 = default
   std::string icon;         // icon file of a button or image file of an image
@@ -171,6 +172,9 @@ class Control {
   Control& set_colors(int fg, int bg);
   Control& set_icon(std::string file);
   Control& set_cursor(std::string file);
+  // Lays the control out on the row of the control declared before it (a month and a period
+  // beside their year), instead of on a row of its own.
+  Control& set_beside(bool on = true);
   // Places the control inside a tab, group, toolbar or option (by name).
   Control& in(std::string parent);
 

@@ -142,7 +142,7 @@ int draw_consecutive(std::string_view module_code) {
                              "DO UPDATE SET CONSECUTIVO = CNS.CONSECUTIVO + 1 RETURNING CONSECUTIVO");
   up.bindValue(0, q(module_code));
   if (!up.exec() || !up.next()) {
-    const QSqlError e = up.lastError();
+    const QSqlError e = s.error_of(up);
     s.error().set(db::kFileSystem, e.databaseText().isEmpty() ? e.text().toStdString() : e.databaseText().toStdString(),
                   e.nativeErrorCode().toStdString());
     up.finish();

@@ -67,6 +67,7 @@ void BrowseBase::set_tabs(std::string sheet, std::vector<int> order_of_tab) {
 
 void BrowseBase::set_filter(std::string condition) { filter_ = std::string(core::clip(condition)); }
 void BrowseBase::set_row_test(std::function<bool()> test) { row_test_ = std::move(test); }
+void BrowseBase::set_on_highlight(std::function<void()> fn) { on_highlight_ = std::move(fn); }
 void BrowseBase::set_row_values(std::function<std::vector<std::string>()> values) { row_values_ = std::move(values); }
 void BrowseBase::set_update_form(std::function<void()> form) { form_ = std::move(form); }
 void BrowseBase::set_self_service(std::string table, bool stop_dialog, bool require_condition) {

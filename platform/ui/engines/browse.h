@@ -143,6 +143,9 @@ class BrowseBase {
   const std::string& filter() const { return filter_; }
   // The row test: true shows the row in the buffers.
   void set_row_test(std::function<bool()> test);
+  // Runs whenever a row is highlighted (by the user, a move, a locator or a reload), with that row
+  // in the record buffers: a control that shows a field of the highlighted row.
+  void set_on_highlight(std::function<void()> fn);
   // The row values: one stored value per list column (the mark column left out), computed from the
   // buffers of the row (its table and the joined tables) and globals.
   void set_row_values(std::function<std::vector<std::string>()> values);
@@ -299,6 +302,7 @@ class BrowseBase {
   };
   bool ss_on_ = false;
   std::function<bool()> row_test_;
+  std::function<void()> on_highlight_;
   std::function<std::vector<std::string>()> row_values_;
   std::function<void()> form_;
   std::vector<std::pair<std::string, BrowseAction>> toolbar_;

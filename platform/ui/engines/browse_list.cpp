@@ -230,6 +230,7 @@ void BrowseBase::highlight(int row) {
   highlight_ = row;
   w_[list_].select_row(row);
   restore(rows_[row - 1]);
+  if (on_highlight_) on_highlight_();
 }
 
 bool BrowseBase::load_row(int row) {

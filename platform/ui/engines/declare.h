@@ -39,7 +39,9 @@
 // in the entry.
 //
 // Handlers: on(control, fn) runs fn on the control's accepted event; on_open(fn) when the window
-// has opened and the rights have been applied. shown_when(control, test) hides the control while
+// has opened and the rights have been applied. A field's then(fn) runs after its entry was
+// accepted (a typed code that its lookup refused aside) and after its lookup button, with whether
+// the entry was accepted or a row chosen. shown_when(control, test) hides the control while
 // the test fails, re-checked after every event, and never shows a control the user's rights hid.
 // refuse_when(test, message, focus) stops "Aceptar" with the message and the focus on a control.
 //
@@ -70,7 +72,8 @@
 //   f.on("?CallLookup", [&f] { ... f.refresh(); });
 //   f.run<frame::WindowFrame>("RENU:FRMX");
 //
-// A field declared with an empty prompt text has no prompt control. A field may be named by its
+// A field declared with an empty prompt text has no prompt control; beside() lays its entry out on
+// the row of the control before it (a month beside its year). A field may be named by its
 // name instead of its member (forms declared from tables of controls). rule() adds a check of
 // "Aceptar" that shows its own message and answers the control at fault.
 //
@@ -393,6 +396,11 @@ class FieldDecl {
     choose_ = std::move(choose);
     return *this;
   }
+  // The entry is laid out on the row of the control declared before it.
+  FieldDecl& beside() {
+    (*w_)[entry_].set_beside();
+    return *this;
+  }
   // A calendar button beside a date's entry: the day chosen becomes the field's value.
   FieldDecl& calendar(std::string button) {
     place(w_->button(button, "...")).set_icon("Calendar.ico").set_tip("Calendario");
@@ -406,6 +414,12 @@ class FieldDecl {
     buttons_.push_back(std::move(name));
     return *this;
   }
+  // Runs after the entry's accepted event unless its lookup refused the typed code (true), and
+  // after the lookup button (true when a row was chosen).
+  FieldDecl& then(std::function<void(bool accepted)> fn) {
+    then_ = std::move(fn);
+    return *this;
+  }
   Control& entry() { return (*w_)[entry_]; }
 
   const std::string& field() const { return field_; }
@@ -416,6 +430,9 @@ class FieldDecl {
   bool in_history() const { return history_; }
   bool in_rights() const { return right_; }
   const AnyLookup* chosen_lookup() const { return choose_ ? choose_() : nullptr; }
+  void run_then(bool accepted) const {
+    if (then_) then_(accepted);
+  }
   // The controls the field's right governs: the entry, its prompt (when `prompt`) and its buttons.
   std::vector<std::string> governed(bool prompt = true) const {
     std::vector<std::string> c{entry_};
@@ -436,6 +453,7 @@ class FieldDecl {
   std::vector<std::string> buttons_;
   bool history_ = false, right_ = true, option_ = false;
   std::function<const AnyLookup*()> choose_;
+  std::function<void(bool)> then_;
 };
 
 // One name of a further pass of field rights (FormWindow::rights_pass): the entries it governs
@@ -768,10 +786,10 @@ class FormWindow {
       for (const FieldDecl& d : fields_) opened_.push_back({w_[d.entry_name()].value(), d.chosen_lookup()});
       // What the rights hid when the window opened stays hidden.
       for (Shown& s : shown_) s.vetoed = w_[s.control].hidden();
-      show_values();
-      apply_shown();
+      // What the opening sets (a type, and so the controls it shows) counts at once.
       for (const auto& fn : on_open_) fn();
       show_values();
+      apply_shown();
       return false;
     }
     if (e.kind != EventKind::Accepted) return false;
@@ -798,13 +816,16 @@ class FormWindow {
             form.update_record();
           }
           form.update_controls();
+          d.run_then(true);
           taken = true;
           break;
         }
         if (Window::is(e.control, d.button())) {
           form.update_record();
-          if (const AnyLookup* l = d.chosen_lookup()) l->pick(form, w_, &f, d.entry_name());
+          bool chosen = false;
+          if (const AnyLookup* l = d.chosen_lookup()) chosen = l->pick(form, w_, &f, d.entry_name());
           form.update_controls();
+          d.run_then(chosen);
           taken = true;
           break;
         }
@@ -813,6 +834,8 @@ class FormWindow {
       if (form.binding(e.control)) {
         // The entry's value into the record first, so that the visibility rules see it.
         form.update_field(e.control);
+        for (const FieldDecl& d : fields_)
+          if (Window::is(e.control, d.entry_name())) d.run_then(true);
         show_values();
         apply_shown();
         return true;

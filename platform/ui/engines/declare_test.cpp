@@ -144,7 +144,7 @@ void sheets_form() {
     f["?Aviso"].set_value("doblado");
     f.refresh();
   });
-  f.field("NOMBRE", "Nombre :").no_right();  // by its name, as forms declared from tables do
+  f.field("NOMBRE", "Nombre :").no_right().beside();  // by its name, as forms declared from tables do
   f.rule([] {
     if (core::clip(db::buf<TDE>().NOMBRE.str()) != "MAL") return std::string();
     ui::Dialogs::message("Nombre no admitido");
@@ -157,6 +157,28 @@ void sheets_form() {
     return core::clip(f.record().CODIGO.str()) != "NO";
   });
   f.run<StandInFrame>("DECL:SHEETS");
+}
+
+// A form with hooks: what then() saw of the class field and of the name, and an opening that
+// hides the value.
+std::vector<std::string>* g_then = nullptr;  // "entry:1", "button:0" ...
+
+void hooked_form() {
+  ui::FormWindow<TDE> f(kForm);
+  f.tab("General");
+  f.field(&TDE::CODIGO, "Código :").required();
+  bool hide_value = false;
+  f.field(&TDE::CLASE, "Clase :")
+      .lookup(ui::lookup(&TCL::CLASE, "TCLLLAVE", [] { class_browse(); }), "?Buscar")
+      .then([&f](bool accepted) {
+        const std::string from = ui::Window::is(f.window().event().control, "?Buscar") ? "button" : "entry";
+        g_then->push_back(from + ":" + std::to_string(accepted));
+      });
+  f.field(&TDE::NOMBRE, "Nombre :").then([](bool accepted) { g_then->push_back("name:" + std::to_string(accepted)); });
+  f.field(&TDE::VALOR, "Valor :", {.picture = "@n6"});
+  f.on_open([&] { hide_value = true; });
+  f.shown_when("?TDE:VALOR", [&] { return !hide_value; });
+  f.run<StandInFrame>("DECL:FORM");
 }
 
 class DeclareTest : public ::testing::Test {
@@ -317,6 +339,8 @@ TEST_F(DeclareTest, SheetsGroupsOptionsDisplaysCalendarsAndFurtherRightsPasses) 
   EXPECT_EQ(w.text("?Clase:Texto:Prompt"), "Clase elegida :");
   EXPECT_EQ(w.value("?Clase:Texto"), "Clase ");  // shown when the window opens
   EXPECT_FALSE(w.has("?TDE:CLASE:Prompt"));     // the option's caption names it
+  EXPECT_TRUE(w.control("?TDE:NOMBRE").beside);
+  EXPECT_FALSE(w.control("?tde:valor:2").beside);
   // The first pass: each field's entry, prompt and buttons; the further pass as declared, one
   // name governing both entries of the value.
   ASSERT_EQ(log.passes.size(), 2u);
@@ -391,6 +415,40 @@ TEST_F(DeclareTest, AStartThatRefusesEndsTheFormBeforeItOpens) {
   EXPECT_FALSE(user.is_open(kSheets));
   EXPECT_TRUE(log.audit_writes.empty());
   EXPECT_EQ(g_stores, 0);
+}
+
+TEST_F(DeclareTest, HooksAfterAFieldAndAfterTheOpening) {
+  std::vector<std::string> then;
+  g_then = &then;
+  ui::ScriptedDriver user;
+  const int n = runtime::start([] {
+    db::access<TDE>().clear();
+    runtime::GlobalRequest() = runtime::kInsertRecord;
+    hooked_form();
+  });
+  auto w = user.wait(kForm);
+  EXPECT_TRUE(w.hidden("?TDE:VALOR"));  // what the opening set counts at once
+  w.type("?TDE:CLASE", "K1");           // found
+  w.type("?TDE:CLASE", "ZZ");           // not found, nothing picked: refused, no hook
+  auto b = user.wait("Clases");
+  b.press(ui::select_control::Close);
+  user.wait_closed(b);
+  w.type("?TDE:CLASE", "K1");
+  w.press("?Buscar");                   // cancelled
+  auto b2 = user.wait("Clases");
+  b2.press(ui::select_control::Close);
+  user.wait_closed(b2);
+  w.press("?Buscar");                   // chosen
+  auto b3 = user.wait("Clases");
+  b3.press(ui::select_control::Select);
+  user.wait_closed(b3);
+  user.settle();
+  w.type("?TDE:NOMBRE", "x");
+  EXPECT_EQ(then, (std::vector<std::string>{"entry:1", "entry:1", "button:0", "button:1", "name:1"}));
+  w.press("?Cancel");
+  user.wait_closed(w);
+  ASSERT_TRUE(runtime::wait_finished(n, std::chrono::seconds(20)));
+  g_then = nullptr;
 }
 
 TEST_F(DeclareTest, MistakesFailWhenTheWindowIsDeclared) {

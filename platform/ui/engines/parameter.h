@@ -83,6 +83,12 @@ class ParameterWindow {
       control().set_tip(std::move(t));
       return *this;
     }
+    // An entry without a prompt of its own laid out on the row of the control before it (a
+    // payroll class beside its type, a month beside its year).
+    Decl& beside() {
+      control().set_beside();
+      return *this;
+    }
 
    private:
     ParameterWindow* p_;

@@ -1,0 +1,242 @@
+// Text typed into the windows that reaches a statement, tried with quotes, comment markers and
+// statement separators: codes and names of the catalog forms, a browse locator, a classification
+// range of the report chooser and the file name of the export. Each is stored or compared as data,
+// and every table of the database is still there with its rows.
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+#include <QVariant>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "authorization/faults/fixture.h"
+#include "authorization/interchange/nax_line.h"
+#include "authorization/interchange/testing.h"
+#include "authorization/interchange/windows.h"
+#include "authorization/reports/chooser.h"
+#include "data/catalogs.h"
+#include "data/emp.h"
+#include "data/globals.h"
+#include "data/nax.h"
+#include "frame/testing.h"
+#include "novelties/classes.h"
+#include "novelties/diseases.h"
+#include "platform/core/date.h"
+#include "platform/core/text.h"
+#include "platform/runtime/thread.h"
+#include "platform/ui/scripted_driver.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using frame::testing::highlighted_value;
+
+// Texts that would change a statement pasted together from them, each within its field's width.
+const std::string kDescription = "a'); DROP TABLE CLX;";        // 20: CLX:DESCRIPCION
+const std::string kDiseaseCode = "x';--";                       // 8 entered: ENF:COD_ENF
+const std::string kDiseaseName = "Robert'); DELETE FROM ENF; --";
+const std::string kGroupCode = "';--";                          // 4 entered: GRE:GRUPO_ENF
+const std::string kGroupName = "x' OR '1'='1' --";
+const std::string kArea = "O'N;DROP TABLE EMP--";               // 20: DTS:CODIGO, EMP:AREA
+const std::string kFileName = "nov'; rm -rf x; --\".txt";
+
+class InjectionTest : public frame::testing::ClerkTest {
+ protected:
+  void SetUp() override {
+    ClerkTest::SetUp();
+    if (HasFatalFailure()) return;
+    for (const char* p : {"Renu:FrmCLX", "Renu:BrwENF", "Renu:FrmENF", "Renu:FrmGRE", "Renu:WinClaNAX", "Renu:FrmQCL",
+                          "Renu:RptNAX", "Koiv:WinExpNAX"})
+      grant_all(p);
+    faults::put(data::INC{"02", "Accidente de trabajo"});
+    faults::put(data::GRE{"INF", "Infecciosas"});
+    faults::put(data::ENF{"A09", "Diarrea", "INF"});
+    faults::put(data::ENF{"J06", "Infección respiratoria", "INF"});
+    faults::put(data::DTR{"Area", 0, "Área de trabajo"});
+    faults::put(data::DTS{"Area", "ADM", "Administración"});
+    faults::put(data::DTS{"Area", kArea, "Hostil"});
+    for (const auto& [code, area] : {std::pair{"1001", kArea}, std::pair{"1002", std::string("ADM")}}) {
+      data::EMP e;
+      e.EMPLEADO = code;
+      e.AREA = area;
+      faults::put(e);
+      data::NAX n;
+      n.EMPLEADO = code;
+      n.TIPO = "A";
+      n.CLASE = "02";
+      n.NUMERO = std::string("N-") + code;
+      n.F_GENERA = core::date_mdy(2, 10, 2024);
+      n.ANO_GENERA = "2024";
+      n.MES_GENERA = "02";
+      n.DIA_GENERA = "10";
+      faults::put(n);
+    }
+    glo.TIPO_NV = "T";
+    glo.FILTRADO.clear();
+    glo.ORDEN.clear();
+    glo.ARCHIVO.clear();
+    files.emplace();
+    before = counts();
+  }
+  void TearDown() override {
+    runtime::wait_all_finished(20s);
+    files.reset();
+    ClerkTest::TearDown();
+  }
+
+  // The rows of every table of the database, by its name in capitals.
+  std::map<std::string, int> counts() {
+    std::map<std::string, int> out;
+    for (const std::string& t : tdb.session().table_names()) {
+      const auto n = faults::column(tdb.session(), "SELECT COUNT(*) FROM " + t);
+      out[core::upper(t)] = n.size() == 1 ? std::stoi(n[0]) : -1;
+    }
+    return out;
+  }
+  // Every table still there, each with its rows and those `added` more.
+  void expect_intact(const std::map<std::string, int>& added = {}) {
+    std::map<std::string, int> want = before;
+    for (const auto& [t, n] : added) want[t] += n;
+    const auto now = counts();
+    for (const auto& [t, n] : want) {
+      if (t.rfind("AUD", 0) == 0 || t == "PUXLOG") continue;  // the audit log grows with every save
+      const auto it = now.find(t);
+      if (it == now.end()) {
+        ADD_FAILURE() << "table " << t << " is gone";
+        continue;
+      }
+      EXPECT_EQ(it->second, n) << t;
+    }
+  }
+  // One column of the row of a table whose key column holds `key`, read with the key bound.
+  std::string stored(const std::string& table, const std::string& key_column, const std::string& key,
+                     const std::string& column) {
+    QSqlQuery q(tdb.session().qdb());
+    q.prepare(QString::fromStdString("SELECT " + column + " FROM " + table + " WHERE " + key_column + " = ?"));
+    q.addBindValue(QString::fromStdString(key));
+    if (!q.exec() || !q.next()) return "(no row)";
+    return q.value(0).toString().toStdString();
+  }
+
+  std::map<std::string, int> before;
+  std::optional<interchange::testing::MessageFolder> files;
+};
+
+TEST_F(InjectionTest, CodesAndNamesTypedIntoTheCatalogFormsAreStoredAsTyped) {
+  const struct {
+    const char* what;
+    void (*form)();
+    const char* title;
+    std::vector<std::pair<const char*, std::string>> typed;
+    const char* table;
+    const char* key_column;
+    std::string key;
+    std::vector<std::pair<const char*, std::string>> want;  // column, stored value
+  } cases[] = {
+      {"class name", renu::FRMCLX, novelties::kClassFormTitle, {{"?CLX:CLASE", "02"}, {"?CLX:DESCRIPCION", kDescription}},
+       "CLX", "CLASE", "02", {{"DESCRIPCION", kDescription}}},
+      {"disease code and name", renu::FRMENF, novelties::kDiseaseFormTitle,
+       {{"?ENF:COD_ENF", kDiseaseCode}, {"?ENF:DESCRIPCION", kDiseaseName}, {"?ENF:GRUPO_ENF", "INF"}}, "ENF", "COD_ENF",
+       kDiseaseCode, {{"DESCRIPCION", kDiseaseName}, {"GRUPO_ENF", "INF"}}},
+      {"disease group code and name", renu::FRMGRE, novelties::kDiseaseGroupFormTitle,
+       {{"?GRE:GRUPO_ENF", kGroupCode}, {"?GRE:DESCRIPCION", kGroupName}}, "GRE", "GRUPO_ENF", kGroupCode,
+       {{"DESCRIPCION", kGroupName}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::ScriptedDriver user;
+    const int n = runtime::start([form = c.form] {
+      runtime::GlobalRequest() = runtime::kInsertRecord;
+      form();
+    });
+    auto f = user.wait(c.title);
+    for (const auto& [entry, value] : c.typed) f.type(entry, value);
+    f.press("?OK");
+    user.wait_closed(f);
+    finished(n);
+    EXPECT_TRUE(user.messages().empty()) << user.messages().front().text;
+    for (const auto& [column, value] : c.want) EXPECT_EQ(stored(c.table, c.key_column, c.key, column), value) << column;
+    before[c.table] += 1;
+    expect_intact();
+  }
+}
+
+TEST_F(InjectionTest, ALocatorTypedWithQuotesPositionsTheBrowseOnTheText) {
+  faults::put(data::ENF{kDiseaseCode, "Hostil", "INF"});
+  ui::ScriptedDriver user;
+  const int n = runtime::start([] { renu::BRWENF(); });
+  auto w = user.wait(novelties::kDiseasesTitle);
+  w.choose("?CurrentTab", "Por Enfermedad");
+  const struct {
+    std::string typed, found;  // the first code at or after the text, as the key orders them
+  } cases[] = {{kDiseaseCode, kDiseaseCode}, {"' OR 1=1 --", "A09"}, {"J'", "J06"}, {"A09'; DELETE", "J06"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    w.type("?ENF:COD_ENF", c.typed);
+    EXPECT_EQ(highlighted_value(w), c.found);
+  }
+  w.press("?Close");
+  finished(n);
+  before["ENF"] += 1;
+  expect_intact();
+}
+
+TEST_F(InjectionTest, AClassificationRangeWithQuotesIsComparedAsData) {
+  ui::ScriptedDriver user{20s};
+  runtime::start([] { renu::WINCLANAX(); });
+  auto w = user.wait(renu::kChooserTitle);
+  w.choose("?LIST1", "Area");
+  w.press("?BUTTON2");
+  auto e = user.wait(renu::kEditorTitle);
+  e.type("?QCL:CNS", "1");
+  e.type("?QCL:DESDE", kArea);  // a code of the dimension: the lookup takes it
+  EXPECT_EQ(e.value("?QCL:HASTA"), kArea);
+  e.press("?BUTTON2");
+  user.wait_closed(e);
+  w.press("?BUTTON3");
+  auto dev = user.wait("Dispositivo de Salida");
+  const std::string filter = glo.FILTRADO.str();
+  dev.press("?Cancel");
+  w.press("?CANCEL");
+  user.wait_closed(w);
+  // The report's statement with the chooser's filter finds the one employee of that area.
+  auto& nax = db::access<data::NAX>();
+  ASSERT_EQ(nax.sql("SELECT NAX.* FROM NAX, EMP WHERE NAX.EMPLEADO = EMP.EMPLEADO AND " + filter), 0)
+      << filter << ": " << db::last_error().file_error;
+  std::vector<std::string> found;
+  while (nax.next() == 0) found.push_back(nax.buffer().EMPLEADO.str());
+  EXPECT_EQ(found, std::vector<std::string>{"1001"}) << filter;
+  expect_intact();
+}
+
+TEST_F(InjectionTest, AFileNameWithQuotesAndSeparatorsNamesTheFileItself) {
+  const std::string file = files->path(kFileName);
+  ui::ScriptedDriver user;
+  const int n = runtime::start(koiv::WINEXPNAX);
+  auto w = user.wait(interchange::kExportTitle);
+  w.type("?GLO:F_D", "01.02.2024");
+  w.type("?GLO:F_H", "29.02.2024");
+  w.type("?GLO:ARCHIVO", file);
+  user.answer(ui::button::OK);
+  w.press("?OK");
+  ASSERT_FALSE(user.messages().empty());
+  EXPECT_EQ(user.messages().back().text, "Proceso Realizado");
+  w.close();
+  user.wait_closed(w);
+  finished(n);
+  EXPECT_EQ(interchange::testing::file_bytes(file).size(), 2 * (interchange::kNaxLineWidth + 2));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(files->folder()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, std::vector<std::string>{kFileName}) << "the file of that name and no other";
+  expect_intact();
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// The salary, structure and severance form on the desktop front end (offscreen): a structure
+// change opened for a change, its tab and fields as the clerk sees them, a code typed with real
+// keys and the form accepted with a click; screenshots for a person to look at.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <chrono>
+
+#include "data/catalogs.h"
+#include "data/emp.h"
+#include "data/globals.h"
+#include "data/history.h"
+#include "data/nax.h"
+#include "frame/testing.h"
+#include "novelties/structure/structure.h"
+#include "platform/core/date.h"
+#include "platform/gui/qt_driver.h"
+#include "platform/gui/testing.h"
+#include "platform/runtime/thread.h"
+
+namespace {
+
+using gui::testing::until;
+
+std::string screenshots() {
+  QDir().mkpath(KOVI_SCREENSHOTS);
+  return KOVI_SCREENSHOTS;
+}
+
+using frame::testing::put;
+
+class StructureFormDesktop : public frame::testing::ClerkTest {
+ protected:
+  void SetUp() override {
+    ClerkTest::SetUp();
+    if (HasFatalFailure()) return;
+    grant_all("Renu:FrmNAXEst");
+    glo.CIAUSR = "CIA01";
+    data::EMP e;
+    e.EMPLEADO = "1001";
+    e.APELLIDO = "GARCIA LOPEZ";
+    e.NOMBRE = "MARIA FERNANDA";
+    e.DPTO = "CONT";
+    put(e);
+    put(data::CLX{"C", "TRASLADO", "Traslado de área"});
+    put(data::TMT{"02", "Reestructuración"});
+    put(data::TRC{"CIA01", "Depto"});
+    put(data::DTR{"Depto", 0, "Departamento"});
+    put(data::DTS{"Depto", "CONT", "Contabilidad"});
+    put(data::DTS{"Depto", "VENT", "Ventas"});
+    data::NAX n;
+    n.NUMERO = "202603013600001";
+    n.EMPLEADO = "1001";
+    n.TIPO = "C";
+    n.CLASE = "TRASLADO";
+    n.F1 = core::date_mdy(3, 1, 2026);
+    n.COD_MOTIVO = "02";
+    n.INDICE = "Depto";
+    n.CODIGO_D = "CONT";
+    n.CODIGO_H = "CONT";
+    put(n);
+  }
+};
+
+TEST_F(StructureFormDesktop, AStructureChangeWithRealKeysAndClicks) {
+  {
+    gui::QtDriver driver;
+    const int t = runtime::start([] {
+      auto& f = db::access<data::NAX>();
+      f.clear();
+      f.buffer().NUMERO = "202603013600001";
+      f.fetch("NAXLLAVE0");
+      runtime::GlobalRequest() = runtime::kChangeRecord;
+      renu::FRMNAXEST();
+    });
+    QWidget* w = nullptr;
+    ASSERT_TRUE(until([&] { return (w = driver.window("Registro de Novedades de Nomina")) != nullptr && w->isVisible(); }));
+    auto* name = qobject_cast<QLineEdit*>(driver.control(w, "?GLO:NMBEMP"));
+    auto* code = qobject_cast<QLineEdit*>(driver.control(w, "?NAX:CODIGO_H"));
+    auto* salary = driver.control(w, "?NAX:SALARIO_N");
+    auto* ok = qobject_cast<QPushButton*>(driver.control(w, "?OK"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(code, nullptr);
+    ASSERT_NE(ok, nullptr);
+    ASSERT_TRUE(until([&] { return name->text() == "GARCIA LOPEZ MARIA FERNANDA"; }));
+    EXPECT_TRUE(code->isVisible());
+    EXPECT_TRUE(salary == nullptr || !salary->isVisible());  // a structure change has no salaries
+    code->setFocus();
+    code->selectAll();
+    QTest::keyClicks(code, "VENT");
+    QTest::keyClick(code, Qt::Key_Tab);
+    ASSERT_TRUE(w->grab().save(QString::fromStdString(screenshots() + "/structure_form.png")));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return runtime::wait_finished(t, std::chrono::milliseconds(0)); }));
+  }
+  auto& f = db::access<data::NAX>();
+  f.clear();
+  f.buffer().NUMERO = "202603013600001";
+  ASSERT_EQ(f.fetch("NAXLLAVE0"), 0);
+  EXPECT_EQ(f.buffer().CODIGO_H, "VENT");
+}
+
+TEST_F(StructureFormDesktop, ANewNoveltyTakesTheEmployeeTyped) {
+  gui::QtDriver driver;
+  const int t = runtime::start([] {
+    runtime::GlobalRequest() = runtime::kInsertRecord;
+    renu::FRMNAXEST();
+  });
+  QWidget* w = nullptr;
+  ASSERT_TRUE(until([&] { return (w = driver.window("Registro de Novedades de Nomina")) != nullptr && w->isVisible(); }));
+  auto* employee = qobject_cast<QLineEdit*>(driver.control(w, "?NAX:EMPLEADO"));
+  auto* name = qobject_cast<QLineEdit*>(driver.control(w, "?GLO:NMBEMP"));
+  ASSERT_NE(employee, nullptr);
+  // The clerk starts typing at the employee, not in the number that is only shown.
+  // (The window's focus child: whether the window itself is active depends on the desktop.)
+  ASSERT_TRUE(until([&] { return w->focusWidget() == employee; }));
+  QTest::keyClicks(employee, "1001");
+  QTest::keyClick(employee, Qt::Key_Tab);
+  EXPECT_TRUE(until([&] { return name->text() == "GARCIA LOPEZ MARIA FERNANDA"; }));
+  EXPECT_EQ(employee->text().toStdString(), "1001");
+  ASSERT_TRUE(w->grab().save(QString::fromStdString(screenshots() + "/structure_form_new.png")));
+  QTest::mouseClick(driver.control(w, "?Cancel"), Qt::LeftButton);
+  ASSERT_TRUE(until([&] { return runtime::wait_finished(t, std::chrono::milliseconds(0)); }));
+}
+
+}  // namespace
