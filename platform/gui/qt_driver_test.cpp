@@ -588,6 +588,33 @@ TEST_F(QtDriverTest, TheFocusStartsInTheFirstEntryThatCanBeTypedIn) {
   EXPECT_TRUE(until([&] { return driver_->window("Número primero") == nullptr; }));
 }
 
+// A window of nothing but its closing buttons (a menu of choices) is as tall as their row, not a
+// grey block above them.
+void buttons_only() {
+  ui::Window w("Solo botones");
+  w.button("?Uno", "Aprobación");
+  w.button("?Dos", "Negación");
+  w.button("?Close", "&Salir");
+  while (auto e = w.next_event())
+    if (e->kind == EventKind::Accepted && e->control == "?Close") w.close();
+}
+
+TEST_F(QtDriverTest, AWindowOfButtonsOnlyIsAsTallAsTheirRow) {
+  runtime::start([] { buttons_only(); });
+  QWidget* top = wait_window("Solo botones");
+  ASSERT_TRUE(top);
+  auto* uno = control<QPushButton>(top, "?Uno");
+  auto* salir = control<QPushButton>(top, "?Close");
+  ASSERT_TRUE(uno && salir);
+  ASSERT_TRUE(until([&] { return uno->isVisible() && uno->height() > 0; }));
+  const int above = uno->mapTo(top, QPoint(0, 0)).y();
+  EXPECT_LE(above, 16) << "blank above the buttons";
+  EXPECT_LE(top->height(), uno->height() + 32);
+  ASSERT_TRUE(top->grab().save(QString::fromStdString(screenshots() + "/buttons_only.png")));
+  QTest::mouseClick(salir, Qt::LeftButton);
+  EXPECT_TRUE(until([&] { return driver_->window("Solo botones") == nullptr; }));
+}
+
 // ---- Two threads, each with its own message box -----------------------------------------------
 
 void asker(const std::string& title, Journal& j) {
