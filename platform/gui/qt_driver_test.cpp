@@ -357,6 +357,13 @@ TEST_F(QtDriverTest, EveryControlKindTakesRealKeysAndMouse) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
   EXPECT_EQ(expect_lines(j, mark, {"AlertKey ?Tree Alt+F12", "AlertKey ?Tree Alt+A"}),
             (std::vector<std::string>{"AlertKey ?Tree Alt+F12", "AlertKey ?Tree Alt+A"}));
+  // Alt with a letter that no button takes types nothing into an entry.
+  valor->setFocus();
+  ASSERT_TRUE(until([&] { return QApplication::focusWidget() == valor; }));
+  const QString typed = valor->text();
+  QTest::keyClick(valor, Qt::Key_Q, Qt::AltModifier);
+  QTest::keyClick(valor, Qt::Key_7, Qt::AltModifier);
+  EXPECT_EQ(valor->text(), typed);
 
   // The procedure changes the window: the widgets follow without being rebuilt.
   mark = j.size();
