@@ -100,10 +100,11 @@ struct Glo {
   core::Text<20> TIPORSP;
   core::Date FCHRSP;
   // Key of the novelty handed to the generation and to the batch approval's approval step:
-  // employee (the data library's GLO:E_D), type, class cut to four characters, first date, number.
+  // employee (the data library's GLO:E_D), type, the whole class (as wide as NAX:CLASE, so that a
+  // class of more than four characters still finds its novelty), first date, number.
   core::Text<20> E_D;
   core::Text<1> TIPONAX;
-  core::Text<4> CLASENAX;
+  core::Text<20> CLASENAX;
   core::Date F1NAX;
   core::Text<40> NUMERONAX;
   // Payroll batch under which the generation writes overtime lines.

@@ -34,8 +34,8 @@ void OGEN_NOV();
 
 namespace generation {
 
-// Puts a novelty's key into the hand-over globals (GLO:E_D, GLO:TIPONAX, GLO:CLASENAX cut to four
-// characters, GLO:F1NAX, GLO:NUMERONAX), as the generation browse does for each marked row.
+// Puts a novelty's key into the hand-over globals (GLO:E_D, GLO:TIPONAX, GLO:CLASENAX with the whole
+// class, GLO:F1NAX, GLO:NUMERONAX), as the generation browse does for each marked row.
 void hand_over(const data::NAX& n);
 
 // What the last OGEN_NOV on the calling thread did with its novelty.

@@ -543,16 +543,37 @@ TEST_F(GenerationTest, NoveltiesOutsideTheGateOrNeverGeneratedArePassedOverSilen
 }
 
 TEST_F(GenerationTest, ANoveltyNotFoundByItsHandedOverKey) {
-  // A class of five characters cannot be handed over whole.
+  // Every part of the key counts, the class with all its characters (five here).
   data::NAX n = approved("A", "ABCDE", "20260310099");
   put(n);
-  EXPECT_EQ(generate(n), Outcome::NotFound);
-  auto asked = dialogs.take();
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].text, "Novedad No encontrada - Revise");
-  EXPECT_EQ(asked[0].caption, "ATENCION");
-  EXPECT_EQ(asked[0].icon, ui::Icon::Information);
-  expect_untouched(n, "not found");
+  const struct {
+    const char* what;
+    std::function<void(data::NAX&)> key;
+  } cases[] = {
+      {"the class cut to four", [](data::NAX& k) { k.CLASE = "ABCD"; }},
+      {"another employee", [](data::NAX& k) { k.EMPLEADO = "1002"; }},
+      {"another first date", [](data::NAX& k) { k.F1 = date_mdy(3, 3, 2026); }},
+      {"another number", [](data::NAX& k) { k.NUMERO = "20260310098"; }},
+  };
+  for (const auto& c : cases) {
+    data::NAX key = n;
+    c.key(key);
+    EXPECT_EQ(generate(key), Outcome::NotFound) << c.what;
+    auto asked = dialogs.take();
+    ASSERT_EQ(asked.size(), 1u) << c.what;
+    EXPECT_EQ(asked[0].text, "Novedad No encontrada - Revise");
+    EXPECT_EQ(asked[0].caption, "ATENCION");
+    EXPECT_EQ(asked[0].icon, ui::Icon::Information);
+    expect_untouched(n, c.what);
+  }
+  // The whole key finds it and it is generated.
+  EXPECT_EQ(generate(n), Outcome::Generated);
+  EXPECT_TRUE(dialogs.take().empty());
+  data::NAX key;
+  key.NUMERO = n.NUMERO;
+  auto got = stored("NAXLLAVE0", key);
+  ASSERT_TRUE(got);
+  EXPECT_FALSE(got->NROCTROL.blank());
 }
 
 TEST_F(GenerationTest, EachMissingCatalogRowIsReportedAndNothingIsWritten) {

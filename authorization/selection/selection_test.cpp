@@ -13,9 +13,11 @@
 #include "data/catalogs.h"
 #include "data/emp.h"
 #include "data/globals.h"
+#include "data/history.h"
 #include "data/master.h"
 #include "data/nax.h"
 #include "data/payroll.h"
+#include "data/support.h"
 #include "frame/testing.h"
 #include "platform/core/clock.h"
 #include "platform/core/date.h"
@@ -500,6 +502,72 @@ TEST_F(SelectionTest, AMissingMarkedNoveltyEndsTheBatchAndTheBrowse) {
   EXPECT_EQ(stored("P-1").ESTADO_APROB, "1");
   EXPECT_EQ(stored("P-3").ESTADO_APROB, "") << "the lines after the missing one are not visited";
   EXPECT_EQ(glo.TREG, 0);
+  close_all(p, t);
+}
+
+// ---- A class wider than four characters ---------------------------------------------------------
+
+// The key handed over holds the whole class: a salary change of class "AUMENTO" (and one of class
+// "AUME", which a cut class would find in its stead) is approved, then generated, through the passes.
+TEST_F(SelectionTest, AClassWiderThanFourCharactersIsApprovedAndGenerated) {
+  put(data::CLX{"S", "AUMENTO", "Aumento de salario"});
+  put(data::CLX{"S", "AUME", "Aumento parcial"});
+  put(data::TMT{"02", "Ascenso"});
+  auto salary_change = [](const char* number, const char* cls) {
+    data::NAX n;
+    n.EMPLEADO = "1001";
+    n.TIPO = "S";
+    n.CLASE = cls;
+    n.NUMERO = number;
+    n.F1 = date_mdy(3, 2, 2026);
+    n.F_NOVEDAD = date_mdy(3, 1, 2026);
+    n.COD_MOTIVO = "02";
+    n.SALARIO_N = 3500000;
+    put(n);
+  };
+  salary_change("S-LONG", "AUMENTO");
+  salary_change("S-SHORT", "AUME");
+
+  // The batch approval marks only the change of the long class.
+  int t = start(renu::WINMNUAUT);
+  auto p = user.wait(kApprovalTitle);
+  p.type("?GLO:FCHRSP", "20.03.2026");
+  p.choose("?GLO:TIPO_NV", "Salario");
+  auto b = proceso(p, kApprovalListTitle);
+  ASSERT_EQ(numbers(b), (std::vector<std::string>{"S-SHORT", "S-LONG"}));
+  b.activate("?Browse:1", 2);
+  user.answer(ui::button::OK);
+  run_pass(b);
+  for (const auto& m : messages()) EXPECT_NE(m.text, "Novedad No encontrada - Revise");
+  EXPECT_EQ(stored("S-LONG").ESTADO_APROB, "1");
+  EXPECT_EQ(stored("S-LONG").F_APROBACION, date_mdy(3, 20, 2026));
+  EXPECT_EQ(stored("S-SHORT").ESTADO_APROB, "") << "the novelty of the cut class is left alone";
+  EXPECT_EQ(numbers(b), (std::vector<std::string>{"S-SHORT"}));
+  b.press("?Close");
+  user.wait_closed(b);
+  close_all(p, t);
+
+  // The generation of the approved change writes its salary row and stamps it.
+  t = start(renu::WINGENMAEST);
+  p = user.wait(kGenerationTitle);
+  p.choose("?GLO:TIPO_NV", "Salario");
+  b = proceso(p, kGenerationTitle);
+  ASSERT_EQ(numbers(b), (std::vector<std::string>{"S-LONG"})) << "the undecided one is not listed";
+  b.activate("?Browse:1", 1);
+  run_pass(b);
+  EXPECT_TRUE(messages().empty());
+  const data::NAX generated = stored("S-LONG");
+  EXPECT_FALSE(generated.NROCTROL.blank());
+  EXPECT_EQ(generated.F_CTROL, date_mdy(3, 20, 2026));
+  EXPECT_TRUE(stored("S-SHORT").NROCTROL.blank());
+  auto& hsl = db::access<data::HSL>();
+  ASSERT_EQ(hsl.sql("SELECT * FROM HSL WHERE EMPLEADO = '1001' AND SALARIO = 3500000"), 0);
+  EXPECT_EQ(hsl.next(), 0) << "the salary row of the change";
+  while (hsl.next() == 0) {
+  }
+  EXPECT_TRUE(numbers(b).empty()) << "the generated change leaves the list";
+  b.press("?Close");
+  user.wait_closed(b);
   close_all(p, t);
 }
 

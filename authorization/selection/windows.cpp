@@ -208,12 +208,7 @@ void pass(ui::Browse<NAX>& b, ui::Window& w, ui::ProgressWindow& progress, const
       ui::Dialogs::stop(db::last_error().text);
       continue;
     }
-    const NAX& n = db::buf<NAX>();
-    glo.E_D = n.EMPLEADO;
-    glo.TIPONAX = n.TIPO;
-    glo.CLASENAX = n.CLASE.str().substr(0, 4);
-    glo.F1NAX = n.F1;
-    glo.NUMERONAX = n.NUMERO;
+    generation::hand_over(db::buf<NAX>());
     going = step();
     b.set_mark(i, 0);
     ++done;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <mutex>
+#include <optional>
 
 #include "data/globals.h"
 #include "data/support.h"
@@ -139,22 +140,13 @@ bool Run::write_line(std::string_view line) {
   return archivo_.write_line(line);
 }
 
-PageStep process_preview_pages(const std::vector<std::string>& page_files, const Output& out,
-                               const std::string& geometry, const std::string& procedure, bool cancelled) {
-  PageStep step;
-  const int total = static_cast<int>(page_files.size());
-  for (int n = 1; n <= total; ++n) CONTEOPAGINAS(page_files[n - 1], total, n);
-  if (!(out.metafile() || out.email()) || total == 0) return step;
-  int copies = 0;
-  for (const std::string& file : page_files) {
-    glo.ARCHIVORPT = core::clip(file);
-    if (!nonempty_file(file)) continue;  // an empty or unreadable page takes no number
-    ++copies;
-    const std::string copy = out.base + page_number(copies) + ".wmf";
-    QFile::remove(QString::fromStdString(copy));
-    if (QFile::copy(QString::fromStdString(file), QString::fromStdString(copy))) step.copies.push_back(copy);
-  }
-  if (copies == 0 || cancelled) return step;
+namespace {
+
+// The tail of the page step once the numbered page files are in place: the page list of `copies`
+// pages (unless cancelled, and when there is at least one) and, for "Email", the mail.
+void finish_page_step(PageStep& step, int copies, const Output& out, const std::string& geometry,
+                      const std::string& procedure, bool cancelled) {
+  if (copies == 0 || cancelled) return;
   glo.ARCHIVORPT = out.base + ".vub";
   const std::string list = out.base + ".vub";
   textfile::LineFile f;
@@ -168,6 +160,63 @@ PageStep process_preview_pages(const std::vector<std::string>& page_files, const
     O_ENVIARMAIL(0, out.company, "", "", "", glo.ARCHIVORPT.clip(), procedure, 1, "");
     step.mailed = true;
   }
+}
+
+void count_pages(const std::vector<std::string>& page_files) {
+  const int total = static_cast<int>(page_files.size());
+  for (int n = 1; n <= total; ++n) CONTEOPAGINAS(page_files[n - 1], total, n);
+}
+
+}  // namespace
+
+PageStep process_preview_pages(const std::vector<std::string>& page_files, const Output& out,
+                               const std::string& geometry, const std::string& procedure, bool cancelled) {
+  PageStep step;
+  count_pages(page_files);
+  if (!(out.metafile() || out.email()) || page_files.empty()) return step;
+  int copies = 0;
+  for (const std::string& file : page_files) {
+    glo.ARCHIVORPT = core::clip(file);
+    if (!nonempty_file(file)) continue;  // an empty or unreadable page takes no number
+    ++copies;
+    const std::string copy = out.base + page_number(copies) + ".wmf";
+    QFile::remove(QString::fromStdString(copy));
+    if (QFile::copy(QString::fromStdString(file), QString::fromStdString(copy))) step.copies.push_back(copy);
+  }
+  finish_page_step(step, copies, out, geometry, procedure, cancelled);
+  return step;
+}
+
+PageStep write_pages(const std::vector<Page>& pages, const Output& out, const std::string& geometry,
+                     const std::string& procedure, bool cancelled, std::vector<std::string>& files,
+                     std::optional<QTemporaryDir>& scratch) {
+  auto scratch_file = [&](std::size_t i) {
+    if (!scratch) scratch.emplace();
+    return (scratch->path() + "/page" + QString::number(static_cast<qulonglong>(i + 1)) + ".wmf").toStdString();
+  };
+  PageStep step;
+  files.clear();
+  const bool numbered = out.metafile() || out.email();
+  int written = 0;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    if (numbered) {
+      const std::string file = out.base + page_number(written + 1) + ".wmf";
+      glo.ARCHIVORPT = core::clip(file);
+      if (write_wmf(pages[i], file) && nonempty_file(file)) {
+        ++written;
+        step.copies.push_back(file);
+        files.push_back(file);
+        continue;
+      }
+      // A page that cannot be written where it belongs takes no number; the preview still has it.
+      QFile::remove(QString::fromStdString(file));
+    }
+    const std::string file = scratch_file(i);
+    write_wmf(pages[i], file);
+    files.push_back(file);
+  }
+  count_pages(files);
+  if (numbered) finish_page_step(step, written, out, geometry, procedure, cancelled);
   return step;
 }
 
@@ -248,14 +297,9 @@ void run(const Member& m) {
   // End of the run: the last page, the page files, the page step, the preview.
   r.report_->finish();
   const std::vector<Page>& pages = r.report_->pages();
-  QTemporaryDir folder;
+  std::optional<QTemporaryDir> scratch;  // the page files of the other destinations, gone with the run
   std::vector<std::string> files;
-  for (std::size_t i = 0; i < pages.size(); ++i) {
-    const std::string file = (folder.path() + "/page" + QString::number(i + 1) + ".wmf").toStdString();
-    write_wmf(pages[i], file);
-    files.push_back(file);
-  }
-  process_preview_pages(files, out, m.geometry, m.rights_name, cancelled);
+  write_pages(pages, out, m.geometry, m.rights_name, cancelled, files, scratch);
   w.set_timer(0);
   w.hide();
   if (!cancelled && !pages.empty()) {

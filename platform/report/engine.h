@@ -37,8 +37,10 @@
 //
 // The output settings are taken from the PUX: globals once, right after the dialog, so a report
 // on another thread that asks its own dialog meanwhile does not change where this one goes.
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -165,6 +167,14 @@ struct PageStep {
 };
 PageStep process_preview_pages(const std::vector<std::string>& page_files, const Output& out,
                                const std::string& geometry, const std::string& procedure, bool cancelled);
+
+// The page files of a run's pages, each written once: for "MetaFile" and "Email" straight to its
+// numbered name (a page that cannot be written there takes no number and goes to `scratch`), for
+// the other destinations to `scratch`, a temporary folder made on first need; then the same page
+// step as above. `files` receives the page files in page order, for the preview.
+PageStep write_pages(const std::vector<Page>& pages, const Output& out, const std::string& geometry,
+                     const std::string& procedure, bool cancelled, std::vector<std::string>& files,
+                     std::optional<QTemporaryDir>& scratch);
 
 // "001" ... "999": the three digits of FORMAT(n, @n03); from page 1000 on, all the digits.
 std::string page_number(int n);

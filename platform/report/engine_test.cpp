@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <fstream>
+#include <optional>
 
 #include "data/globals.h"
 #include "data/support.h"
@@ -296,6 +297,68 @@ TEST_F(EngineTest, AnEmptyOrMissingPageFileTakesNoNumber) {
   // Other destinations copy nothing.
   out.destination = "Archivo";
   EXPECT_TRUE(report::process_preview_pages({a}, out, kGeometry, "Renu:RptPrueba", false).copies.empty());
+}
+
+// The pages of a run are written once: for "MetaFile" and "Email" straight to their numbered files
+// (which the preview then shows), for other destinations to a scratch folder of the run only; a
+// page that cannot be written where it belongs takes no number and the preview still gets it.
+TEST_F(EngineTest, PagesAreWrittenOnceWhereTheyBelong) {
+  std::vector<report::Page> pages(3);
+  for (int n = 1; n <= 3; ++n) pages[n - 1].text(0, 0, 100, 100, "Pagina " + std::to_string(n));
+  const std::string missing = (dir.path() + "/no_such_folder/salida").toStdString();
+  const struct {
+    const char* destination;
+    std::string base;
+    bool in_place;  // numbered files, the preview's own
+  } cases[] = {{"MetaFile", base, true}, {"EMAIL", base, true}, {"Pantalla", base, false},
+               {"Archivo", base, false}, {"MetaFile", missing, false}};
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.destination) + " " + c.base;
+    for (int n = 1; n <= 3; ++n) QFile::remove(QString::fromStdString(c.base + report::page_number(n) + ".wmf"));
+    QFile::remove(QString::fromStdString(c.base + ".vub"));
+    pux28::clear_page_calls();
+    report::Output out;
+    out.destination = c.destination;
+    out.base = c.base;
+    out.company = "CIA01";
+    std::vector<std::string> files;
+    std::optional<QTemporaryDir> scratch;
+    const report::PageStep step = report::write_pages(pages, out, kGeometry, "Renu:RptPrueba", false, files, scratch);
+    ASSERT_EQ(files.size(), 3u) << what;
+    EXPECT_EQ(pux28::page_calls().size(), 3u) << what << ": every page is counted";
+    for (int n = 1; n <= 3; ++n) {
+      const std::string numbered = c.base + report::page_number(n) + ".wmf";
+      const auto page = report::read_wmf(files[n - 1]);
+      ASSERT_TRUE(page) << what << " " << n;
+      bool own = false;
+      for (const auto& it : page->items) own = own || it.text == "Pagina " + std::to_string(n);
+      EXPECT_TRUE(own) << what << ": the preview's page " << n;
+      EXPECT_EQ(files[n - 1] == numbered, c.in_place) << what << " " << n;
+      EXPECT_EQ(exists(numbered), c.in_place) << what << " " << n;
+    }
+    EXPECT_EQ(scratch.has_value(), !c.in_place) << what << ": no scratch folder for pages written in place";
+    if (c.in_place) {
+      EXPECT_EQ(step.copies, (std::vector<std::string>{base + "001.wmf", base + "002.wmf", base + "003.wmf"}));
+      EXPECT_EQ(lines_of(base + ".vub"),
+                (std::vector<std::string>{kGeometry, base + "001.wmf", base + "002.wmf", base + "003.wmf"}));
+    } else {
+      EXPECT_TRUE(step.copies.empty()) << what;
+      EXPECT_TRUE(step.page_list.empty()) << what;
+      EXPECT_FALSE(exists(c.base + ".vub")) << what;
+    }
+    EXPECT_EQ(step.mailed, std::string(c.destination) == "EMAIL") << what;
+  }
+  // A cancelled run keeps its numbered pages but writes no page list.
+  QFile::remove(QString::fromStdString(base + ".vub"));
+  report::Output out;
+  out.destination = "MetaFile";
+  out.base = base;
+  std::vector<std::string> files;
+  std::optional<QTemporaryDir> scratch;
+  const report::PageStep step = report::write_pages(pages, out, kGeometry, "Renu:RptPrueba", true, files, scratch);
+  EXPECT_EQ(step.copies.size(), 3u);
+  EXPECT_TRUE(step.page_list.empty());
+  EXPECT_FALSE(exists(base + ".vub"));
 }
 
 // A report of more than 999 pages keeps every page in a file of its own.
