@@ -31,6 +31,7 @@
 #include "novelties/diseases.h"
 #include "novelties/registration/layout.h"
 #include "novelties/registration/registration.h"
+#include "novelties/structure/structure.h"
 #include "platform/core/clock.h"
 #include "platform/core/date.h"
 #include "platform/core/text.h"
@@ -294,30 +295,51 @@ TEST_F(InjectionTest, StructureCodesTypedIntoTheNoveltyFormAreLookedUpAsData) {
 }
 
 TEST_F(InjectionTest, ALocatorTypedByASelfServiceUserStaysWithinTheRowsTheRuleAllows) {
+  // A structure novelty of each employee beside the absences.
+  for (const char* code : {"1001", "1002"}) {
+    data::NAX n;
+    n.EMPLEADO = code;
+    n.TIPO = "S";
+    n.CLASE = "AUM";
+    n.NUMERO = std::string("S-") + code;
+    faults::put(n);
+  }
   grant_all("Renu:BrwNAX");
+  grant_all("Renu:BrwNAXEst");
   ASSERT_TRUE(davu::set_self_service_rule("ana", "NAX", "NAX.EMPLEADO = '1002'"));
   before = counts();
-  ui::ScriptedDriver user;
-  const int n = runtime::start([] { renu::BRWNAX(); });
-  auto w = user.wait(novelties::kNoveltyBrowseTitle);
-  w.choose("?CurrentTab", "Por Empleado");
-  const auto listed = [&] {
-    std::vector<std::string> out;
-    for (std::size_t r = 1; r <= w.rows("?Browse:1").size(); ++r)
-      out.push_back(w.row_texts("?Browse:1", static_cast<int>(r)).at(0));
-    return out;
+  const struct {
+    const char* what;
+    void (*browse)();
+    const char* title;
+  } cases[] = {
+      {"novelties", renu::BRWNAX, novelties::kNoveltyBrowseTitle},
+      {"salary and structure novelties", renu::BRWNAXEST, novelties::kStructureBrowseTitle},
   };
-  ASSERT_EQ(listed(), std::vector<std::string>{"1002"});
-  for (const std::string& typed :
-       std::vector<std::string>{"1001' OR '1'='1", "') OR 1=1 --", "1002'; DELETE FROM NAX; --", "0' /*", kArea}) {
-    SCOPED_TRACE(typed);
-    w.type("?NAX:EMPLEADO", typed);
-    EXPECT_EQ(listed(), std::vector<std::string>{"1002"}) << "only the employee the rule allows";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::ScriptedDriver user;
+    const int n = runtime::start(c.browse);
+    auto w = user.wait(c.title);
+    w.choose("?CurrentTab", "Por Empleado");
+    const auto listed = [&] {
+      std::vector<std::string> out;
+      for (std::size_t r = 1; r <= w.rows("?Browse:1").size(); ++r)
+        out.push_back(w.row_texts("?Browse:1", static_cast<int>(r)).at(0));
+      return out;
+    };
+    ASSERT_EQ(listed(), std::vector<std::string>{"1002"});
+    for (const std::string& typed :
+         std::vector<std::string>{"1001' OR '1'='1", "') OR 1=1 --", "1002'; DELETE FROM NAX; --", "0' /*", kArea}) {
+      SCOPED_TRACE(typed);
+      w.type("?NAX:EMPLEADO", typed);
+      EXPECT_EQ(listed(), std::vector<std::string>{"1002"}) << "only the employee the rule allows";
+    }
+    w.press("?Close");
+    user.wait_closed(w);
+    finished(n);
+    expect_intact();
   }
-  w.press("?Close");
-  user.wait_closed(w);
-  finished(n);
-  expect_intact();
 }
 
 }  // namespace
