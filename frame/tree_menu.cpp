@@ -138,7 +138,13 @@ class TreeMenu {
     const std::string name = start_table_procedure(r.PROCEDIMIENTO.str());
     if (name.empty()) return;
     Procedure p = find_procedure_by_name(name);
-    if (!p) return;  // a procedure this installation does not have yet
+    if (!p) {
+      // A procedure this installation does not have yet: the user learns it instead of waiting
+      // for a window that does not come.
+      ui::Dialogs::message("\"" + std::string(r.TEXTO.clip()) + "\" no está disponible en esta instalación",
+                           "Autorizaciones", ui::Icon::Exclamation);
+      return;
+    }
     last_thread_ = runtime::start(p, 25000);
     if (last_thread_ != 0 && hide_after_start_ == "1") hide_tree();
   }

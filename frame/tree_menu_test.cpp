@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -201,6 +202,38 @@ TEST_F(TreeMenuTest, SearchFindsTheNextRowAndOffersToStartAgain) {
   EXPECT_EQ(user.messages().back().text, "'no existe' not found.\n\nContinue search from beginning?");
   EXPECT_EQ(user.messages().back().caption, "Search results");
   EXPECT_EQ(user.messages().back().icon, ui::Icon::Exclamation);
+  w.close();
+}
+
+// A leaf whose procedure this installation does not have starts nothing, keeps the tree and says
+// so; a leaf it has still starts.
+TEST_F(TreeMenuTest, ALeafWithoutItsProcedureSaysSoAndStartsNothing) {
+  pux.OCULTAARBOL = "1";
+  ui::ScriptedDriver user;
+  const int tree = runtime::start(kovim::TREEAPP);
+  auto w = user.wait("");
+  ASSERT_EQ(notification()->notify_code, frame::kNotifyTreeActive);
+  w.press("?BUTTON7");  // expand all
+  const auto row_of = [&](const std::string& text) {
+    const std::vector<std::string> t = texts(w);
+    return static_cast<int>(std::find(t.begin(), t.end(), text) - t.begin()) + 1;
+  };
+  const int memo = row_of("Memorando");
+  ASSERT_LE(memo, static_cast<int>(texts(w).size()));
+  user.answer(ui::button::OK);
+  w.activate("?LIST1", memo);
+  user.settle();
+  ASSERT_EQ(user.messages().size(), 1u);
+  EXPECT_EQ(user.messages()[0].text, "\"Memorando\" no está disponible en esta instalación");
+  EXPECT_EQ(user.messages()[0].icon, ui::Icon::Exclamation);
+  EXPECT_FALSE(notification(300ms).has_value()) << "no thread started, the tree not hidden";
+  EXPECT_FALSE(w.snapshot()->hidden);
+  w.activate("?LIST1", row_of("Clase de Novedades"));
+  user.wait("Clase de Novedades").press("?Close");
+  EXPECT_EQ(user.messages().size(), 1u);
+  ASSERT_EQ(notification()->notify_code, frame::kNotifyTreeHidden);
+  ASSERT_TRUE(runtime::post(frame::kEventShowTree, tree));
+  user.settle();
   w.close();
 }
 

@@ -106,6 +106,13 @@ bool WindowView::key(QKeyEvent* e, bool shortcut_override) {
     send(ui::events::escape(*snap_));  // the window's cancel button, or closing
     return true;
   }
+  // Alt with a character that no accelerator took types nothing: the user meant a button, and
+  // the letter in an entry (a browse's locator) would move the list.
+  const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
+  if (mods == Qt::AltModifier && !e->text().isEmpty() && e->text().at(0).isPrint()) {
+    e->accept();
+    return true;
+  }
   return false;
 }
 

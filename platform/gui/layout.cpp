@@ -63,7 +63,11 @@ void WindowView::build() {
   column->setSpacing(10);
   auto* form = new QWidget;
   const int stretching = lay_out(form, {});
-  column->addWidget(form, stretching ? 1 : 0);
+  // A window of nothing but its closing buttons is only their row: no empty form, no stretch
+  // (a stretching window is made at least 100 pixels tall).
+  const bool empty = form->layout()->count() == 0;
+  if (empty) delete form;
+  else column->addWidget(form, stretching ? 1 : 0);
   // The closing run of buttons of the window goes to the bottom right, as in any dialog.
   std::vector<std::size_t> closing;
   for (std::size_t i = views_.size(); i-- > 0;) {
@@ -73,7 +77,7 @@ void WindowView::build() {
     if (s.kind != ControlKind::Button || views_[i]->w) break;
     closing.insert(closing.begin(), i);
   }
-  if (!stretching) column->addStretch(1);
+  if (!stretching && !empty) column->addStretch(1);
   if (!closing.empty()) {
     auto* row = new QHBoxLayout;
     row->addStretch(1);

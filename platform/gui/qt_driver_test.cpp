@@ -357,6 +357,13 @@ TEST_F(QtDriverTest, EveryControlKindTakesRealKeysAndMouse) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
   EXPECT_EQ(expect_lines(j, mark, {"AlertKey ?Tree Alt+F12", "AlertKey ?Tree Alt+A"}),
             (std::vector<std::string>{"AlertKey ?Tree Alt+F12", "AlertKey ?Tree Alt+A"}));
+  // Alt with a letter that no button takes types nothing into an entry.
+  valor->setFocus();
+  ASSERT_TRUE(until([&] { return QApplication::focusWidget() == valor; }));
+  const QString typed = valor->text();
+  QTest::keyClick(valor, Qt::Key_Q, Qt::AltModifier);
+  QTest::keyClick(valor, Qt::Key_7, Qt::AltModifier);
+  EXPECT_EQ(valor->text(), typed);
 
   // The procedure changes the window: the widgets follow without being rebuilt.
   mark = j.size();
@@ -586,6 +593,33 @@ TEST_F(QtDriverTest, TheFocusStartsInTheFirstEntryThatCanBeTypedIn) {
   EXPECT_TRUE(until([&] { return top->focusWidget() == codigo; }));
   QTest::mouseClick(control<QPushButton>(top, "?OK"), Qt::LeftButton);
   EXPECT_TRUE(until([&] { return driver_->window("Número primero") == nullptr; }));
+}
+
+// A window of nothing but its closing buttons (a menu of choices) is as tall as their row, not a
+// grey block above them.
+void buttons_only() {
+  ui::Window w("Solo botones");
+  w.button("?Uno", "Aprobación");
+  w.button("?Dos", "Negación");
+  w.button("?Close", "&Salir");
+  while (auto e = w.next_event())
+    if (e->kind == EventKind::Accepted && e->control == "?Close") w.close();
+}
+
+TEST_F(QtDriverTest, AWindowOfButtonsOnlyIsAsTallAsTheirRow) {
+  runtime::start([] { buttons_only(); });
+  QWidget* top = wait_window("Solo botones");
+  ASSERT_TRUE(top);
+  auto* uno = control<QPushButton>(top, "?Uno");
+  auto* salir = control<QPushButton>(top, "?Close");
+  ASSERT_TRUE(uno && salir);
+  ASSERT_TRUE(until([&] { return uno->isVisible() && uno->height() > 0; }));
+  const int above = uno->mapTo(top, QPoint(0, 0)).y();
+  EXPECT_LE(above, 16) << "blank above the buttons";
+  EXPECT_LE(top->height(), uno->height() + 32);
+  ASSERT_TRUE(top->grab().save(QString::fromStdString(screenshots() + "/buttons_only.png")));
+  QTest::mouseClick(salir, Qt::LeftButton);
+  EXPECT_TRUE(until([&] { return driver_->window("Solo botones") == nullptr; }));
 }
 
 // ---- Two threads, each with its own message box -----------------------------------------------

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFileInfo>
+#include <QLayout>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -40,6 +41,12 @@ WindowView::WindowView(ui::SnapshotPtr snapshot, QWidget* owner, Sender sender)
   applying_ = true;
   apply_window(nullptr);
   top_->adjustSize();
+  // Qt makes a window that may grow at least 100 pixels tall; a small one (a row of buttons, a
+  // short question) keeps the height its layout asks for.
+  QLayout* inside = top_->centralWidget() ? top_->centralWidget()->layout() : nullptr;
+  const bool wraps = inside && inside->hasHeightForWidth();  // its height follows its width
+  if (const int wanted = top_->sizeHint().height(); !wraps && wanted > 0 && top_->height() > wanted)
+    top_->resize(top_->width(), wanted);
   place();
   if (!snap_->hidden) {
     top_->show();

@@ -68,7 +68,7 @@ void BRWENV() {
   keeping_primed<data::ENV>([&] {
     return ui::select_browse<data::ENV>(kBatchesTitle,
                                         {ui::col(&data::ENV::ENVIO, "Envio o Lote", "@s2"),
-                                         ui::col(&data::ENV::DESCRIPCION, "Descripción", "@s40")},
+                                         ui::col(&data::ENV::DESCRIPCION, "Descripción", "@s60")},
                                         "ENVLLAVE", o);
   });
 }

@@ -62,6 +62,9 @@ std::vector<std::string> highlighted(const ui::ScriptedWindow& w) {
   return w.row_texts("?Browse:1", s);
 }
 
+// A batch description as long as its field holds.
+const std::string kLongBatch = "Horas extras de la segunda quincena de abril 2026, sede nort";
+
 class PayrollTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -96,7 +99,8 @@ class PayrollTest : public ::testing::Test {
     quoted.CLASE_NOM = "UNO";
     quoted.ANO = "2026";
     put(quoted);
-    for (const char* e : {"01", "02", "03", "04"}) put(data::ENV{e, std::string("Envio ") + e});
+    for (const char* e : {"01", "02", "03"}) put(data::ENV{e, std::string("Envio ") + e});
+    put(data::ENV{"04", kLongBatch});
   }
   void TearDown() override { runtime::wait_all_finished(20s); }
   static void finished(int thread) { ASSERT_TRUE(runtime::wait_finished(thread, 20s)); }
@@ -178,12 +182,13 @@ TEST_F(PayrollTest, PayrollsAndBatchesFollowTheSameContract) {
     auto w = user.wait(nom::kBatchesTitle);
     EXPECT_EQ(highlighted(w).at(0), "03");
     w.choose("?Browse:1", "04");
+    EXPECT_EQ(highlighted(w).at(1), kLongBatch) << "the whole description shows";
     w.press("?Select");
     user.wait_closed(w);
     finished(n);
     EXPECT_EQ(out->response, runtime::kRequestCompleted);
     EXPECT_EQ(out->row.ENVIO, "04");
-    EXPECT_EQ(out->row.DESCRIPCION, "Envio 04");
+    EXPECT_EQ(out->row.DESCRIPCION, kLongBatch);
   }
   {
     // Closing answers cancelled and leaves the buffer as the caller primed it.
