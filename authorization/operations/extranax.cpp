@@ -33,8 +33,9 @@ bool statement_refused(const char* table) {
   return ui::Dialogs::stop(e.text + " " + table + " " + e.file_error) != ui::StopAnswer::End;
 }
 
+// The statement's failure as the database told it (a refusal at its preparation included).
 void set_error(const QSqlQuery& q) {
-  const QSqlError e = q.lastError();
+  const QSqlError e = db::session().error_of(q);
   db::last_error().set(db::kFileSystem, e.databaseText().toStdString(), e.nativeErrorCode().toStdString());
 }
 
