@@ -89,7 +89,15 @@ namespace data {
 KOVI_RECORD(NAX, NAX_FIELDS,
             KOVI_KEY(NAXLLAVE0, "NUMERO", true),
             KOVI_KEY(NAXLLAVE, "EMPLEADO,TIPO,CLASE,F1,NUMERO", false),
-            KOVI_KEY(NAXLLAVE1, "TIPO,EMPLEADO,F1,NUMERO", false))
+            KOVI_KEY(NAXLLAVE1, "TIPO,EMPLEADO,F1,NUMERO", false),
+            // The generation-date keys of the operations menu's probe, its consultation and the
+            // reversal, which select a range of generation dates of every type or of one and read
+            // it in this order a piece at a time: the date first, for every type (and for the
+            // consultation, which compares the type in any letter case); the type and then the
+            // date for one type, which a planner without statistics would otherwise read through
+            // NAXLLAVE1 alone. A database made before these keys gains them when it is opened.
+            KOVI_KEY(NAXLLAVE2, "F_CTROL,NUMERO", false),
+            KOVI_KEY(NAXLLAVE3, "TIPO,F_CTROL,NUMERO", false))
 
 // Number of leading NAX fields carried by the novelty interchange file (up to DIA_GENERA).
 inline constexpr int kNaxInterchangeFields = 65;

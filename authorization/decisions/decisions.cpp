@@ -53,6 +53,7 @@ const DecisionKind kDenial{
     &data::NAX::F1, "Fecha de Negación debe ser >= Fecha de Registro de la Novedad", false, true};
 
 constexpr const char* kDate = "?GLO:FCHRSP";
+const std::string kNotStored = "No se pudo grabar la decisión: ";
 
 void run_decision(const DecisionKind& k) {
   const data::NAX& n = db::buf<data::NAX>();
@@ -70,7 +71,12 @@ void run_decision(const DecisionKind& k) {
   auto decide = [&](bool with_date) {
     if (!with_date) glo.FCHRSP = 0;
     glo.TIPORSP = k.code;
+    // ORESPTA itself says nothing of its write; the clerk is told when the database refused it,
+    // so a decision that was not stored never looks taken.
+    db::last_error().clear();
     ORESPTA();
+    if (db::last_error().failed())
+      ui::Dialogs::message(kNotStored + db::last_error().file_error, k.title, ui::Icon::Exclamation);
     p.window().close();
   };
   for (const Button& b : k.buttons) {

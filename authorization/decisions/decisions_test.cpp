@@ -12,6 +12,7 @@
 #include "data/globals.h"
 #include "data/nax.h"
 #include "platform/core/date.h"
+#include "platform/db/testing.h"
 #include "platform/runtime/thread.h"
 #include "platform/siblings/security/pux28.h"
 #include "platform/ui/scripted_driver.h"
@@ -286,6 +287,42 @@ TEST_F(DecisionsTest, UndoingADecisionReturnsTheNoveltyToPending) {
     EXPECT_EQ(glo.FCHRSP, 0) << c.what;
   }
   messages();
+}
+
+// A decision the database refuses is told with its reason and leaves the novelty as it was.
+TEST_F(DecisionsTest, ARefusedDecisionIsToldAndNothingChanges) {
+  const struct {
+    const char* window;
+    const char* button;
+    const char* date;
+  } cases[] = {
+      {kApproval, "?Aceptar", "20.03.2026"},
+      {kApproval, "?Button5", nullptr},
+      {kDenial, "?Aceptar", "20.03.2026"},
+      {kDenial, "?Button6", nullptr},
+  };
+  put("20260310001", "1", date_mdy(3, 16, 2026));
+  ASSERT_TRUE(db::testing::refuse(tdb.session(), "NAX", "UPDATE")) << tdb.session().error().file_error;
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.window) + " " + c.button;
+    const int t = start_menu("20260310001");
+    auto menu = user.wait(kMenu);
+    auto w = open(menu, c.window);
+    if (c.date) w.type("?GLO:FCHRSP", c.date);
+    user.answer(ui::button::OK);
+    w.press(c.button);
+    user.wait_closed(w);
+    close_menu(menu, t);
+    const auto shown = messages();
+    ASSERT_EQ(shown.size(), 1u) << what;
+    EXPECT_EQ(shown[0].text.rfind("No se pudo grabar la decisión: ", 0), 0u) << what << ": " << shown[0].text;
+    EXPECT_NE(shown[0].text.find("refused"), std::string::npos) << what << ": " << shown[0].text;
+    EXPECT_EQ(shown[0].caption, c.window) << what;
+    EXPECT_EQ(shown[0].icon, ui::Icon::Exclamation) << what;
+    const data::NAX n = stored("20260310001");
+    EXPECT_EQ(n.ESTADO_APROB, "1") << what;
+    EXPECT_EQ(n.F_APROBACION, date_mdy(3, 16, 2026)) << what;
+  }
 }
 
 TEST_F(DecisionsTest, ADecisionOnAGeneratedNoveltyLeavesItGenerated) {

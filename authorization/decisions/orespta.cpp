@@ -1,5 +1,6 @@
 #include "authorization/decisions/orespta.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include "data/globals.h"
@@ -24,6 +25,9 @@ void ORESPTA() {
   q.bindValue(0, db::to_db(n.ESTADO_APROB));
   q.bindValue(1, db::to_db(n.F_APROBACION));
   q.bindValue(2, db::to_db(n.NUMERO));
-  q.exec();
+  if (!q.exec()) {
+    const QSqlError e = s.error_of(q);
+    db::last_error().set(db::kFileSystem, e.databaseText().toStdString(), e.nativeErrorCode().toStdString());
+  }
   q.finish();
 }

@@ -11,7 +11,7 @@
 // Only the two decision fields are written, to the stored row of the buffer's novelty number; the
 // control number and generation date stay as they are (a decision on a generated novelty leaves it
 // generated). A buffer that holds no novelty writes nothing. The outcome of the write is not
-// reported.
+// reported; a failed write leaves the database's reason in db::last_error().
 //
 //   glo.TIPORSP = "1"; glo.FCHRSP = core::date_mdy(3, 20, 2026);
 //   ORESPTA();                       // the novelty of the NAX buffer is approved on 20.03.2026

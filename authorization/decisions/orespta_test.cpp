@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
+#include <cctype>
+#include <string>
+
 #include "data/globals.h"
 #include "data/nax.h"
 #include "data/tables.h"
@@ -112,6 +116,40 @@ TEST_F(OresptaTest, WritesOnlyTheDecisionOfTheBuffersNovelty) {
   ORESPTA();
   EXPECT_EQ(load("20260302002").ESTADO_APROB, "1");
   EXPECT_EQ(load("20260302002").F_APROBACION, date_mdy(3, 5, 2026));
+}
+
+// A write the database refuses leaves its reason for the caller, whether it refused the
+// statement at its execution or already at its preparation.
+TEST_F(OresptaTest, ARefusedWriteLeavesTheDatabasesReason) {
+  struct Case {
+    const char* what;
+    bool drop;          // the table gone (the preparation refused), else a rule refusing updates
+    const char* named;  // a word of the reason, in small letters
+  } cases[] = {
+      {"refused at its execution", false, "refused"},
+      {"refused at its preparation", true, "nax"},
+  };
+  for (const Case& c : cases) {
+    db::testing::TestDatabase fresh;
+    db::Session::Use use(fresh.session());
+    ASSERT_TRUE(fresh.session().create_tables(data::all_tables()));
+    put(generated("20260302001"));
+    db::buf<data::NAX>() = load("20260302001");
+    if (c.drop) {
+      QSqlQuery q(fresh.session().qdb());
+      ASSERT_TRUE(q.exec("DROP TABLE NAX")) << c.what;
+    } else {
+      ASSERT_TRUE(db::testing::refuse(fresh.session(), "NAX", "UPDATE")) << fresh.session().error().file_error;
+    }
+    db::last_error().clear();
+    glo.TIPORSP = "2";
+    glo.FCHRSP = date_mdy(3, 21, 2026);
+    ORESPTA();
+    std::string why = db::last_error().file_error;
+    for (char& ch : why) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    EXPECT_NE(db::last_error().code, 0) << c.what;
+    EXPECT_NE(why.find(c.named), std::string::npos) << c.what << ": " << db::last_error().file_error;
+  }
 }
 
 }  // namespace

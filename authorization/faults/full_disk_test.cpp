@@ -1,16 +1,24 @@
 // A generation run on a database that stops taking writes midway: the disk fills up, the
 // connection becomes read-only, the clerk's role loses its write rights. Each novelty that cannot
 // be written stays approved and unstamped with nothing of it stored, the clerk is told why, and
-// once the database takes writes again the same run generates it under the next number.
+// once the database takes writes again the same run generates it under the next number. The two
+// imports under the same faults: every line is either stored whole or reported with the database's
+// reason, never both and never neither.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "authorization/faults/fixture.h"
 #include "authorization/generation/ogen_nov.h"
+#include "authorization/interchange/nax_line.h"
+#include "authorization/interchange/runs.h"
+#include "authorization/interchange/short_line.h"
+#include "authorization/interchange/testing.h"
 #include "data/globals.h"
 #include "data/nax.h"
 #include "data/support.h"
@@ -185,6 +193,168 @@ TEST_F(FullDiskTest, ANoveltyThatCannotBeWrittenStaysUnstampedAndTheClerkIsTold)
     EXPECT_EQ(consecutive("KEFU") + consecutive("WOXA") - drawn_before, count) << "a number lost or drawn twice";
   }
   EXPECT_GT(run, 0);
+}
+
+// ---- Imports ----------------------------------------------------------------------------------
+
+class ImportFaultTest : public interchange::testing::RunTest {
+ protected:
+  static std::string code(const char* prefix, int i) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%s%04d", prefix, i);
+    return b;
+  }
+  // Line i's novelty: an employee and a number of its own.
+  static data::NAX novelty(int i) {
+    data::NAX n;
+    n.EMPLEADO = code("E", i);
+    n.TIPO = "A";
+    n.CLASE = "02";
+    n.NUMERO = code("L", i);
+    n.F1 = date_mdy(3, 5, 2024);
+    return n;
+  }
+  static std::string short_line(const data::NAX& n) {
+    std::string l(interchange::kShortLineWidth, ' ');
+    l.replace(0, n.EMPLEADO.str().size(), n.EMPLEADO.str());
+    l.replace(12, 1, n.TIPO.str());
+    l.replace(13, 2, n.CLASE.str());
+    l.replace(17, n.NUMERO.str().size(), n.NUMERO.str());
+    l.replace(29, 8, "20240305");
+    return l;
+  }
+};
+
+struct ImportFault {
+  const char* what;
+  db::Backend backend;
+  std::function<void(Admin& admin)> before;  // before the import (none: nothing)
+  // On the import's own session: before its first line (at = 0), or when line `at` is read.
+  std::function<void(db::Session& own)> impose;
+  int at;
+  const char* reason;
+};
+
+TEST_F(ImportFaultTest, EveryLineIsStoredWholeOrReportedWithTheReason) {
+  const auto ok = [](db::Session& s, const std::string& sql) {
+    ASSERT_TRUE(s.exec(sql)) << sql << ": " << s.error().file_error;
+  };
+  const std::vector<ImportFault> cases = {
+      {"disk full", db::Backend::Sqlite, {},
+       [&](db::Session& own) {
+         const auto pages = faults::column(own, "PRAGMA page_count");
+         ASSERT_EQ(pages.size(), 1u);
+         ok(own, "PRAGMA max_page_count = " + std::to_string(std::stoi(pages[0]) + 4));
+       },
+       0, "full"},
+      {"connection made read-only midway", db::Backend::Sqlite, {},
+       [&](db::Session& own) { ok(own, "PRAGMA query_only = ON"); }, 620, "readonly"},
+      {"database made read-only midway", db::Backend::Postgres, {},
+       [&](db::Session& own) { ok(own, "SET default_transaction_read_only = on"); }, 300, "read-only transaction"},
+      {"disk full (the server cannot extend a file)", db::Backend::Postgres,
+       [&](Admin& a) {
+         ok(a, "CREATE FUNCTION disk_full() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF NEW.NUMERO >= 'L0450' "
+               "THEN RAISE EXCEPTION 'could not extend file: No space left on device' USING ERRCODE = 'disk_full'; "
+               "END IF; RETURN NEW; END $$");
+         ok(a, "CREATE TRIGGER disk_full BEFORE INSERT ON NAX FOR EACH ROW EXECUTE FUNCTION disk_full()");
+       },
+       {}, 0, "No space left on device"},
+  };
+  const bool pg = tdb.connection().backend == db::Backend::Postgres;
+  const int count = 700;
+  std::vector<data::NAX> rows;
+  for (int i = 1; i <= count; ++i) rows.push_back(novelty(i));
+  int run_count = 0;
+  for (const ImportFault& c : cases) {
+    if (c.backend != tdb.connection().backend) continue;
+    for (const bool short_lines : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (short_lines ? ", short lines" : ", interchange file"));
+      ++run_count;
+      ASSERT_TRUE(tdb.session().exec("DELETE FROM NAX"));
+      if (pg) ok(tdb.session(), "DROP FUNCTION IF EXISTS disk_full() CASCADE");
+      if (c.before) ASSERT_NO_FATAL_FAILURE(c.before(tdb.session()));
+      driver.clear();
+      std::string bytes;
+      for (const data::NAX& n : rows) {
+        std::string l;
+        if (short_lines) {
+          l = short_line(n);
+        } else {
+          ASSERT_TRUE(interchange::write_nax_line(n, l));
+        }
+        bytes += textfile::to_cp1252(l) + "\r\n";
+      }
+      const std::string file = path(short_lines ? "reloj.txt" : "entrada.txt");
+      write_bytes(file, bytes);
+      interchange::ImportOutcome out;
+      std::vector<std::string> told;  // the message file as the import left it
+      run([&] {
+        db::Session& own = db::session();
+        int line = 0;
+        auto progress = [&](double) {
+          if (++line == c.at && c.impose) c.impose(own);
+        };
+        if (c.at == 0 && c.impose) c.impose(own);
+        if (short_lines) {
+          glo.ARCHIVO = file;
+          glo.VALIDA = 0;
+          glo.BORRA = "0";
+          interchange::set_short_import_hooks({progress, {}});
+          OIMPNAN();
+          interchange::set_short_import_hooks({});
+        } else {
+          interchange::RunHooks h;
+          h.progress = progress;
+          out = interchange::import_novelties(file, h);
+        }
+        told = message_lines();
+        // The database as it was: the next run starts clean.
+        if (pg) {
+          ok(own, "SET default_transaction_read_only = off");
+        } else {
+          ok(own, "PRAGMA max_page_count = 1073741823");
+          ok(own, "PRAGMA query_only = OFF");
+        }
+      });
+      std::set<std::string> stored_numbers;
+      for (const data::NAX& n : stored()) {
+        stored_numbers.insert(n.NUMERO.str());
+        const int i = std::stoi(n.NUMERO.str().substr(1));
+        ASSERT_TRUE(i >= 1 && i <= count) << n.NUMERO.str();
+        EXPECT_EQ(n.EMPLEADO, rows[i - 1].EMPLEADO) << "stored whole";
+        EXPECT_EQ(n.F1, rows[i - 1].F1) << n.NUMERO.str();
+      }
+      // The lines reported refused, each with the database's reason.
+      std::set<std::string> refused;
+      for (const std::string& t : told) {
+        const bool reported = short_lines ? t.find(" no importada: no se pudo agregar la novedad: ") != std::string::npos
+                                          : t.rfind(" No se puede Insertar Registro", 0) == 0;
+        if (!reported) continue;
+        EXPECT_NE(t.find(c.reason), std::string::npos) << t;
+        if (short_lines) {
+          refused.insert(code("L", std::stoi(t.substr(std::string(" Línea ").size()))));
+        } else {
+          const auto at = t.find("Empleado = ");
+          ASSERT_NE(at, std::string::npos) << t;
+          refused.insert(code("L", std::stoi(t.substr(at + 12, 4))));
+        }
+      }
+      EXPECT_FALSE(refused.empty()) << "the fault never bit";
+      for (const std::string& n : refused) EXPECT_EQ(stored_numbers.count(n), 0u) << n << ": stored, yet reported refused";
+      EXPECT_EQ(stored_numbers.size() + refused.size(), static_cast<std::size_t>(count)) << "a line neither stored nor told";
+      EXPECT_FALSE(opened().empty()) << "the report was shown";
+      if (!short_lines) {
+        EXPECT_EQ(out.added, static_cast<long>(stored_numbers.size()));
+        EXPECT_EQ(out.refused, static_cast<long>(refused.size()));
+        ASSERT_FALSE(messages().empty());
+        EXPECT_EQ(messages().back(), std::string(out.added > 0 ? "Proceso Realizado" : "Proceso No Realizado") + "|" +
+                                         interchange::kImportCaption + "|" +
+                                         (out.added > 0 ? "information" : "question"));
+      }
+    }
+  }
+  EXPECT_GT(run_count, 0);
+  if (pg) ok(tdb.session(), "DROP FUNCTION IF EXISTS disk_full() CASCADE");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Text typed into the windows that reaches a statement, tried with quotes, comment markers and
 // statement separators: codes and names of the catalog forms, a browse locator, a classification
-// range of the report chooser and the file name of the export. Each is stored or compared as data,
-// and every table of the database is still there with its rows.
+// range of the report chooser, the file name of the export, the structure codes of the novelty
+// form and a locator typed by a self-service user. Each is stored or compared as data, and every
+// table of the database is still there with its rows.
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
@@ -24,12 +25,19 @@
 #include "data/emp.h"
 #include "data/globals.h"
 #include "data/nax.h"
+#include "data/support.h"
 #include "frame/testing.h"
 #include "novelties/classes.h"
 #include "novelties/diseases.h"
+#include "novelties/registration/layout.h"
+#include "novelties/registration/registration.h"
+#include "novelties/structure/structure.h"
+#include "platform/core/clock.h"
 #include "platform/core/date.h"
 #include "platform/core/text.h"
 #include "platform/runtime/thread.h"
+#include "platform/siblings/sqlsupport/davu.h"
+#include "platform/siblings/sqlsupport/selfservice.h"
 #include "platform/ui/scripted_driver.h"
 
 namespace {
@@ -45,6 +53,7 @@ const std::string kGroupCode = "';--";                          // 4 entered: GR
 const std::string kGroupName = "x' OR '1'='1' --";
 const std::string kArea = "O'N;DROP TABLE EMP--";               // 20: DTS:CODIGO, EMP:AREA
 const std::string kFileName = "nov'; rm -rf x; --\".txt";
+const std::string kDpto = "C');DELETE FROM NAX;";              // 20: DTS:CODIGO, NAX:DPTO
 
 class InjectionTest : public frame::testing::ClerkTest {
  protected:
@@ -237,6 +246,100 @@ TEST_F(InjectionTest, AFileNameWithQuotesAndSeparatorsNamesTheFileItself) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, std::vector<std::string>{kFileName}) << "the file of that name and no other";
   expect_intact();
+}
+
+TEST_F(InjectionTest, StructureCodesTypedIntoTheNoveltyFormAreLookedUpAsData) {
+  grant_all("Renu:FrmNAX");
+  core::FixedClock clock{core::date_mdy(4, 1, 2026), core::time_hms(10, 0, 0)};
+  faults::put(data::CLX{"A", "01", "Permiso remunerado"});
+  faults::put(data::DTR{"Depto", 0, "Departamento"});
+  faults::put(data::DTS{"Depto", kDpto, "Hostil"});
+  faults::put(data::VSY{"1", "HABILES", "INDEF", "Industrias"});
+  {
+    auto& emp = db::access<data::EMP>();
+    emp.clear();
+    emp.buffer().EMPLEADO = "1001";
+    ASSERT_EQ(emp.fetch("EMPLLAVE"), 0);
+    emp.buffer().DPTO = kDpto;
+    ASSERT_EQ(emp.update(), 0) << db::last_error().file_error;
+  }
+  before = counts();
+  namespace c = novelties::control;
+  ui::ScriptedDriver user;
+  const int n = runtime::start([] {
+    db::access<data::NAX>().buffer() = data::NAX{};
+    runtime::GlobalRequest() = runtime::kInsertRecord;
+    renu::FRMNAX();
+  });
+  auto w = user.wait(novelties::kFormTitle);
+  w.type(c::Empleado, "1001");
+  w.type(c::Clase, "01");
+  w.type(c::Tipo, "A");
+  w.type(c::AbsHours, "8");
+  w.type(c::AbsEnd, "02.04.2026");
+  w.type(c::Area, kArea);
+  w.type(c::Dpto, kDpto);
+  EXPECT_EQ(w.value(c::AreaName), "Hostil") << "the code found as typed";
+  EXPECT_EQ(w.value(c::DptoName), "Hostil");
+  w.press(c::Ok);
+  user.wait_closed(w);
+  finished(n);
+  EXPECT_TRUE(user.messages().empty()) << user.messages().front().text;
+  const auto numbers = faults::column(tdb.session(), "SELECT NUMERO FROM NAX WHERE EMPLEADO = '1001' AND TIPO = 'A' "
+                                                     "AND CLASE = '01'");
+  ASSERT_EQ(numbers.size(), 1u);
+  // The novelty takes the employee's codes, which the form found by the text.
+  EXPECT_EQ(stored("NAX", "NUMERO", numbers[0], "AREA"), kArea);
+  EXPECT_EQ(stored("NAX", "NUMERO", numbers[0], "DPTO"), kDpto);
+  expect_intact({{"NAX", 1}});
+}
+
+TEST_F(InjectionTest, ALocatorTypedByASelfServiceUserStaysWithinTheRowsTheRuleAllows) {
+  // A structure novelty of each employee beside the absences.
+  for (const char* code : {"1001", "1002"}) {
+    data::NAX n;
+    n.EMPLEADO = code;
+    n.TIPO = "S";
+    n.CLASE = "AUM";
+    n.NUMERO = std::string("S-") + code;
+    faults::put(n);
+  }
+  grant_all("Renu:BrwNAX");
+  grant_all("Renu:BrwNAXEst");
+  ASSERT_TRUE(davu::set_self_service_rule("ana", "NAX", "NAX.EMPLEADO = '1002'"));
+  before = counts();
+  const struct {
+    const char* what;
+    void (*browse)();
+    const char* title;
+  } cases[] = {
+      {"novelties", renu::BRWNAX, novelties::kNoveltyBrowseTitle},
+      {"salary and structure novelties", renu::BRWNAXEST, novelties::kStructureBrowseTitle},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::ScriptedDriver user;
+    const int n = runtime::start(c.browse);
+    auto w = user.wait(c.title);
+    w.choose("?CurrentTab", "Por Empleado");
+    const auto listed = [&] {
+      std::vector<std::string> out;
+      for (std::size_t r = 1; r <= w.rows("?Browse:1").size(); ++r)
+        out.push_back(w.row_texts("?Browse:1", static_cast<int>(r)).at(0));
+      return out;
+    };
+    ASSERT_EQ(listed(), std::vector<std::string>{"1002"});
+    for (const std::string& typed :
+         std::vector<std::string>{"1001' OR '1'='1", "') OR 1=1 --", "1002'; DELETE FROM NAX; --", "0' /*", kArea}) {
+      SCOPED_TRACE(typed);
+      w.type("?NAX:EMPLEADO", typed);
+      EXPECT_EQ(listed(), std::vector<std::string>{"1002"}) << "only the employee the rule allows";
+    }
+    w.press("?Close");
+    user.wait_closed(w);
+    finished(n);
+    expect_intact();
+  }
 }
 
 }  // namespace

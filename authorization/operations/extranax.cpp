@@ -33,12 +33,31 @@ bool statement_refused(const char* table) {
   return ui::Dialogs::stop(e.text + " " + table + " " + e.file_error) != ui::StopAnswer::End;
 }
 
+// The statement's failure as the database told it (a refusal at its preparation included).
 void set_error(const QSqlQuery& q) {
-  const QSqlError e = q.lastError();
+  const QSqlError e = db::session().error_of(q);
   db::last_error().set(db::kFileSystem, e.databaseText().toStdString(), e.nativeErrorCode().toStdString());
 }
 
 std::string sql_date(core::Date d) { return FNSQLFMT(core::format(d.days, glo.FORMATFECHA.clip())); }
+
+}  // namespace
+
+std::string reversal_piece_statement(const data::NAX* after, int piece) {
+  // A later piece starts at the day of the row before: the read seeks there instead of passing
+  // over the novelties of the earlier days that were left generated.
+  db::SqlText st;
+  st << "SELECT * FROM NAX  WHERE  NAX.F_CTROL  >= " << sql_date(after ? after->F_CTROL : glo.F_D) << " AND "
+     << " NAX.F_CTROL <= " << sql_date(glo.F_H);
+  if (core::upper(glo.TIPO_NV.str()) != "T") st << " AND " << " NAX.TIPO      = " << FNSQLFMT(glo.TIPO_NV.str());
+  if (after)
+    st << " AND (NAX.F_CTROL > " << sql_date(after->F_CTROL) << " OR (NAX.F_CTROL = " << sql_date(after->F_CTROL)
+       << " AND NAX.NUMERO > " << FNSQLFMT(after->NUMERO.str()) << "))";
+  st << " ORDER BY NAX.F_CTROL, NAX.NUMERO LIMIT " << std::to_string(piece);
+  return st.str();
+}
+
+namespace {
 
 // The generated novelties of the choice, in generation-date order (the number orders a day's
 // rows); the same conditions as the operations menu's probe. It is read a piece at a time, each
@@ -54,14 +73,7 @@ class Selection {
   bool next(std::vector<data::NAX>& rows) {
     rows.clear();
     if (ended_ || Choice::from_globals().missing()) return false;
-    db::SqlText st;
-    st << "SELECT * FROM NAX  WHERE  NAX.F_CTROL  >= " << sql_date(glo.F_D) << " AND "
-       << " NAX.F_CTROL <= " << sql_date(glo.F_H);
-    if (core::upper(glo.TIPO_NV.str()) != "T") st << " AND " << " NAX.TIPO      = " << FNSQLFMT(glo.TIPO_NV.str());
-    if (after_)
-      st << " AND (NAX.F_CTROL > " << sql_date(after_->F_CTROL) << " OR (NAX.F_CTROL = " << sql_date(after_->F_CTROL)
-         << " AND NAX.NUMERO > " << FNSQLFMT(after_->NUMERO.str()) << "))";
-    st << " ORDER BY NAX.F_CTROL, NAX.NUMERO LIMIT " << std::to_string(piece_);
+    const db::SqlText st(reversal_piece_statement(after_ ? &*after_ : nullptr, piece_));
     auto& nax = db::access<data::NAX>();
     if (nax.sql(st) != 0) {
       statement_refused(" NAX ");

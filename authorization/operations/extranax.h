@@ -11,6 +11,12 @@
 // Each novelty is reversed in a transaction of its own: its master rows and its stamp go together,
 // or neither does. A delete that fails is reported and leaves the novelty generated; a novelty with
 // a generation date but no control number is passed over (no master row is its own).
+#include <string>
+
+namespace data {
+struct NAX;
+}  // namespace data
+
 namespace renu {
 // "Extracción de Novedades por Fecha": "Realizar Extracción" runs the reversal and closes the
 // window; "Salir" closes it.
@@ -30,6 +36,10 @@ struct ReversalResult {
 // selection is read `piece` novelties at a time; the run never holds more of it.
 inline constexpr int kReversalPiece = 500;
 ReversalResult reverse_generation(int piece = kReversalPiece);
+// The statement of one piece of the reversal's selection, from the globals as they are now: the
+// first `piece` novelties of the choice in generation-date and number order, after the row `after`
+// (none: from the first).
+std::string reversal_piece_statement(const data::NAX* after, int piece);
 
 // The tree's procedures of this folder: the operations menu and the reversal.
 void register_procedures();

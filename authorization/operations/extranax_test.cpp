@@ -4,6 +4,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cctype>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -625,6 +626,29 @@ TEST_F(ReversalTest, AFailedStepLeavesItsNoveltyGeneratedWithItsRowsAndIsTold) {
       EXPECT_TRUE(stored("MSPLLAVE", k)) << c.what;
     }
   }
+}
+
+// A table the database cannot prepare the step's statement on (here gone) is told by the
+// database's own reason, not by a failure of the unprepared statement.
+TEST_F(ReversalTest, AStepRefusedAtItsPreparationTellsTheDatabasesReason) {
+  const data::NAX n = generated("H", "H1", "201");
+  put(n);
+  {
+    QSqlQuery q(tdb.session().qdb());
+    ASSERT_TRUE(q.exec("DROP TABLE NVN"));
+  }
+  glo.TIPO_NV = "H";
+  const operations::ReversalResult r = operations::reverse_generation();
+  const auto asked = dialogs.take();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].kind, ui::DialogKind::Stop);
+  std::string text = asked[0].text;
+  EXPECT_EQ(text.rfind("ERROR AL BORAR EN NVN ", 0), 0u) << text;
+  for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  EXPECT_NE(text.find("nvn", std::string("error al borar en nvn ").size()), std::string::npos)
+      << "the reason names the table: " << asked[0].text;
+  EXPECT_EQ(r.reversed, 0);
+  expect_reversed(n, false, "refused");
 }
 
 // ---- Generate and reverse ------------------------------------------------------------------------

@@ -30,13 +30,15 @@ bool Choice::missing() const { return type.empty() || from <= 0 || to <= 0; }
 
 bool Choice::all_types() const { return core::upper(type) == "T"; }
 
+std::string probe_statement(bool all_types) {
+  return all_types ? "SELECT 1 FROM NAX WHERE F_CTROL >= ? AND F_CTROL <= ? LIMIT 1"
+                   : "SELECT 1 FROM NAX WHERE F_CTROL >= ? AND F_CTROL <= ? AND TIPO = ? LIMIT 1";
+}
+
 Probe probe(const Choice& c) {
   if (c.missing()) return Probe::NotFound;
-  QSqlQuery& q = c.all_types()
-                     ? db::session().prepared("operations:probe-all",
-                                              "SELECT 1 FROM NAX WHERE F_CTROL >= ? AND F_CTROL <= ? LIMIT 1")
-                     : db::session().prepared("operations:probe-type",
-                                              "SELECT 1 FROM NAX WHERE F_CTROL >= ? AND F_CTROL <= ? AND TIPO = ? LIMIT 1");
+  QSqlQuery& q = db::session().prepared(c.all_types() ? "operations:probe-all" : "operations:probe-type",
+                                        probe_statement(c.all_types()));
   q.bindValue(0, db::to_db(c.from));
   q.bindValue(1, db::to_db(c.to));
   if (!c.all_types()) q.bindValue(2, db::to_db(core::Text<1>(c.type)));

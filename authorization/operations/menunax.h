@@ -42,6 +42,8 @@ enum class Probe { Found, NotFound, Refused };
 // Whether a novelty of the choice's type (case as typed, as the reversal selects them) has a
 // generation date in the range; only one row is asked for. A missing choice asks nothing.
 Probe probe(const Choice& c);
+// The probe's statement: the range's bounds, then the type unless all types are asked for.
+std::string probe_statement(bool all_types);
 
 // The condition of the consultation's statement over NAX: a generation date after day 0 in the
 // range, and the type unless all types were chosen.

@@ -162,6 +162,7 @@ void class_taken(NoveltyForm& nf, bool picked) {
   }
   nf.default_start_date();
   nf.display();
+  name_absence_structure(nf);
 }
 
 void employee_accepted(NoveltyForm& nf, bool button) {

@@ -70,6 +70,9 @@ std::vector<ControlRule> vacation_rules();
 // Rules that run when the form opens (after the General tab's own).
 void open_incapacity(NoveltyForm& nf);
 void open_absence(NoveltyForm& nf);
+// An absence's area and department named beside their codes (the employee's on insert, the
+// novelty's otherwise); nothing for other types.
+void name_absence_structure(NoveltyForm& nf);
 void open_vacation(NoveltyForm& nf);
 void open_loan(NoveltyForm& nf);
 // A calendar button's date for the date control: true when the user chose another date.

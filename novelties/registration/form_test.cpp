@@ -294,6 +294,10 @@ TEST_F(NoveltyFormTest, SavingAnAbsenceStoresItPendingWithItsAuditEntry) {
   const int t = open(runtime::kInsertRecord, out);
   auto w = user.wait(novelties::kFormTitle);
   type_novelty(w, "1001", "A", "01");
+  // The employee's area and department, named as soon as the absence's tab shows.
+  EXPECT_EQ(w.value(c::Area), "ADM");
+  EXPECT_EQ(w.value(c::AreaName), "Administración");
+  EXPECT_EQ(w.value(c::DptoName), "Contabilidad");
   w.type(c::AbsHours, "16");
   w.type(c::Area, "ADM");
   w.type(c::Dpto, "CONT");
@@ -321,6 +325,35 @@ TEST_F(NoveltyFormTest, SavingAnAbsenceStoresItPendingWithItsAuditEntry) {
   EXPECT_EQ(entries[0].action, 9);
   EXPECT_EQ(entries[1].action, 1);
   EXPECT_NE(entries[1].image.find(n.NUMERO.str()), std::string::npos);
+}
+
+// A stored absence shows its area and department named, when it is changed and when it is about
+// to be deleted.
+TEST_F(NoveltyFormTest, AStoredAbsenceShowsItsAreaAndDepartmentNamed) {
+  data::NAX n;
+  n.NUMERO = "202603010800002";
+  n.EMPLEADO = "1001";
+  n.TIPO = "A";
+  n.CLASE = "01";
+  n.F1 = d(3, 2);
+  n.F2 = d(3, 2);
+  n.HORAS = 8;
+  n.AREA = "ADM";
+  n.DPTO = "CONT";
+  data::stamp_creation(n, d(3, 1));
+  put(n);
+  for (const int request : {runtime::kChangeRecord, runtime::kDeleteRecord}) {
+    SCOPED_TRACE(request);
+    ui::ScriptedDriver user;
+    auto out = std::make_shared<Result>();
+    const int t = open(request, out, n);
+    auto w = user.wait(novelties::kFormTitle);
+    EXPECT_EQ(w.value(c::AreaName), "Administración");
+    EXPECT_EQ(w.value(c::DptoName), "Contabilidad");
+    w.press(c::Cancel);
+    user.wait_closed(w);
+    ASSERT_TRUE(runtime::wait_finished(t, 20s));
+  }
 }
 
 TEST_F(NoveltyFormTest, AChangeKeepsTheNumberAndReturnsTheNoveltyToPending) {

@@ -530,11 +530,14 @@ void open_loan(NoveltyForm& nf) {
 void open_incapacity(NoveltyForm& nf) { select_incapacity_kind(nf); }
 
 void open_absence(NoveltyForm& nf) {
-  if (nf.changing() && nf.type() == "A") {
-    nf.f_final_ausencia = nf.nax().F2;
-    fetch_structure_description(nf, kArea);
-    fetch_structure_description(nf, kDpto);
-  }
+  if (nf.changing() && nf.type() == "A") nf.f_final_ausencia = nf.nax().F2;
+  if (!nf.inserting()) name_absence_structure(nf);
+}
+
+void name_absence_structure(NoveltyForm& nf) {
+  if (nf.type() != "A") return;
+  fetch_structure_description(nf, kArea);
+  fetch_structure_description(nf, kDpto);
 }
 
 std::string early_accept_checks(NoveltyForm& nf) {

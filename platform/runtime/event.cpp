@@ -43,7 +43,6 @@ std::optional<Event> EventQueue::take(const Match& match, std::optional<Clock::t
     if (it != q_.end()) {
       Event e = std::move(*it);
       q_.erase(it);
-      polled_ = false;
       if (waiting_) {
         waiting_ = false;
         idle_cv_.notify_all();
@@ -73,13 +72,12 @@ std::optional<Event> EventQueue::try_take(const Match& match) {
   auto it = std::find_if(q_.begin(), q_.end(), match);
   if (it == q_.end()) {
     seen_ = pushed_;
-    polled_ = true;
+    ++yields_;
     idle_cv_.notify_all();
     return std::nullopt;
   }
   Event e = std::move(*it);
   q_.erase(it);
-  polled_ = false;
   return e;
 }
 
@@ -106,15 +104,21 @@ bool EventQueue::closed() const {
   return closed_;
 }
 
-bool EventQueue::wait_idle(Clock::time_point deadline) const {
-  std::unique_lock lk(m_);
-  const std::uint64_t target = pushed_;
-  return idle_cv_.wait_until(lk, deadline, [&] { return closed_ || ((waiting_ || polled_) && seen_ >= target); });
+std::uint64_t EventQueue::yields() const {
+  std::lock_guard lk(m_);
+  return yields_;
 }
 
-bool EventQueue::idle() const {
+bool EventQueue::wait_idle(Clock::time_point deadline, std::uint64_t since) const {
+  std::unique_lock lk(m_);
+  const std::uint64_t target = pushed_;
+  return idle_cv_.wait_until(lk, deadline,
+                             [&] { return closed_ || ((waiting_ || yields_ > since) && seen_ >= target); });
+}
+
+bool EventQueue::idle(std::uint64_t since) const {
   std::lock_guard lk(m_);
-  return closed_ || ((waiting_ || polled_) && seen_ >= pushed_);
+  return closed_ || ((waiting_ || yields_ > since) && seen_ >= pushed_);
 }
 
 }  // namespace runtime

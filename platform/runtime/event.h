@@ -78,12 +78,17 @@ class EventQueue {
   void close();
   bool closed() const;
 
-  // Idle tracking for drivers: true once the owner has looked at every event pushed before this
-  // call and is blocked in take() or found nothing at its last try_take() (a yield point of a long
-  // process), or the queue is closed. Waits until the deadline.
-  bool wait_idle(Clock::time_point deadline) const;
-  // The same test without waiting.
-  bool idle() const;
+  // Idle tracking for drivers. A yield point (a try_take() that finds nothing) is a moment: the
+  // owner goes on working right after it, so it counts only when it comes after the driver began
+  // to wait. `since` is yields() as read then.
+  //   const auto since = q.yields();  ...  q.wait_idle(deadline, since);
+  // wait_idle: true once the owner has looked at every event pushed before the call and is
+  // blocked in take() or has passed a yield point that found nothing since `since`, or the queue
+  // is closed. Waits until the deadline.
+  std::uint64_t yields() const;
+  bool wait_idle(Clock::time_point deadline, std::uint64_t since) const;
+  // The same test without waiting, against every event pushed so far.
+  bool idle(std::uint64_t since) const;
 
  private:
   mutable std::mutex m_;
@@ -92,8 +97,8 @@ class EventQueue {
   std::deque<Event> q_;
   std::uint64_t pushed_ = 0;  // seq of the last event pushed
   std::uint64_t seen_ = 0;    // pushed_ as the owner last saw it before blocking
-  bool waiting_ = false;  // blocked in take()
-  bool polled_ = false;   // the last try_take() found nothing
+  std::uint64_t yields_ = 0;  // try_take() calls that found nothing
+  bool waiting_ = false;      // blocked in take()
   bool closed_ = false;
 };
 

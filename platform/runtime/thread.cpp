@@ -221,13 +221,15 @@ bool wait_all_idle(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     auto before = started_contexts();
-    for (auto& t : before)
-      if (!t->queue().wait_idle(deadline)) return false;
+    std::vector<std::uint64_t> since;
+    for (auto& t : before) since.push_back(t->queue().yields());
+    for (std::size_t i = 0; i < before.size(); ++i)
+      if (!before[i]->queue().wait_idle(deadline, since[i])) return false;
     // Settled only when nothing moved meanwhile: no thread started, none woken again.
     auto after = started_contexts();
     bool still = after.size() == before.size();
     for (std::size_t i = 0; still && i < after.size(); ++i)
-      still = after[i] == before[i] && after[i]->queue().idle();
+      still = after[i] == before[i] && after[i]->queue().idle(since[i]);
     if (still) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
   }

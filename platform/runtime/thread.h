@@ -131,8 +131,9 @@ bool wait_finished(int thread_number, std::chrono::milliseconds timeout);
 // Waits until every thread made by start() has ended.
 bool wait_all_finished(std::chrono::milliseconds timeout);
 // Waits until every thread made by start() has ended or has seen everything posted to it and is
-// waiting for an event (or at a yield point of a long process that found nothing waiting): the
-// point where a driver may read what they published.
+// waiting for an event, or has passed since the call a yield point of a long process that found
+// nothing waiting (a yield point passed before the call does not count: the thread went on
+// working after it): the point where a driver may read what they published.
 // Threads started meanwhile are waited for too. False on timeout.
 bool wait_all_idle(std::chrono::milliseconds timeout);
 

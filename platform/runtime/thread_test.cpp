@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <set>
 #include <unistd.h>
@@ -135,6 +136,59 @@ TEST(Threads, AllIdleOnceEveryThreadWaitsHavingSeenItsEvents) {
     std::lock_guard lk(m);
     EXPECT_EQ(handled, 11);
   }
+  runtime::post(0, n);
+  EXPECT_TRUE(runtime::wait_finished(n, kTimeout));
+}
+
+// Steps of a long process that the test lets through one at a time.
+struct Gate {
+  std::mutex m;
+  std::condition_variable cv;
+  int opened = 0, reached = 0, done = 0;
+  void pass(int step) {
+    std::unique_lock lk(m);
+    reached = step;
+    cv.notify_all();
+    cv.wait(lk, [&] { return opened >= step; });
+    done = step;
+  }
+  void open(int step) {
+    std::lock_guard lk(m);
+    opened = step;
+    cv.notify_all();
+  }
+  void wait_reached(int step) {
+    std::unique_lock lk(m);
+    cv.wait(lk, [&] { return reached >= step; });
+  }
+  int finished() {
+    std::lock_guard lk(m);
+    return done;
+  }
+};
+
+TEST(Threads, AYieldPointPassedBeforeTheWaitLeavesTheThreadBusy) {
+  Gate gate;
+  int n = runtime::start([&] {
+    Thread& t = Thread::current();
+    for (int step = 1; step <= 2; ++step) {
+      (void)t.poll_event([](const Event&) { return true; });  // the process's yield point: nothing waiting
+      gate.pass(step);                                         // then its work, up to the next one
+    }
+    (void)t.wait_event([](const Event&) { return true; });
+  });
+  gate.wait_reached(1);
+  EXPECT_FALSE(runtime::wait_all_idle(200ms)) << "it yielded, then went on working";
+  auto settled = std::async(std::launch::async, [] { return runtime::wait_all_idle(kTimeout); });
+  EXPECT_EQ(settled.wait_for(100ms), std::future_status::timeout) << "no yield point since the wait began";
+  gate.open(1);
+  EXPECT_TRUE(settled.get()) << "its next yield point";
+  EXPECT_EQ(gate.finished(), 1);
+  gate.wait_reached(2);
+  EXPECT_FALSE(runtime::wait_all_idle(200ms)) << "the last yield point is behind it";
+  gate.open(2);
+  EXPECT_TRUE(runtime::wait_all_idle(kTimeout));
+  EXPECT_EQ(gate.finished(), 2) << "idle once it waits for the user again";
   runtime::post(0, n);
   EXPECT_TRUE(runtime::wait_finished(n, kTimeout));
 }
