@@ -57,9 +57,9 @@ class FullDiskTest : public ::testing::Test {
     EXPECT_TRUE(admin.exec("CREATE ROLE " + role + " LOGIN")) << admin.error().file_error;
     EXPECT_TRUE(admin.exec("GRANT USAGE ON SCHEMA " + schema + " TO " + role));
     EXPECT_TRUE(admin.exec("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA " + schema + " TO " + role));
-    db::ConnectionSpec spec = tdb.connection();
-    spec.user = role;
-    clerk = std::make_unique<db::Session>(spec);
+    db::ConnectionSpec as_clerk = tdb.connection();
+    as_clerk.user = role;
+    clerk = std::make_unique<db::Session>(as_clerk);
     clerk_use = std::make_unique<db::Session::Use>(*clerk);
     return *clerk;
   }
