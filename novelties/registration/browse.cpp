@@ -3,6 +3,7 @@
 // tab, the self-service restriction on the view and on each row, the update form and the
 // decision menu of the highlighted novelty.
 #include <atomic>
+#include <memory>
 
 #include "data/catalogs.h"
 #include "data/emp.h"
@@ -85,6 +86,35 @@ bool row_test() {
 }
 
 }  // namespace
+
+void declare_novelty_browse(ui::BrowseWindow<data::NAX>& b, std::string type_filter, std::function<bool()> row_test,
+                            std::function<void()> form, std::function<void(ui::Browse<data::NAX>&)> setup) {
+  using data::NAX;
+  b.tab("Por Empleado", "NAXLLAVE", &NAX::EMPLEADO, "Empleado :", "@s12");
+  b.tab("Tipo de Novedad", "NAXLLAVE1", &NAX::TIPO, "Tipo de Novedad :", "@s1");
+  b["?NAX:EMPLEADO"].set_tip("Documento de Identidad");
+  b["?NAX:TIPO"].set_tip("tipo de Novedad");
+  b.buttons();
+  b.window().button("?Button7", "Autorizaciones");
+  b.filter(std::move(type_filter));
+  b.self_service("NAX");
+  b.form(std::move(form));
+  auto live = std::make_shared<ui::Browse<NAX>*>(nullptr);
+  b.setup([live, row_test = std::move(row_test), setup = std::move(setup)](ui::Browse<NAX>& browse) {
+    browse.join<data::EMP>({{"EMPLEADO", "EMPLEADO"}});
+    browse.join<data::CLX>({{"TIPO", "TIPO"}, {"CLASE", "CLASE"}});
+    browse.set_row_test(row_test);
+    *live = &browse;
+    if (setup) setup(browse);
+  });
+  // The decision menu acts on the highlighted novelty in the NAX buffer; the list is read again.
+  b.on("?Button7", [live] {
+    (*live)->call([] {
+      if (auto menu = frame::find_procedure_by_name("RENU:MENUAUT")) menu();
+    });
+  });
+}
+
 }  // namespace novelties
 
 namespace renu {
@@ -94,29 +124,8 @@ void BRWNAX() {
   ui::BrowseWindow<NAX> b(novelties::kNoveltyBrowseTitle);
   b.list(novelties::columns());
   b["?Browse:1"].set_tip("Consultando ");
-  b.tab("Por Empleado", "NAXLLAVE", &NAX::EMPLEADO, "Empleado :", "@s12");
-  b.tab("Tipo de Novedad", "NAXLLAVE1", &NAX::TIPO, "Tipo de Novedad :", "@s1");
-  b["?NAX:EMPLEADO"].set_tip("Documento de Identidad");
-  b["?NAX:TIPO"].set_tip("tipo de Novedad");
-  b.buttons();
-  b.window().button("?Button7", "Autorizaciones");
-  b.filter(novelties::browse_type_filter());
-  b.self_service("NAX");
-  b.form([] { FRMNAX(); });
-  ui::Browse<NAX>* live = nullptr;
-  b.setup([&](ui::Browse<NAX>& browse) {
-    browse.join<data::EMP>({{"EMPLEADO", "EMPLEADO"}});
-    browse.join<data::CLX>({{"TIPO", "TIPO"}, {"CLASE", "CLASE"}});
-    browse.set_row_test(novelties::row_test);
-    live = &browse;
-    novelties::g_open_browse = &browse;
-  });
-  // The decision menu acts on the highlighted novelty in the NAX buffer; the list is read again.
-  b.on("?Button7", [&] {
-    live->call([] {
-      if (auto menu = frame::find_procedure_by_name("RENU:MENUAUT")) menu();
-    });
-  });
+  novelties::declare_novelty_browse(b, novelties::browse_type_filter(), novelties::row_test, [] { FRMNAX(); },
+                                    [](ui::Browse<NAX>& browse) { novelties::g_open_browse = &browse; });
   struct Closed {
     ~Closed() { novelties::g_open_browse = nullptr; }
   } closed;

@@ -7,9 +7,12 @@
 //   runtime::GlobalRequest() = runtime::kInsertRecord;
 //   renu::FRMNAX();                                   // on the browse's thread, NAX buffer primed
 //   if (runtime::GlobalResponse() == runtime::kRequestCompleted) ...
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "data/nax.h"
+#include "platform/ui/engines/declare.h"
 
 namespace renu {
 void BRWNAX();
@@ -26,6 +29,14 @@ std::string browse_type_filter();
 // its last page statement; -1 and "" when none is open. For tests and diagnostics.
 long long open_browse_rows_fetched();
 std::string open_browse_statement();
+
+// What both novelty browses declare alike, after their list: the employee and type tabs with their
+// locators, the standard buttons and "Autorizaciones" (the decision menu RENU:MENUAUT on the
+// highlighted novelty, the list read again), the SQL type filter, the self-service restriction on
+// the view, the employee and class joined into each page, the row test and the update form.
+// `setup` runs on the live browse after the shared set-up.
+void declare_novelty_browse(ui::BrowseWindow<data::NAX>& b, std::string type_filter, std::function<bool()> row_test,
+                            std::function<void()> form, std::function<void(ui::Browse<data::NAX>&)> setup = {});
 
 // Shared by both novelty forms. The employee in the EMP buffer handed over: GLO:NMBEMP,
 // GLO:EMPLEADO (first 12 characters), GLO:TIPO_NOM, GLO:CLASE_NOM and the NOM and TNM rows of the

@@ -64,28 +64,8 @@ void BRWNAXEST() {
   using data::NAX;
   ui::BrowseWindow<NAX> b(novelties::kStructureBrowseTitle);
   b.list(novelties::structure_columns());
-  b.tab("Por Empleado", "NAXLLAVE", &NAX::EMPLEADO, "Empleado :", "@s12");
-  b.tab("Tipo de Novedad", "NAXLLAVE1", &NAX::TIPO, "Tipo de Novedad :", "@s1");
-  b["?NAX:EMPLEADO"].set_tip("Documento de Identidad");
-  b["?NAX:TIPO"].set_tip("tipo de Novedad");
-  b.buttons();
-  b.window().button("?Button7", "Autorizaciones");
-  b.filter(novelties::structure_browse_type_filter());
-  b.self_service("NAX");
-  b.form([] { FRMNAXEST(); });
-  ui::Browse<NAX>* live = nullptr;
-  b.setup([&](ui::Browse<NAX>& browse) {
-    browse.join<data::EMP>({{"EMPLEADO", "EMPLEADO"}});
-    browse.join<data::CLX>({{"TIPO", "TIPO"}, {"CLASE", "CLASE"}});
-    browse.set_row_test(novelties::structure_row_test);
-    live = &browse;
-  });
-  // The decision menu acts on the highlighted novelty in the NAX buffer; the list is read again.
-  b.on("?Button7", [&] {
-    live->call([] {
-      if (auto menu = frame::find_procedure_by_name("RENU:MENUAUT")) menu();
-    });
-  });
+  novelties::declare_novelty_browse(b, novelties::structure_browse_type_filter(), novelties::structure_row_test,
+                                    [] { FRMNAXEST(); });
   b.run<frame::WindowFrame>("RENU:BRWNAXEST");
 }
 
