@@ -12,6 +12,8 @@
 #include "authorization/interchange/windows.h"
 #include "authorization/selection/selection.h"
 #include "novelties/register.h"
+#include "queries/register.h"
+#include "vacations/register.h"
 #include "platform/runtime/managers.h"
 #include "platform/runtime/thread.h"
 #include "platform/siblings/security/output.h"
@@ -203,6 +205,8 @@ void host_procedure(const db::Profile& profile, runtime::SettingsManager* settin
   decisions::register_procedures();
   selection::register_procedures();
   operations::register_procedures();
+  vacations::register_procedures();
+  queries::register_procedures();
   kovim::TREEAPP();
 }
 

@@ -116,6 +116,36 @@ struct Glo {
   core::Text<2> PRD;
   // The state line of the generation and batch-approval windows.
   core::Text<30> ACCION;
+
+  // ---- Vacation programme ---------------------------------------------------------------------
+  // Set by the programme's parameter window and read by the grid and its period form: 1 to
+  // restrict the employees by FILTRADO, 1 to read only periods whose programmed exit is today or
+  // earlier, the novelty type and class of programmed vacations, the payroll concept of vacations.
+  core::Byte PORCLA = 0;
+  core::Byte FECHAPROG = 0;
+  core::Text<1> TIPOVAC;
+  core::Text<4> CLASEVAC;
+  core::Text<4> CONCEPTOVAC;
+  // Answer of the accrued-days calculation (0 when it cannot be computed; may be negative).
+  core::Real DIAS_VR = 0;
+  // Hand-over of a clicked week to the period form: its first day and the days available.
+  core::Date FECHASAL;
+  core::Long DIASVAC = 0;
+
+  // ---- Queries and reports of novelties and vacations -----------------------------------------
+  // State selector: "1" generated, "2" not generated, "3" approved, "4" undecided, "5" denied;
+  // and the title a query browse shows.
+  core::Text<1> ESTADO_NV;
+  core::Text<40> TITULO_NV;
+  // Vacation reports: the report kind, 1 = a new page after each classification group, the
+  // printed employee name of the current row.
+  core::Text<30> INF;
+  core::Byte SALTO = 0;
+  core::Text<60> APENMB;
+  // Last employee code of a range (a whole code), and the date range of the vacation queries.
+  core::Text<20> E_HASTA;
+  core::Date F_I;
+  core::Date F_F;
 };
 
 struct SelfServiceGroup {
