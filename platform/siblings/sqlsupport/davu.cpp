@@ -47,6 +47,11 @@ std::string FNSQLFMT(std::string_view value) {
   return out;
 }
 
+std::string davu::sql_date(core::Date d) {
+  if (d <= 0) return FNSQLFMT("0");
+  return FNSQLFMT(core::format(static_cast<long long>(d.days), glo.FORMATFECHA.clip()));
+}
+
 std::string LEERVSV(std::string_view id, std::uint8_t flag, std::string_view description, std::string_view type,
                     std::string_view def, std::string_view, std::string_view) {
   db::Session& s = db::session();

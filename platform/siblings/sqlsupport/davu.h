@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/date.h"
+
 namespace davu {
 // Start and stop with the other sibling libraries; the host's two managers are passed on unchanged.
 void INIT(void* error_manager, void* settings_manager);
@@ -17,6 +19,14 @@ bool initialized();
 // A value as an SQL literal: the text without trailing blanks between single quotes, each quote
 // doubled. A blank value gives ''. Numbers are passed as their text.
 std::string FNSQLFMT(std::string_view value);
+
+namespace davu {
+// A date as a condition compares it with a stored date column: the FNSQLFMT literal of the date
+// in GLO:FORMATFECHA ('20270103'), and no date (day 0 or before) as the stored 0 ('0'). Both back
+// ends take the quoted digits as a number against the INTEGER column, so the same text runs on
+// SQLite and PostgreSQL. Every condition that holds a date writes it through here.
+std::string sql_date(core::Date d);
+}  // namespace davu
 
 // The text value of user variable `id` (table VSV); `def` when it is not defined. With flag 1 a
 // missing variable is recorded with its description, type and default, so that it shows in the

@@ -1,5 +1,7 @@
 #include "platform/siblings/sqlsupport/davu.h"
 
+#include <QSqlQuery>
+#include <QVariant>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -8,6 +10,7 @@
 #include "data/emp.h"
 #include "data/globals.h"
 #include "data/support.h"
+#include "data/nax.h"
 #include "data/tables.h"
 #include "platform/db/testing.h"
 
@@ -199,3 +202,31 @@ TEST_F(DavuTest, SelfServiceWithoutRulesRestrictsNobody) {
 }
 
 }  // namespace
+
+// A date written into a condition selects the same rows on both back ends, and no date stands as
+// the stored 0, so a range that starts with no date still names a valid statement.
+TEST_F(DavuTest, SqlDateSelectsTheStoredDates) {
+  EXPECT_EQ(davu::sql_date(core::Date{0}), "'0'");
+  EXPECT_EQ(davu::sql_date(core::Date{-5}), "'0'");
+  EXPECT_EQ(davu::sql_date(core::from_yyyymmdd(20270103)), "'20270103'");
+  for (std::int32_t stored : {0, 20270103, 20270110}) {
+    put<data::NAX>([&](data::NAX& n) {
+      n.NUMERO = std::to_string(stored);
+      n.F_CTROL = core::from_yyyymmdd(stored);
+    });
+  }
+  const struct {
+    std::int32_t from, to;
+    int rows;
+  } cases[] = {{0, 0, 1}, {0, 20270103, 2}, {20270103, 20270110, 2}, {20270104, 20270131, 1}, {20270111, 0, 0}};
+  for (const auto& c : cases) {
+    const std::string sql = "SELECT COUNT(*) FROM NAX WHERE F_CTROL >= " +
+                            davu::sql_date(core::from_yyyymmdd(c.from)) + " AND F_CTROL <= " +
+                            davu::sql_date(core::from_yyyymmdd(c.to));
+    QSqlQuery& q = tdb.session().prepared(sql, sql);
+    ASSERT_TRUE(q.exec()) << sql;
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), c.rows) << sql;
+    q.finish();
+  }
+}
