@@ -12,8 +12,8 @@
 #include "data/vacation.h"
 #include "frame/rights_catalogue.h"
 #include "platform/core/date.h"
-#include "platform/siblings/help/biw.h"
-#include "platform/siblings/security/pux28.h"
+#include "suite/help/biw.h"
+#include "suite/security/pux28.h"
 
 namespace app {
 

@@ -28,7 +28,7 @@
 #include "platform/db/testing.h"
 #include "platform/gui/qt_driver.h"
 #include "platform/runtime/thread.h"
-#include "platform/siblings/security/pux28.h"
+#include "suite/security/pux28.h"
 
 namespace {
 

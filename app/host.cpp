@@ -16,9 +16,9 @@
 #include "vacations/register.h"
 #include "platform/runtime/managers.h"
 #include "platform/runtime/thread.h"
-#include "platform/siblings/security/output.h"
-#include "platform/siblings/security/pux28.h"
-#include "platform/siblings/security/windows.h"
+#include "suite/security/output.h"
+#include "suite/security/pux28.h"
+#include "suite/security/windows.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
 

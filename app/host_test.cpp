@@ -13,8 +13,8 @@
 #include "platform/db/testing.h"
 #include "platform/runtime/managers.h"
 #include "platform/runtime/thread.h"
-#include "platform/siblings/libraries.h"
-#include "platform/siblings/security/pux28.h"
+#include "suite/libraries.h"
+#include "suite/security/pux28.h"
 #include "platform/ui/scripted_driver.h"
 
 namespace {

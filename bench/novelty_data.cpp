@@ -18,8 +18,8 @@
 #include "frame/lifecycle.h"
 #include "frame/schema.h"
 #include "platform/runtime/thread.h"
-#include "platform/siblings/security/pux28.h"
-#include "platform/siblings/security/tables.h"
+#include "suite/security/pux28.h"
+#include "suite/security/tables.h"
 
 namespace bench {
 

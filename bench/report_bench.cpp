@@ -17,7 +17,7 @@
 #include "platform/db/session.h"
 #include "platform/report/engine.h"
 #include "platform/runtime/thread.h"
-#include "platform/siblings/security/tables.h"
+#include "suite/security/tables.h"
 #include "platform/ui/scripted_driver.h"
 
 namespace {

@@ -20,9 +20,9 @@
 #include "platform/ui/engines/lookup.h"
 #include "platform/ui/engines/select.h"
 #include "platform/runtime/thread.h"
-#include "platform/siblings/security/pux28.h"
-#include "platform/siblings/security/tables.h"
-#include "platform/siblings/sqlsupport/selfservice.h"
+#include "suite/security/pux28.h"
+#include "suite/security/tables.h"
+#include "suite/sqlsupport/selfservice.h"
 #include "platform/ui/scripted_driver.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/utf8.h"
 #include "platform/runtime/thread.h"
-#include "platform/siblings/security/pux28.h"
+#include "suite/security/pux28.h"
 
 namespace frame {
 

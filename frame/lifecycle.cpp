@@ -3,7 +3,7 @@
 #include "data/globals.h"
 #include "platform/db/session.h"
 #include "platform/runtime/managers.h"
-#include "platform/siblings/libraries.h"
+#include "suite/libraries.h"
 
 namespace frame {
 

@@ -6,7 +6,7 @@
 
 #include "platform/db/testing.h"
 #include "platform/runtime/managers.h"
-#include "platform/siblings/libraries.h"
+#include "suite/libraries.h"
 
 namespace {
 

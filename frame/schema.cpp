@@ -1,9 +1,9 @@
 #include "frame/schema.h"
 
 #include "data/tables.h"
-#include "platform/siblings/help/biw.h"
-#include "platform/siblings/security/tables.h"
-#include "platform/siblings/sqlsupport/selfservice.h"
+#include "suite/help/biw.h"
+#include "suite/security/tables.h"
+#include "suite/sqlsupport/selfservice.h"
 
 namespace frame {
 

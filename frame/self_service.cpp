@@ -8,8 +8,8 @@
 #include "platform/core/text.h"
 #include "platform/db/session.h"
 #include "platform/runtime/managers.h"
-#include "platform/siblings/sqlsupport/davu.h"
-#include "platform/siblings/sqlsupport/selfservice.h"
+#include "suite/sqlsupport/davu.h"
+#include "suite/sqlsupport/selfservice.h"
 
 namespace frame {
 

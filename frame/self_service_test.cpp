@@ -12,8 +12,8 @@
 #include "frame/lifecycle.h"
 #include "platform/db/testing.h"
 #include "platform/runtime/managers.h"
-#include "platform/siblings/sqlsupport/davu.h"
-#include "platform/siblings/sqlsupport/selfservice.h"
+#include "suite/sqlsupport/davu.h"
+#include "suite/sqlsupport/selfservice.h"
 
 namespace {
 

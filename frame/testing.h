@@ -13,8 +13,8 @@
 #include "frame/schema.h"
 #include "platform/db/testing.h"
 #include "platform/runtime/thread.h"
-#include "platform/siblings/security/pux28.h"
-#include "platform/siblings/security/tables.h"
+#include "suite/security/pux28.h"
+#include "suite/security/tables.h"
 #include "platform/ui/scripted_driver.h"
 
 namespace frame::testing {

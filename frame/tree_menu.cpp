@@ -10,8 +10,8 @@
 #include "platform/runtime/managers.h"
 #include "platform/runtime/services.h"
 #include "platform/runtime/thread.h"
-#include "platform/siblings/help/biw.h"
-#include "platform/siblings/security/pux28.h"
+#include "suite/help/biw.h"
+#include "suite/security/pux28.h"
 #include "platform/ui/dialogs.h"
 
 namespace frame {

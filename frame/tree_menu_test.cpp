@@ -14,9 +14,9 @@
 #include "frame/procedures.h"
 #include "platform/db/testing.h"
 #include "platform/runtime/thread.h"
-#include "platform/siblings/help/biw.h"
-#include "platform/siblings/security/pux28.h"
-#include "platform/siblings/security/tables.h"
+#include "suite/help/biw.h"
+#include "suite/security/pux28.h"
+#include "suite/security/tables.h"
 #include "platform/ui/scripted_driver.h"
 #include "platform/ui/window.h"
 

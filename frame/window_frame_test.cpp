@@ -7,8 +7,8 @@
 #include "frame/lifecycle.h"
 #include "platform/db/testing.h"
 #include "platform/runtime/thread.h"
-#include "platform/siblings/security/pux28.h"
-#include "platform/siblings/security/tables.h"
+#include "suite/security/pux28.h"
+#include "suite/security/tables.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/scripted_driver.h"
 

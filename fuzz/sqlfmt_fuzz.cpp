@@ -10,7 +10,7 @@
 #include <QString>
 
 #include "fuzz/check.h"
-#include "platform/siblings/sqlsupport/davu.h"
+#include "suite/sqlsupport/davu.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/core/text.h"
 #include "platform/db/session.h"
 #include "platform/runtime/managers.h"
-#include "platform/siblings/sqlsupport/davu.h"
+#include "suite/sqlsupport/davu.h"
 
 namespace kovi {
 namespace {

@@ -26,7 +26,7 @@
 #include "novelties/registration/registration.h"
 #include "novelties/structure/structure.h"
 #include "platform/runtime/thread.h"
-#include "platform/siblings/security/pux28.h"
+#include "suite/security/pux28.h"
 #include "platform/ui/engines/form.h"
 #include "platform/ui/scripted_driver.h"
 

@@ -5,7 +5,7 @@
 #include "data/catalogs.h"
 #include "frame/window_frame.h"
 #include "platform/core/text.h"
-#include "platform/siblings/sqlsupport/davu.h"
+#include "suite/sqlsupport/davu.h"
 #include "platform/ui/engines/select.h"
 
 namespace novelties {

@@ -8,7 +8,7 @@
 #include "data/payroll.h"
 #include "data/structure.h"
 #include "frame/window_frame.h"
-#include "platform/siblings/sqlsupport/davu.h"
+#include "suite/sqlsupport/davu.h"
 #include "platform/ui/engines/declare.h"
 
 namespace renu {

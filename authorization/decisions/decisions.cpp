@@ -9,7 +9,7 @@
 #include "frame/procedures.h"
 #include "frame/window_frame.h"
 #include "platform/db/session.h"
-#include "platform/siblings/security/windows.h"
+#include "suite/security/windows.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/engines/parameter.h"
 #include "platform/ui/window.h"

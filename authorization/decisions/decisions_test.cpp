@@ -14,7 +14,7 @@
 #include "platform/core/date.h"
 #include "platform/db/testing.h"
 #include "platform/runtime/thread.h"
-#include "platform/siblings/security/pux28.h"
+#include "suite/security/pux28.h"
 #include "platform/ui/scripted_driver.h"
 
 namespace {

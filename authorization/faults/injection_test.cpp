@@ -36,8 +36,8 @@
 #include "platform/core/date.h"
 #include "platform/core/text.h"
 #include "platform/runtime/thread.h"
-#include "platform/siblings/sqlsupport/davu.h"
-#include "platform/siblings/sqlsupport/selfservice.h"
+#include "suite/sqlsupport/davu.h"
+#include "suite/sqlsupport/selfservice.h"
 #include "platform/ui/scripted_driver.h"
 
 namespace {

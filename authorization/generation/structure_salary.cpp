@@ -14,7 +14,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/date.h"
 #include "platform/db/session.h"
-#include "platform/siblings/sqlsupport/davu.h"
+#include "suite/sqlsupport/davu.h"
 #include "platform/ui/dialogs.h"
 
 namespace generation {

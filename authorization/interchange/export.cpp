@@ -9,7 +9,7 @@
 #include "platform/core/date.h"
 #include "platform/db/session.h"
 #include "platform/db/sqltext.h"
-#include "platform/siblings/sqlsupport/davu.h"
+#include "suite/sqlsupport/davu.h"
 #include "platform/textfile/textfile.h"
 #include "platform/ui/dialogs.h"
 

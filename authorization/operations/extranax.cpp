@@ -19,7 +19,7 @@
 #include "platform/core/picture.h"
 #include "platform/db/session.h"
 #include "platform/db/sqltext.h"
-#include "platform/siblings/sqlsupport/davu.h"
+#include "suite/sqlsupport/davu.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/engines/parameter.h"
 

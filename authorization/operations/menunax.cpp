@@ -13,7 +13,7 @@
 #include "platform/core/text.h"
 #include "platform/db/session.h"
 #include "platform/runtime/thread.h"
-#include "platform/siblings/payroll/nom.h"
+#include "suite/payroll/nom.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/engines/lookup.h"
 #include "platform/ui/engines/parameter.h"

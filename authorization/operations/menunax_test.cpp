@@ -19,8 +19,8 @@
 #include "frame/procedures.h"
 #include "frame/testing.h"
 #include "platform/core/date.h"
-#include "platform/siblings/payroll/nom.h"
-#include "platform/siblings/security/pux28.h"
+#include "suite/payroll/nom.h"
+#include "suite/security/pux28.h"
 #include "platform/ui/scripted_driver.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "frame/self_service.h"
 #include "frame/window_frame.h"
 #include "platform/core/picture.h"
-#include "platform/siblings/sqlsupport/davu.h"
+#include "suite/sqlsupport/davu.h"
 #include "platform/ui/engines/declare.h"
 
 namespace renu {

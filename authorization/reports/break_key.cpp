@@ -10,7 +10,7 @@
 #include "data/payroll.h"
 #include "platform/core/utf8.h"
 #include "platform/db/session.h"
-#include "platform/siblings/sqlsupport/davu.h"
+#include "suite/sqlsupport/davu.h"
 
 namespace reports {
 

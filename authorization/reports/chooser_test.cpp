@@ -12,8 +12,8 @@
 #include "authorization/reports/testing.h"
 #include "frame/testing.h"
 #include "platform/gui/testing.h"
-#include "platform/siblings/hosu0/hosu0.h"
-#include "platform/siblings/payroll/nom.h"
+#include "suite/hosu0/hosu0.h"
+#include "suite/payroll/nom.h"
 #include "platform/ui/scripted_driver.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "data/emp.h"
 #include "data/globals.h"
 #include "platform/db/session.h"
-#include "platform/siblings/sqlsupport/davu.h"
+#include "suite/sqlsupport/davu.h"
 #include "platform/ui/control.h"
 
 namespace reports {

@@ -1,6 +1,7 @@
 #include "authorization/reports/report_frame.h"
 
 #include "frame/window_frame.h"
+#include "suite/report/host.h"
 
 namespace reports {
 
@@ -19,6 +20,7 @@ class ModuleFrame final : public report::Frame {
 }  // namespace
 
 void run(const report::Member& m) {
+  suite_report::install();
   report::set_frame_factory([](ui::Window& w, const std::string& procedure) -> std::unique_ptr<report::Frame> {
     return std::make_unique<ModuleFrame>(w, procedure);
   });

@@ -20,8 +20,8 @@
 #include "platform/core/date.h"
 #include "platform/gui/testing.h"
 #include "platform/report/wmf.h"
-#include "platform/siblings/security/output.h"
-#include "platform/siblings/sqlsupport/selfservice.h"
+#include "suite/security/output.h"
+#include "suite/sqlsupport/selfservice.h"
 #include "platform/ui/scripted_driver.h"
 
 namespace {

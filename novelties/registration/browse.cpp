@@ -15,7 +15,7 @@
 #include "frame/window_frame.h"
 #include "novelties/registration/registration.h"
 #include "platform/ui/engines/declare.h"
-#include "platform/siblings/sqlsupport/davu.h"
+#include "suite/sqlsupport/davu.h"
 
 namespace novelties {
 

@@ -19,14 +19,14 @@
 #include "data/emp.h"
 #include "novelties/incapacities.h"
 #include "novelties/registration/layout.h"
-#include "platform/siblings/payroll/nom.h"
+#include "suite/payroll/nom.h"
 #include "novelties/registration/registration.h"
 #include "platform/core/clock.h"
 #include "platform/core/date.h"
 #include "platform/core/decimal.h"
 #include "platform/ui/window.h"
 #include "platform/runtime/thread.h"
-#include "platform/siblings/security/pux28.h"
+#include "suite/security/pux28.h"
 #include "platform/ui/scripted_driver.h"
 
 namespace {

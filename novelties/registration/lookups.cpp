@@ -7,7 +7,7 @@
 #include "data/loans.h"
 #include "platform/ui/engines/lookup.h"
 #include "platform/ui/engines/select.h"
-#include "platform/siblings/sqlsupport/davu.h"
+#include "suite/sqlsupport/davu.h"
 
 namespace novelties::lookups {
 namespace {

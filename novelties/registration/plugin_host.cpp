@@ -18,7 +18,7 @@
 #include "platform/db/session.h"
 #include "platform/ui/engines/browse.h"
 #include "platform/runtime/services.h"
-#include "platform/siblings/sqlsupport/davu.h"
+#include "suite/sqlsupport/davu.h"
 #include "plugins/kovi_plugin.h"
 
 namespace novelties {

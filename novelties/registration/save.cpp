@@ -16,7 +16,7 @@
 #include "platform/ui/engines/browse.h"
 #include "platform/runtime/services.h"
 #include "platform/runtime/thread.h"
-#include "platform/siblings/sqlsupport/davu.h"
+#include "suite/sqlsupport/davu.h"
 #include "platform/ui/dialogs.h"
 
 namespace novelties {

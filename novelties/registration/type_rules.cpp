@@ -15,8 +15,8 @@
 #include "platform/core/clock.h"
 #include "novelties/registration/lookups.h"
 #include "platform/ui/engines/lookup.h"
-#include "platform/siblings/payroll/nom.h"
-#include "platform/siblings/sqlsupport/davu.h"
+#include "suite/payroll/nom.h"
+#include "suite/sqlsupport/davu.h"
 #include "platform/ui/dialogs.h"
 
 namespace novelties {

@@ -12,9 +12,9 @@
 #include "novelties/registration/form_context.h"
 #include "platform/core/date.h"
 #include "platform/runtime/services.h"
-#include "platform/siblings/payroll/nom.h"
-#include "platform/siblings/sqlsupport/davu.h"
-#include "platform/siblings/vacation/wud.h"
+#include "suite/payroll/nom.h"
+#include "suite/sqlsupport/davu.h"
+#include "suite/vacation/wud.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/engines/lookup.h"
 

@@ -21,8 +21,8 @@
 #include "platform/core/date.h"
 #include "platform/runtime/services.h"
 #include "platform/runtime/thread.h"
-#include "platform/siblings/payroll/nom.h"
-#include "platform/siblings/vacation/wud.h"
+#include "suite/payroll/nom.h"
+#include "suite/vacation/wud.h"
 #include "platform/ui/scripted_driver.h"
 #include "platform/ui/window.h"
 

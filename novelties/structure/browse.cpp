@@ -10,7 +10,7 @@
 #include "frame/window_frame.h"
 #include "novelties/registration/registration.h"
 #include "novelties/structure/structure.h"
-#include "platform/siblings/sqlsupport/davu.h"
+#include "suite/sqlsupport/davu.h"
 #include "platform/ui/engines/declare.h"
 
 namespace novelties {

@@ -16,8 +16,8 @@
 #include "novelties/structure/structure.h"
 #include "platform/core/date.h"
 #include "platform/runtime/thread.h"
-#include "platform/siblings/sqlsupport/davu.h"
-#include "platform/siblings/sqlsupport/selfservice.h"
+#include "suite/sqlsupport/davu.h"
+#include "suite/sqlsupport/selfservice.h"
 #include "platform/ui/scripted_driver.h"
 
 namespace {

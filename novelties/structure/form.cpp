@@ -19,7 +19,7 @@
 #include "novelties/registration/save.h"
 #include "novelties/structure/structure.h"
 #include "platform/core/clock.h"
-#include "platform/siblings/sqlsupport/davu.h"
+#include "suite/sqlsupport/davu.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/engines/declare.h"
 

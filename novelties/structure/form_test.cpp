@@ -21,7 +21,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/date.h"
 #include "platform/runtime/thread.h"
-#include "platform/siblings/security/pux28.h"
+#include "suite/security/pux28.h"
 #include "platform/ui/engines/form.h"
 #include "platform/ui/scripted_driver.h"
 

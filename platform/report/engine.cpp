@@ -7,16 +7,12 @@
 #include <mutex>
 #include <optional>
 
-#include "data/globals.h"
-#include "data/support.h"
 #include "platform/core/clock.h"
 #include "platform/core/picture.h"
 #include "platform/report/render.h"
 #include "platform/report/wmf.h"
 #include "platform/runtime/services.h"
 #include "platform/runtime/thread.h"
-#include "platform/siblings/security/output.h"
-#include "platform/siblings/sqlsupport/davu.h"
 #include "platform/ui/dialogs.h"
 
 namespace report {
@@ -33,23 +29,25 @@ struct PrinterGuard {
   ~PrinterGuard() { printer() = saved; }
 };
 
-Output take_output() {
-  Output o;
-  o.destination = pux.DESTINO.str();
-  o.base = pux.TMPFILE.clip();
-  o.printer = pux.GENPRINT.clip();
-  o.copies = pux.NCOPIAS > 0 ? pux.NCOPIAS : 1;
-  o.logo = pux.LOGO.clip();
-  o.font = pux.SLCFONT != 0;
-  o.override_font.face = pux.TYPEFACE.blank() ? "Arial" : pux.TYPEFACE.clip();
-  o.override_font.size = pux.FONTSIZE > 0 ? pux.FONTSIZE : 8;
-  o.override_font.color = ((pux.FONTCOLOR & 0xFF) << 16) | (pux.FONTCOLOR & 0xFF00) | ((pux.FONTCOLOR >> 16) & 0xFF);
-  o.override_font.bold = (pux.FONTSTYLE & 0xFFF) >= 600;
-  o.override_font.italic = (pux.FONTSTYLE & 0x1000) != 0;
-  o.override_font.underline = (pux.FONTSTYLE & 0x2000) != 0;
-  o.landscape = pux.LANDSCAPE != 0;
-  o.company = pux.COMPANIA.clip();
-  return o;
+// Without a suite: no dialog, one pass, nobody told.
+class NoHost final : public Host {
+ public:
+  void begin(const std::string&) override {}
+  std::optional<Output> ask_output() override { return Output{}; }
+  void printer_saved(const std::string&) override {}
+  void running(const std::string&) override {}
+  void file_written(const std::string&) override {}
+  void page_counted(const std::string&, int, int) override {}
+  bool mail(const Output&, const std::string&, const std::string&) override { return false; }
+  int driver_rows() override { return 1; }
+};
+
+std::shared_ptr<Host> g_host;
+
+std::shared_ptr<Host> host() {
+  static const std::shared_ptr<Host> none = std::make_shared<NoHost>();
+  std::lock_guard<std::mutex> l(g_mu);
+  return g_host ? g_host : none;
 }
 
 bool nonempty_file(const std::string& path) {
@@ -57,17 +55,12 @@ bool nonempty_file(const std::string& path) {
   if (!f.open(QIODevice::ReadOnly)) return false;
   return f.size() > 0;
 }
-
-// The driver rows: how many rows of VSV have the id "Rpt:Logo" in any letter case.
-int driver_rows() {
-  auto& vsv = db::access<data::VSV>();
-  const std::string st = "SELECT * FROM VSV WHERE UPPER(VSV.IDVARIABLE) = " + core::upper(core::clip(FNSQLFMT("Rpt:Logo")));
-  if (vsv.sql(st) != 0) return 0;
-  int n = 0;
-  while (vsv.next() == 0) ++n;
-  return n;
-}
 }  // namespace
+
+void set_host(std::shared_ptr<Host> h) {
+  std::lock_guard<std::mutex> l(g_mu);
+  g_host = std::move(h);
+}
 
 void set_frame_factory(FrameFactory f) {
   std::lock_guard<std::mutex> l(g_mu);
@@ -147,8 +140,8 @@ namespace {
 void finish_page_step(PageStep& step, int copies, const Output& out, const std::string& geometry,
                       const std::string& procedure, bool cancelled) {
   if (copies == 0 || cancelled) return;
-  glo.ARCHIVORPT = out.base + ".vub";
   const std::string list = out.base + ".vub";
+  host()->file_written(list);
   textfile::LineFile f;
   if (f.open(list, textfile::LineFile::Mode::Create)) {
     f.write_line(geometry);
@@ -157,14 +150,15 @@ void finish_page_step(PageStep& step, int copies, const Output& out, const std::
     step.page_list = list;
   }
   if (out.email() && !step.page_list.empty()) {
-    O_ENVIARMAIL(0, out.company, "", "", "", glo.ARCHIVORPT.clip(), procedure, 1, "");
+    host()->mail(out, step.page_list, procedure);
     step.mailed = true;
   }
 }
 
 void count_pages(const std::vector<std::string>& page_files) {
   const int total = static_cast<int>(page_files.size());
-  for (int n = 1; n <= total; ++n) CONTEOPAGINAS(page_files[n - 1], total, n);
+  const std::shared_ptr<Host> h = host();
+  for (int n = 1; n <= total; ++n) h->page_counted(page_files[n - 1], total, n);
 }
 
 }  // namespace
@@ -176,7 +170,7 @@ PageStep process_preview_pages(const std::vector<std::string>& page_files, const
   if (!(out.metafile() || out.email()) || page_files.empty()) return step;
   int copies = 0;
   for (const std::string& file : page_files) {
-    glo.ARCHIVORPT = core::clip(file);
+    host()->file_written(std::string(core::clip(file)));
     if (!nonempty_file(file)) continue;  // an empty or unreadable page takes no number
     ++copies;
     const std::string copy = out.base + page_number(copies) + ".wmf";
@@ -201,7 +195,7 @@ PageStep write_pages(const std::vector<Page>& pages, const Output& out, const st
   for (std::size_t i = 0; i < pages.size(); ++i) {
     if (numbered) {
       const std::string file = out.base + page_number(written + 1) + ".wmf";
-      glo.ARCHIVORPT = core::clip(file);
+      host()->file_written(std::string(core::clip(file)));
       if (write_wmf(pages[i], file) && nonempty_file(file)) {
         ++written;
         step.copies.push_back(file);
@@ -222,20 +216,18 @@ PageStep write_pages(const std::vector<Page>& pages, const Output& out, const st
 
 void run(const Member& m) {
   runtime::Thread& t = runtime::Thread::current();
-  pux.PROCESO = m.rights_name;
-  glo.FECHA = core::today();
-  glo.HORA = core::clock();
-  pux28::set_printer_source([] { return printers(); });
-  O_GETDEV();
-  if (t.request == runtime::kChangeRecord || pux.PROCESO.blank()) {
+  const std::shared_ptr<Host> h = host();
+  h->begin(m.rights_name);
+  const std::optional<Output> asked = h->ask_output();
+  if (!asked) {
     t.request = 0;
     t.response = runtime::kRequestCancelled;
     return;
   }
-  const Output out = take_output();
+  const Output out = *asked;
   PrinterGuard restore;  // the printer as it was comes back when the report ends
   if (out.disco()) {
-    pux.SAVPRINTER = printer().device;
+    h->printer_saved(printer().device);
     printer().device = out.printer;
     printer().to_file = true;
     printer().file = out.base;
@@ -255,7 +247,7 @@ void run(const Member& m) {
     factory = g_factory;
   }
   std::unique_ptr<Frame> frame = factory ? factory(w, m.procedure) : nullptr;
-  pux.PROCESO = m.rights_name;
+  h->running(m.rights_name);
   if (frame && !frame->init()) {
     t.response = runtime::kRequestCancelled;
     return;
@@ -265,8 +257,9 @@ void run(const Member& m) {
   if (frame) frame->after_open();
   Run r(m, out, w, frame.get());
   if (out.archivo()) {
-    glo.ARCHIVORPT = out.base + ".peq";
-    r.archivo_.open(glo.ARCHIVORPT.clip(), textfile::LineFile::Mode::Create);
+    const std::string text_file(core::clip(out.base + ".peq"));
+    h->file_written(text_file);
+    r.archivo_.open(text_file, textfile::LineFile::Mode::Create);
   }
   w.set_timer(10);
   Layout layout = m.layout ? m.layout(r) : Layout{};
@@ -282,7 +275,7 @@ void run(const Member& m) {
   r.report_ = std::make_unique<Report>(std::move(layout));
   if (m.open_report) m.open_report(r);
 
-  const int drivers = driver_rows();
+  const int drivers = h->driver_rows();
   for (int i = 0; i < drivers && !r.cancelled(); ++i) {
     if (!r.yield()) break;
     if (m.data_pass) m.data_pass(r);

@@ -35,8 +35,11 @@
 //     report::run(m);
 //   }
 //
-// The output settings are taken from the PUX: globals once, right after the dialog, so a report
-// on another thread that asks its own dialog meanwhile does not change where this one goes.
+// The engine keeps no globals of its own: the procedure's name, the output-device dialog and its
+// settings, the name of the file last written, the page count and the mail are the suite's, reached
+// through the Host it installs (suite/report). The output settings are taken once, right after the
+// dialog, so a report on another thread that asks its own dialog meanwhile does not change where
+// this one goes.
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -83,6 +86,31 @@ struct Output {
   bool metafile() const;    // "METAFILE"
   bool email() const;       // "EMAIL"
 };
+
+// What the engine needs of the suite it runs in. Without one installed, a report asks nothing, goes
+// to the preview, runs its pass once and tells nobody of its files.
+class Host {
+ public:
+  virtual ~Host() = default;
+  // Before the dialog: the procedure running (its rights name) and the report's date and time.
+  virtual void begin(const std::string& rights_name) = 0;
+  // The output-device dialog; nothing when the user cancelled it.
+  virtual std::optional<Output> ask_output() = 0;
+  // "Disco": the device of the printer before the report took it.
+  virtual void printer_saved(const std::string& device) = 0;
+  // Once the report's frame is made: the procedure running again (the frame may have changed it).
+  virtual void running(const std::string& rights_name) = 0;
+  // The file the report is writing or has just written (page file, page list, text file).
+  virtual void file_written(const std::string& path) = 0;
+  // Once per page file, in page order.
+  virtual void page_counted(const std::string& page_file, int total, int page) = 0;
+  // "Email": the page list and its pages sent; true when sent.
+  virtual bool mail(const Output& out, const std::string& page_list, const std::string& procedure) = 0;
+  // How many times the data pass runs.
+  virtual int driver_rows() = 0;
+};
+// Installed by the suite before its first report; nullptr removes it.
+void set_host(std::shared_ptr<Host> host);
 
 // The process's printer: its device, print-to-file and copies.
 struct Printer {

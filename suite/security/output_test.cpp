@@ -1,0 +1,89 @@
+// The mail sender of report pages: the message it writes, where it goes, and that what it is
+// given never becomes a header of its own.
+#include "suite/security/output.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <fstream>
+
+#include "platform/textfile/textfile.h"
+
+namespace {
+
+class MailTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    base = (dir.path() + "/informe").toStdString();
+    std::ofstream(base + "001.wmf", std::ios::binary) << "pagina uno";
+    std::ofstream(base + "002.wmf", std::ios::binary) << "pagina dos";
+    textfile::LineFile f;
+    ASSERT_TRUE(f.open(base + ".vub", textfile::LineFile::Mode::Create));
+    f.write_line("#REPORT,AT(167,1292,10302,6698)");
+    f.write_line(base + "001.wmf");
+    f.write_line(base + "002.wmf");
+    f.close();
+  }
+  void TearDown() override { pux28::set_mail_settings({}); }
+  QTemporaryDir dir;
+  std::string base;
+};
+
+TEST_F(MailTest, MessageWithThePageListAndItsPages) {
+  const std::string m =
+      pux28::page_list_message("CIA01", base + ".vub", "Renu:RptNAX", {"", "", "informes@empresa.co", "nomina@empresa.co"});
+  EXPECT_EQ(m.rfind("From: informes@empresa.co\r\nTo: nomina@empresa.co\r\n", 0), 0u);
+  EXPECT_NE(m.find("MIME-Version: 1.0\r\n"), std::string::npos);
+  EXPECT_NE(m.find("Informe Renu:RptNAX: 2 páginas.\r\ninforme001.wmf\r\ninforme002.wmf\r\n"), std::string::npos);
+  EXPECT_NE(m.find("filename=\"informe.vub\""), std::string::npos);
+  EXPECT_NE(m.find("filename=\"informe001.wmf\""), std::string::npos);
+  EXPECT_NE(m.find("filename=\"informe002.wmf\""), std::string::npos);
+  EXPECT_NE(m.find(QByteArray("pagina dos").toBase64().toStdString()), std::string::npos);
+  // Every part is closed by the boundary.
+  const std::size_t b = m.find("boundary=\"") + 10;
+  const std::string boundary = m.substr(b, m.find('"', b) - b);
+  EXPECT_NE(m.find("\r\n--" + boundary + "--\r\n"), std::string::npos);
+}
+
+TEST_F(MailTest, LineBreaksInTheGivenTextsStartNoHeader) {
+  const std::string m = pux28::page_list_message("CIA01\r\nBcc: otro@fuera.co", base + ".vub", "Renu:RptNAX\nX-Otro: 1",
+                                                 {"", "", "a@b.co\r\nBcc: c@d.co", "e@f.co"});
+  EXPECT_EQ(m.find("\r\nBcc:"), std::string::npos);
+  EXPECT_EQ(m.find("\nX-Otro:"), std::string::npos);
+  EXPECT_NE(m.find("From: a@b.co  Bcc: c@d.co\r\n"), std::string::npos);
+}
+
+TEST_F(MailTest, OutboxOrSendmail) {
+  const QString outbox = dir.path() + "/buzon";
+  pux28::set_mail_settings({outbox.toStdString(), "", "informes@empresa.co", "nomina@empresa.co"});
+  EXPECT_EQ(O_ENVIARMAIL(0, "CIA01", "", "", "", base + ".vub", "Renu:RptNAX", 1, ""), 0);
+  const QStringList written = QDir(outbox).entryList({"*.eml"}, QDir::Files);
+  ASSERT_EQ(written.size(), 1);
+
+  // A sendmail program reads the message on its standard input; it gets its arguments as a list,
+  // so a file name with blanks and quotes reaches it whole and no shell sees it.
+  const QString program = dir.path() + "/envia correo's";
+  {
+    std::ofstream s(program.toStdString());
+    s << "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/args\"\ncat > \"$(dirname \"$0\")/mensaje\"\n";
+  }
+  QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  pux28::set_mail_settings({outbox.toStdString(), program.toStdString(), "informes@empresa.co", "nomina@empresa.co"});
+  const pux28::MailResult r = pux28::send_page_list("CIA01", base + ".vub", "Renu:RptNAX");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(r.file.empty());
+  QFile args(dir.path() + "/args"), message(dir.path() + "/mensaje");
+  ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+  EXPECT_EQ(args.readAll().toStdString(), "-t|-i|");
+  ASSERT_TRUE(message.open(QIODevice::ReadOnly));
+  EXPECT_EQ(message.readAll().left(25).toStdString(), "From: informes@empresa.co");
+  EXPECT_EQ(QDir(outbox).entryList({"*.eml"}, QDir::Files).size(), 1) << "nothing more in the outbox";
+
+  // A program that fails is reported as not sent.
+  pux28::set_mail_settings({outbox.toStdString(), "/bin/false", "", ""});
+  EXPECT_NE(O_ENVIARMAIL(0, "CIA01", "", "", "", base + ".vub", "Renu:RptNAX", 1, ""), 0);
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include "suite/sqlsupport/davu.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <atomic>
+
+#include "data/emp.h"
+#include "data/globals.h"
+#include "data/support.h"
+#include "platform/core/decimal.h"
+#include "platform/core/picture.h"
+#include "platform/db/session.h"
+#include "suite/libraries.h"
+
+namespace davu {
+namespace {
+std::atomic<bool> g_init{false};
+}
+void INIT(void* em, void* sm) {
+  ::siblings::note_call("DAVU:INIT", em, sm);
+  g_init = true;
+}
+void KILL() {
+  ::siblings::note_call("DAVU:KILL");
+  g_init = false;
+}
+bool initialized() { return g_init; }
+}  // namespace davu
+
+namespace {
+QString q(std::string_view s) {
+  std::string_view c = core::clip(s);
+  return QString::fromUtf8(c.data(), static_cast<qsizetype>(c.size()));
+}
+}  // namespace
+
+std::string FNSQLFMT(std::string_view value) {
+  std::string_view v = core::clip(value);
+  std::string out = "'";
+  for (char c : v) {
+    if (c == '\0') continue;  // a NUL would end the statement text early
+    if (c == '\'') out += '\'';
+    out += c;
+  }
+  out += '\'';
+  return out;
+}
+
+std::string davu::sql_date(core::Date d) {
+  if (d <= 0) return FNSQLFMT("0");
+  return FNSQLFMT(core::format(static_cast<long long>(d.days), glo.FORMATFECHA.clip()));
+}
+
+std::string LEERVSV(std::string_view id, std::uint8_t flag, std::string_view description, std::string_view type,
+                    std::string_view def, std::string_view, std::string_view) {
+  db::Session& s = db::session();
+  QSqlQuery qy(s.qdb());
+  qy.prepare("SELECT VALOR FROM VSV WHERE IDVARIABLE = ?");
+  qy.bindValue(0, q(id));
+  if (qy.exec() && qy.next()) return qy.value(0).toString().toStdString();
+  if (flag == 1 && !core::clip(id).empty()) {
+    QSqlQuery ins(s.qdb());
+    ins.prepare("INSERT INTO VSV (IDVARIABLE, DESCRIPCION, TIPO, VALOR) VALUES (?, ?, ?, ?)");
+    ins.bindValue(0, q(core::cut(id, data::VSV::def().fields[0].capacity)));
+    ins.bindValue(1, q(core::cut(description, 80)));
+    ins.bindValue(2, q(core::cut(type, 12)));
+    ins.bindValue(3, q(core::cut(def, 255)));
+    ins.exec();  // another thread may have recorded it first; the default stands either way
+  }
+  return std::string(def);
+}
+
+std::string VARCPTGEN(std::string_view payroll_concept, std::string_view, std::string_view, std::string_view variable,
+                      std::uint8_t) {
+  QSqlQuery qy(db::session().qdb());
+  qy.prepare("SELECT VALOR FROM VCP WHERE CONCEPTO = ? AND IDVARIABLE = ?");
+  qy.bindValue(0, q(payroll_concept));
+  qy.bindValue(1, q(variable));
+  if (qy.exec() && qy.next()) return qy.value(0).toString().toStdString();
+  return {};
+}
+
+// O_VERSELFSV and the rule table: selfservice.cpp.
+
+std::string VERDTR(std::string_view name, std::uint8_t) {
+  auto& fm = db::access<data::DTR>();
+  fm.clear();
+  fm.buffer().INDICE = core::clip(name);
+  if (core::clip(name).empty() || fm.fetch("DTRLLAVE") != 0) {
+    fm.clear();
+    return {};
+  }
+  return fm.buffer().INDICE.str();
+}
+
+int O_TRAEDST_DTX(std::string_view, std::string_view code, std::string_view dimension) {
+  auto& dtr = db::access<data::DTR>();
+  dtr.clear();
+  dtr.buffer().INDICE = core::clip(dimension);
+  const bool per_company = dtr.fetch("DTRLLAVE") == 0 && dtr.buffer().PORCIA != 0;
+  if (per_company) {
+    auto& dtx = db::access<data::DTX>();
+    dtx.clear();
+    dtx.buffer().INDICE = core::clip(dimension);
+    dtx.buffer().CODIGO = core::clip(code);
+    dtx.buffer().CDGCIA = glo.CIAUSR;
+    if (dtx.fetch("DTXLLAVE") != 0) dtx.clear();
+    return 2;
+  }
+  auto& dts = db::access<data::DTS>();
+  dts.clear();
+  dts.buffer().INDICE = core::clip(dimension);
+  dts.buffer().CODIGO = core::clip(code);
+  if (dts.fetch("DTSLLAVE") != 0) dts.clear();
+  return 1;
+}
+
+int O_CNSHSL() {
+  const data::EMP& emp = db::buf<data::EMP>();
+  auto& hsl = db::access<data::HSL>();
+  if (emp.CNSHSL > 0) {
+    hsl.clear();
+    hsl.buffer().CNSHSL = emp.CNSHSL;
+    if (hsl.fetch("HSLLLAVE") == 0 && hsl.buffer().EMPLEADO == emp.EMPLEADO) return 0;
+  }
+  // No consecutive recorded on the employee: the latest row by date of change.
+  db::SqlText st;
+  st << "SELECT * FROM HSL WHERE HSL.EMPLEADO = " << FNSQLFMT(emp.EMPLEADO.str())
+     << " ORDER BY HSL.F_AUMENTO DESC, HSL.CNSHSL DESC";
+  hsl.clear();
+  if (hsl.sql(st) != 0 || hsl.next() != 0) {
+    hsl.clear();
+    return 1;
+  }
+  return 0;
+}
+
+namespace davu {
+int draw_consecutive(std::string_view module_code) {
+  db::Session& s = db::session();
+  auto& cns = db::access<data::CNS>();
+  // One statement creates the code's row at 1 or advances it, and answers the new value: the
+  // database serialises two draws of one code, on any connection of any process.
+  QSqlQuery& up = s.prepared("davu:draw-consecutive",
+                             "INSERT INTO CNS (MODULO, CONSECUTIVO) VALUES (?, 1) ON CONFLICT (MODULO) "
+                             "DO UPDATE SET CONSECUTIVO = CNS.CONSECUTIVO + 1 RETURNING CONSECUTIVO");
+  up.bindValue(0, q(module_code));
+  if (!up.exec() || !up.next()) {
+    const QSqlError e = s.error_of(up);
+    s.error().set(db::kFileSystem, e.databaseText().isEmpty() ? e.text().toStdString() : e.databaseText().toStdString(),
+                  e.nativeErrorCode().toStdString());
+    up.finish();
+    return db::kFileSystem;
+  }
+  const auto value = static_cast<std::int32_t>(db::variant_integer(up.value(0)));
+  up.finish();
+  cns.clear();
+  cns.buffer().MODULO = module_code;
+  cns.buffer().CONSECUTIVO = value;
+  s.error().clear();
+  return 0;
+}
+}  // namespace davu
+
+int OGENCNS() { return davu::draw_consecutive(glo.MODULO.str()); }
+
+std::string OCHGCAMPO(std::string_view text, std::string_view from, std::string_view to) {
+  std::string out;
+  if (from.empty()) return std::string(text);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text.compare(i, from.size(), from) == 0) {
+      out += to;
+      i += from.size();
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
+std::int32_t ODRIVERPEGAR(std::string_view) { return static_cast<std::int32_t>(glo.DRIVERPEGAR.length()); }
+
+double O_FACTOR(std::string_view ind_parcial) {
+  const data::EMP& emp = db::buf<data::EMP>();
+  if (core::upper(core::clip(ind_parcial)) != "P" || emp.HORAS_PARCIAL <= 0) return 1.0;
+  core::Decimal per_day = core::numeric_value(LEERVSV("Davu:HorasDia", 0, "Horas por dia", "Numerica", "8"));
+  core::Decimal days = core::numeric_value(LEERVSV("Davu:DiasPeriodo", 0, "Dias por periodo", "Numerica", "30"));
+  core::Decimal full = per_day * days;
+  if (full.is_zero()) return 1.0;
+  return core::Decimal::from_double(emp.HORAS_PARCIAL, 4).div(full, 6).to_double();
+}

@@ -1,0 +1,144 @@
+// The self-service restriction of the SQL support library: the rule table and O_VERSELFSV.
+#include "suite/sqlsupport/selfservice.h"
+
+#include <atomic>
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "data/globals.h"
+#include "platform/core/text.h"
+#include "platform/db/session.h"
+#include "suite/sqlsupport/davu.h"
+
+namespace davu {
+
+std::vector<const db::TableDef*> tables() { return {&SSR::def()}; }
+
+namespace {
+
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+std::string table_key(std::string_view table) { return core::upper(core::clip(table)); }
+
+struct Rule {
+  bool found = false;
+  std::string condition;  // clipped
+};
+
+// The rule of the current user on a table. The rules are read with bound values on a query of
+// their own, so neither the thread's SSR buffer nor its error status changes. A database without
+// the rule table keeps no rules.
+Rule read_rule(std::string_view table) {
+  Rule r;
+  const std::string user(core::clip(pux.USUARIO.str()));
+  if (user.empty()) return r;
+  QSqlQuery qy(db::session().qdb());
+  qy.setForwardOnly(true);
+  qy.prepare("SELECT CONDICION FROM SSR WHERE USUARIO = ? AND TABLA = ?");
+  qy.bindValue(0, q(user));
+  qy.bindValue(1, q(table_key(table)));
+  if (qy.exec() && qy.next()) {
+    r.found = true;
+    r.condition = std::string(core::clip(qy.value(0).toString().toStdString()));
+  }
+  return r;
+}
+
+// Row check: whether the employee satisfies the user's rule on EMP. A condition that cannot be
+// applied safely, or that the database refuses, hides the employee: a rule never widens what the
+// user sees because it could not be evaluated.
+bool employee_visible(std::string_view employee) {
+  const Rule r = read_rule("EMP");
+  if (!r.found || r.condition.empty()) return true;
+  if (!sound_condition(r.condition)) return false;
+  const std::string sql = "SELECT COUNT(*) FROM EMP WHERE EMP.EMPLEADO = " + FNSQLFMT(employee) + " AND (" +
+                          r.condition + ")";
+  QSqlQuery qy(db::session().qdb());
+  qy.setForwardOnly(true);
+  // A condition that runs past its time hides the employee, as a refused one does.
+  db::TimeLimit limit(db::session(), condition_time_limit());
+  if (!qy.exec(q(sql)) || !qy.next()) return false;
+  return qy.value(0).toLongLong() > 0;
+}
+
+}  // namespace
+
+bool set_self_service_rule(std::string_view user, std::string_view table, std::string_view condition) {
+  const std::string_view u = core::clip(user);
+  const std::string t = table_key(table);
+  const std::string_view c = core::clip(condition);
+  // A cut condition would be another condition: refuse what does not fit instead.
+  if (u.empty() || t.empty() || core::char_count(u) > 30 || core::char_count(t) > 20 || core::char_count(c) > 4000)
+    return false;
+  if (!remove_self_service_rule(u, t)) return false;
+  QSqlQuery ins(db::session().qdb());
+  ins.prepare("INSERT INTO SSR (USUARIO, TABLA, CONDICION) VALUES (?, ?, ?)");
+  ins.bindValue(0, q(u));
+  ins.bindValue(1, q(t));
+  ins.bindValue(2, q(c));
+  return ins.exec();
+}
+
+bool remove_self_service_rule(std::string_view user, std::string_view table) {
+  QSqlQuery del(db::session().qdb());
+  del.prepare("DELETE FROM SSR WHERE USUARIO = ? AND TABLA = ?");
+  del.bindValue(0, q(core::clip(user)));
+  del.bindValue(1, q(table_key(table)));
+  return del.exec();
+}
+
+bool sound_condition(std::string_view c) {
+  int depth = 0;
+  char close = 0;  // the character that ends the quoted run we are in; 0 outside quotes
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    const char ch = c[i];
+    const char next = i + 1 < c.size() ? c[i + 1] : '\0';
+    if (ch == '\0' || ch == '\\') return false;  // backslash escapes differ between back ends
+    if (close) {
+      if (ch == close) {
+        if (close != ']' && next == close) ++i;  // a doubled quote stays inside
+        else close = 0;
+      }
+      continue;
+    }
+    switch (ch) {
+      case '\'': case '"': case '`': close = ch; break;
+      case '[': close = ']'; break;
+      case '(': ++depth; break;
+      case ')':
+        if (--depth < 0) return false;
+        break;
+      case ';': case '$': return false;
+      case '-': if (next == '-') return false; break;
+      case '/': if (next == '*') return false; break;
+      default: break;
+    }
+  }
+  return close == 0 && depth == 0;
+}
+
+namespace {
+std::atomic<long long> g_limit_ms{5000};
+}
+
+std::chrono::milliseconds condition_time_limit() { return std::chrono::milliseconds(g_limit_ms.load()); }
+void set_condition_time_limit(std::chrono::milliseconds limit) { g_limit_ms = limit.count(); }
+
+std::string no_rows_condition() { return FNSQLFMT("1") + " = " + FNSQLFMT("0"); }
+
+}  // namespace davu
+
+std::uint8_t O_VERSELFSV(std::uint8_t mode1, std::uint8_t mode2) {
+  const std::string input(core::clip(pux.SELFSV.TABLA.str()));
+  // (0, 1) and (0, 0): the input is an employee code; 0 = the user may not see that employee.
+  // GLO:FILTRO_SELF is left as it is, so a row check between a statement's preparation and its
+  // use does not change the statement's condition.
+  if (mode1 == 0 && (mode2 == 0 || mode2 == 1)) return davu::employee_visible(input) ? 1 : 0;
+  // Any other pair: the input is a table name; 0 = the user is restricted on it.
+  glo.FILTRO_SELF.clear();
+  const davu::Rule r = davu::read_rule(input);
+  if (!r.found) return 1;
+  glo.FILTRO_SELF = r.condition;
+  return 0;
+}

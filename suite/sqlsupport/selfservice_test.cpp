@@ -1,0 +1,130 @@
+// The self-service rules of the SQL support library: O_VERSELFSV over the rule table, and the
+// check that keeps a condition inside its parentheses.
+#include "suite/sqlsupport/selfservice.h"
+
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+
+#include "data/emp.h"
+#include "data/globals.h"
+#include "data/tables.h"
+#include "platform/db/testing.h"
+#include "suite/sqlsupport/davu.h"
+
+namespace {
+
+class SelfServiceRulesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<const db::TableDef*> tables = data::all_tables();
+    for (const db::TableDef* t : davu::tables()) tables.push_back(t);
+    ASSERT_TRUE(tdb.session().create_tables(tables));
+    auto& emp = db::access<data::EMP>();
+    for (const char* code : {"1001", "O'Neil"}) {
+      emp.clear();
+      emp.buffer().EMPLEADO = code;
+      emp.buffer().AREA = "ADM";
+      ASSERT_EQ(emp.insert(), 0);
+    }
+    ASSERT_TRUE(davu::set_self_service_rule("ana", "NAX", "NAX.TIPO = 'A'"));
+    ASSERT_TRUE(davu::set_self_service_rule("ana", "emp", "EMP.AREA = 'ADM'"));
+    ASSERT_TRUE(davu::set_self_service_rule("luis", "EMP", "EMP.AREA = 'OPE'"));
+  }
+  void TearDown() override {
+    pux.USUARIO.clear();
+    pux.SELFSV.clear();
+    glo.FILTRO_SELF.clear();
+  }
+  static std::uint8_t ask(const char* user, const char* input, std::uint8_t m1, std::uint8_t m2) {
+    pux.USUARIO = user;
+    pux.SELFSV.clear();
+    pux.SELFSV.TABLA = input;
+    return O_VERSELFSV(m1, m2);
+  }
+  db::testing::TestDatabase tdb;
+};
+
+TEST_F(SelfServiceRulesTest, TableModesAnswerTheUsersRuleOnThatTable) {
+  const struct {
+    const char *user, *table;
+    std::uint8_t m1, m2;
+    bool restricted;
+    const char* condition;
+  } cases[] = {
+      {"ana", "NAX", 0, 9, true, "NAX.TIPO = 'A'"},   {"ana", "NAX", 9, 9, true, "NAX.TIPO = 'A'"},
+      {"ana", "nax ", 0, 9, true, "NAX.TIPO = 'A'"},  {"ana", "EMP", 9, 9, true, "EMP.AREA = 'ADM'"},
+      {"ana", "INE", 0, 9, false, ""},                {"luis", "NAX", 0, 9, false, ""},
+      {"luis", "EMP", 9, 9, true, "EMP.AREA = 'OPE'"}, {"", "NAX", 0, 9, false, ""},
+      {"ANA", "NAX", 0, 9, false, ""},  // user codes are kept as given
+  };
+  for (const auto& c : cases) {
+    glo.FILTRO_SELF = "leftover";
+    const std::uint8_t r = ask(c.user, c.table, c.m1, c.m2);
+    EXPECT_EQ(r == 0, c.restricted) << c.user << " " << c.table;
+    EXPECT_EQ(glo.FILTRO_SELF.str(), c.condition) << c.user << " " << c.table;
+  }
+}
+
+TEST_F(SelfServiceRulesTest, RowModesAnswerWhetherTheEmployeeIsVisible) {
+  const struct {
+    const char *user, *employee;
+    bool visible;
+  } cases[] = {
+      {"ana", "1001", true}, {"ana", "O'Neil", true}, {"ana", "9999", false},
+      {"luis", "1001", false}, {"pedro", "1001", true}, {"pedro", "9999", true},
+  };
+  for (std::uint8_t m2 : {0, 1})
+    for (const auto& c : cases) {
+      glo.FILTRO_SELF = "kept";
+      EXPECT_EQ(ask(c.user, c.employee, 0, m2) != 0, c.visible) << c.user << " " << c.employee;
+      EXPECT_EQ(glo.FILTRO_SELF, "kept");
+    }
+}
+
+TEST_F(SelfServiceRulesTest, ARuleIsReplacedOrRemovedAndAnOverlongOneRefused) {
+  ASSERT_TRUE(davu::set_self_service_rule("ana", "NAX", "NAX.TIPO = 'H'"));
+  EXPECT_EQ(ask("ana", "NAX", 0, 9), 0);
+  EXPECT_EQ(glo.FILTRO_SELF, "NAX.TIPO = 'H'");
+  ASSERT_TRUE(davu::remove_self_service_rule("ana", "nax"));
+  EXPECT_NE(ask("ana", "NAX", 0, 9), 0);
+  EXPECT_FALSE(davu::set_self_service_rule("ana", "NAX", std::string(4001, 'x')));
+  EXPECT_FALSE(davu::set_self_service_rule("", "NAX", "NAX.TIPO = 'A'"));
+  EXPECT_NE(ask("ana", "NAX", 0, 9), 0);
+}
+
+TEST_F(SelfServiceRulesTest, TheRuleTableIsCreatedWithTheSchema) {
+  QSqlQuery q(tdb.session().qdb());
+  ASSERT_TRUE(q.exec("SELECT USUARIO, TABLA, CONDICION FROM SSR WHERE USUARIO = 'ana' ORDER BY TABLA"));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(1).toString().toStdString(), "EMP");  // kept in upper case
+  EXPECT_EQ(q.value(2).toString().toStdString(), "EMP.AREA = 'ADM'");
+}
+
+TEST(SoundCondition, OnlyConditionsThatStayInsideTheirParentheses) {
+  const struct {
+    const char* condition;
+    bool sound;
+  } cases[] = {
+      {"", true},
+      {"NAX.TIPO = 'A' OR NAX.TIPO = 'H'", true},
+      {"NAX.EMPLEADO IN (SELECT EMP.EMPLEADO FROM EMP WHERE (EMP.AREA = 'ADM'))", true},
+      {"EMP.APELLIDO = 'O''NEIL (Jr'", true},  // parentheses and quotes inside a text are data
+      {"\"NAX\".\"TIPO\" = 'A'", true},
+      {"NAX.TIPO = 'A') OR (1 = 1", false},
+      {"NAX.TIPO = 'A')", false},
+      {"(NAX.TIPO = 'A'", false},
+      {"NAX.TIPO = 'A", false},
+      {"NAX.TIPO = 'A' -- )", false},
+      {"NAX.TIPO = 'A' /*(*/) OR (1 = 1 /*)*/", false},
+      {"NAX.TIPO = 'A'; DELETE FROM NAX", false},
+      {"NAX.TIPO = $$($$) OR (1 = 1", false},
+      {"NAX.TIPO = E'\\'' ) OR (1 = 1 --'", false},
+      {"[(] ) OR ( [)]", false},  // a bracketed name hides its parentheses from the database too
+      {"NAX.TIPO = ']' ) OR ( 'x' = '['", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(davu::sound_condition(c.condition), c.sound) << c.condition;
+  EXPECT_EQ(davu::no_rows_condition(), "'1' = '0'");
+}
+
+}  // namespace
