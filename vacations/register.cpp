@@ -3,6 +3,7 @@
 #include "frame/procedures.h"
 #include "vacations/memo/memo.h"
 #include "vacations/queries/winconvac.h"
+#include "vacations/reports/vacation_reports.h"
 
 namespace vacations {
 
@@ -10,6 +11,7 @@ namespace vacations {
 void register_procedures() {
   frame::register_procedure("RENU:WINCONVAC", renu::WINCONVAC);  // Consultas -> Vacaciones
   frame::register_procedure("RENU:WINMEMO", renu::WINMEMO);      // Informes -> Memorando
+  frame::register_procedure("RENU:WINCLAINF", renu::WINCLAINF);  // Informes -> Vacaciones
 }
 
 }  // namespace vacations
