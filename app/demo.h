@@ -9,4 +9,6 @@ namespace app {
 bool load_demo_data(db::Session& s);
 // The payroll novelties of every type of the registration form, with the catalogs they name.
 bool load_demo_novelties(db::Session& s);
+// Vacation periods, their history and approved vacation novelties for the vacation reports.
+bool load_demo_vacations(db::Session& s);
 }  // namespace app
