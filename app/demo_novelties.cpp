@@ -15,14 +15,6 @@
 namespace app {
 namespace {
 
-template <class R>
-bool put(db::Session& s, const R& row) {
-  auto& f = s.file<R>();
-  f.buffer() = row;
-  return f.insert() == 0;
-}
-
-std::int32_t d(int y, int m, int day) { return core::date_mdy(m, day, y); }
 
 struct DemoNovelty {
   const char *empleado, *tipo, *clase;

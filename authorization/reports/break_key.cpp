@@ -1,5 +1,6 @@
 #include "authorization/reports/break_key.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "data/catalogs.h"
@@ -8,6 +9,7 @@
 #include "data/labor.h"
 #include "data/nax.h"
 #include "data/payroll.h"
+#include "data/vacation.h"
 #include "platform/core/utf8.h"
 #include "platform/db/session.h"
 #include "suite/sqlsupport/davu.h"
@@ -71,7 +73,78 @@ std::string column_value(std::string_view column) {
   const std::string table = core::upper(c.substr(0, colon)), field = c.substr(colon + 1);
   if (table == "NAX") return field_text(db::buf<data::NAX>(), field);
   if (table == "EMP") return field_text(db::buf<data::EMP>(), field);
+  if (table == "VAC") return field_text(db::buf<data::VAC>(), field);
   return {};
+}
+
+StructureRow structure_row(data::QCL& entry, const std::string& value) {
+  const data::DTR& dtr = db::buf<data::DTR>();
+  entry.PORCIA = static_cast<core::Byte>(dtr.PORCIA != 0);
+  if (entry.PORCIA != 0) {
+    const data::DTX& r = read<data::DTX>("DTXLLAVE", [&](data::DTX& x) {
+      x.CDGCIA = glo.CIA_TRC.str();
+      x.INDICE = entry.CLASIFICA.str();
+      x.CODIGO = value;
+    });
+    return {r.CODIGO.clip(), r.DESCRIPCION.clip()};
+  }
+  const data::DTS& r = read<data::DTS>("DTSLLAVE", [&](data::DTS& x) {
+    x.INDICE = entry.CLASIFICA.str();
+    x.CODIGO = value;
+  });
+  return {r.CODIGO.clip(), r.DESCRIPCION.clip()};
+}
+
+void compute_break_key(const BreakMember& member) {
+  auto& q = glo.QCL;
+  glo.RPMTO.clear();
+  glo.DESCPMTO.clear();
+  glo.CAMRPMTO.clear();
+  glo.STRING99.clear();
+  glo.RPMTO_GRUPO.clear();
+  std::string names;
+  int n = 0;
+
+  glo.CIA_TRC = glo.CIAUSR;
+  if (!glo.TRCINDICECIA.blank())
+    for (const data::QCL& e : q.entries())
+      if (core::upper(core::clip(e.CLASIFICA.str())) == core::upper(glo.TRCINDICECIA.clip()))
+        glo.CIA_TRC = cut20(column_value(OCHGCAMPO(e.CAMPO.str(), ".", ":")));
+
+  std::string descriptions;
+  for (const data::QCL& entry : q.entries()) {
+    if (entry.CNS <= 0) continue;
+    const std::string name = core::upper(core::clip(entry.CLASIFICA.str()));
+    if (std::find(member.excluded.begin(), member.excluded.end(), name) != member.excluded.end()) continue;
+    q.buffer = entry;  // the queue's record buffer is the work space
+    const std::string expression = OCHGCAMPO(q.buffer.CAMPO.str(), ".", ":");
+    ++n;
+    names = n == 1 ? expression : std::string(core::clip(names)) + "," + expression;
+    // A column list's own value is that of its first column (as the description tables read it).
+    const std::string value = cut20(column_value(expression.substr(0, expression.find(','))));
+    if (member.describe) member.describe(q.buffer, value, n, descriptions);
+  }
+  glo.DESCPMTO = std::string(core::cut(descriptions, 255));
+  if (!core::clip(names).empty()) {
+    glo.CAMRPMTO = core::clip(names);
+    // The values of all the columns, joined in queue order; the compared key keeps them apart.
+    std::string joined, compared;
+    std::size_t start = 0;
+    const std::string all(core::clip(names));
+    for (;;) {
+      const std::size_t comma = all.find(',', start);
+      const std::string v = column_value(all.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+      joined += v;
+      if (start > 0) compared += kBreakSeparator;
+      compared += v;
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    glo.RPMTO = joined;
+    glo.RPMTO_GRUPO = compared;
+  }
+  glo.STRING99 = std::string(core::cut(glo.CAMRPMTO.clip(), 20));
+  glo.CIA_TRC.clear();
 }
 
 }  // namespace reports
@@ -127,74 +200,18 @@ bool description(const data::QCL& e, const std::string& value, std::string& out)
 }  // namespace
 
 void DISRMPTO() {
-  auto& q = glo.QCL;
-  glo.RPMTO.clear();
-  glo.DESCPMTO.clear();
-  glo.CAMRPMTO.clear();
-  glo.STRING99.clear();
-  glo.RPMTO_GRUPO.clear();
-  std::string names;
-  int n = 0;
-
-  glo.CIA_TRC = glo.CIAUSR;
-  if (!glo.TRCINDICECIA.blank())
-    for (const data::QCL& e : q.entries())
-      if (core::upper(core::clip(e.CLASIFICA.str())) == core::upper(glo.TRCINDICECIA.clip()))
-        glo.CIA_TRC = reports::cut20(reports::column_value(OCHGCAMPO(e.CAMPO.str(), ".", ":")));
-
-  std::string descriptions;
-  std::vector<std::string> columns;
-  for (const data::QCL& entry : q.entries()) {
-    if (entry.CNS <= 0) continue;
-    q.buffer = entry;  // the queue's record buffer is the work space
-    const std::string expression = OCHGCAMPO(q.buffer.CAMPO.str(), ".", ":");
-    ++n;
-    names = n == 1 ? expression : std::string(core::clip(names)) + "," + expression;
-    const std::string value = reports::cut20(reports::column_value(expression));
-    if (reports::is_structure_name(q.buffer.CLASIFICA.str())) {
-      if (VERDTR(q.buffer.CLASIFICA.clip()).empty()) continue;
-      const data::DTR& dtr = db::buf<data::DTR>();
-      q.buffer.PORCIA = static_cast<core::Byte>(dtr.PORCIA != 0);
-      std::string d;
-      if (q.buffer.PORCIA != 0)
-        d = reports::read<data::DTX>("DTXLLAVE", [&](data::DTX& r) {
-              r.CDGCIA = glo.CIA_TRC.str();
-              r.INDICE = q.buffer.CLASIFICA.str();
-              r.CODIGO = value;
-            }).DESCRIPCION.clip();
-      else
-        d = reports::read<data::DTS>("DTSLLAVE", [&](data::DTS& r) {
-              r.INDICE = q.buffer.CLASIFICA.str();
-              r.CODIGO = value;
-            }).DESCRIPCION.clip();
+  reports::BreakMember m;
+  m.describe = [](data::QCL& entry, const std::string& value, int n, std::string& descriptions) {
+    if (reports::is_structure_name(entry.CLASIFICA.str())) {
+      if (VERDTR(entry.CLASIFICA.clip()).empty()) return;
+      const std::string d = reports::structure_row(entry, value).description;
       descriptions = core::clip(descriptions).empty() ? d : std::string(core::clip(descriptions)) + "," + d;
-    } else {
-      std::string d;
-      if (description(q.buffer, value, d))
-        descriptions = n == 1 ? d : std::string(core::clip(descriptions)) + "," + d;
+      return;
     }
-  }
-  glo.DESCPMTO = std::string(core::cut(descriptions, 255));
-  if (!core::clip(names).empty()) {
-    glo.CAMRPMTO = core::clip(names);
-    // Every "," becomes "&": the values of all the columns, joined in queue order.
-    std::string joined, compared;
-    std::size_t start = 0;
-    const std::string all(core::clip(names));
-    for (;;) {
-      const std::size_t comma = all.find(',', start);
-      const std::string v = reports::column_value(all.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-      joined += v;
-      if (start > 0) compared += reports::kBreakSeparator;
-      compared += v;
-      if (comma == std::string::npos) break;
-      start = comma + 1;
-    }
-    glo.RPMTO = joined;
-    glo.RPMTO_GRUPO = compared;
-  }
-  glo.STRING99 = std::string(core::cut(glo.CAMRPMTO.clip(), 20));
-  glo.CIA_TRC.clear();
+    std::string d;
+    if (description(entry, value, d)) descriptions = n == 1 ? d : std::string(core::clip(descriptions)) + "," + d;
+  };
+  reports::compute_break_key(m);
 }
 
 }  // namespace renu

@@ -3,10 +3,16 @@
 // as the generation leaves them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "data/emp.h"
 #include "data/nax.h"
 #include "platform/core/date.h"
 #include "platform/db/session.h"
+#include "platform/report/page.h"
 
 namespace reports::testing {
 
@@ -40,6 +46,25 @@ inline data::NAX generated(const char* number, const char* emp, const char* tipo
   n.NROCTROL = control;
   n.F_CTROL = generated_on;
   return n;
+}
+
+// The texts of a page, line by line: the items at one height, left to right, trimmed, joined by "|".
+inline std::vector<std::string> lines(const report::Page& p) {
+  std::map<int, std::vector<std::pair<int, std::string>>> rows;
+  for (const auto& it : p.items)
+    if (it.kind == report::Item::Kind::Text && !core::clip(it.text).empty()) {
+      std::string t(core::clip(it.text));
+      t.erase(0, t.find_first_not_of(' '));
+      rows[it.y].push_back({it.x, t});
+    }
+  std::vector<std::string> out;
+  for (auto& [y, items] : rows) {
+    std::sort(items.begin(), items.end());
+    std::string l;
+    for (const auto& [x, t] : items) l += (l.empty() ? "" : "|") + t;
+    out.push_back(l);
+  }
+  return out;
 }
 
 // A day of 2026.

@@ -1,11 +1,85 @@
 #include "platform/report/layout.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace report {
 
 void Canvas::text(int x, int y, int w, int h, std::string s, Font f, Align a) {
   if (font_) f = *font_;
   p_.text(ox_ + x, oy_ + y, w, h, std::move(s), f, a);
 }
+void Canvas::text_block(int x, int y, int w, int h, const std::string& s, Font f) {
+  if (font_) f = *font_;
+  const int step = line_height(f);
+  const std::vector<std::string> lines = wrap_lines(s, w, f);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int top = static_cast<int>(i) * step;
+    if (i > 0 && top + step > h) break;
+    p_.text(ox_ + x, oy_ + y + top, w, step, lines[i], f);
+  }
+}
+
+int line_height(const Font& f) { return std::max(1, f.size) * 1000 * 6 / (72 * 5); }
+
+std::vector<std::string> wrap_lines(const std::string& text, int width, const Font& f) {
+  // Characters are counted as UTF-8 code points: an accented letter is as wide as any other.
+  const int char_width = std::max(1, std::max(1, f.size) * 1000 / (72 * 2));
+  const std::size_t per_line = static_cast<std::size_t>(std::max(1, width / char_width));
+  std::vector<std::string> words;
+  {
+    std::string w;
+    for (char c : text) {
+      if (c == ' ') {
+        if (!w.empty()) words.push_back(std::move(w));
+        w.clear();
+      } else {
+        w += c;
+      }
+    }
+    if (!w.empty()) words.push_back(std::move(w));
+  }
+  auto length = [](const std::string& s) {
+    std::size_t n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+  };
+  // The first `n` code points of `s`, and the rest.
+  auto split = [](const std::string& s, std::size_t n) {
+    std::size_t i = 0, seen = 0;
+    while (i < s.size()) {
+      if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+        if (seen == n) break;
+        ++seen;
+      }
+      ++i;
+    }
+    return std::make_pair(s.substr(0, i), s.substr(i));
+  };
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::string w : words) {
+    while (!w.empty()) {
+      const std::size_t have = length(line), need = length(w);
+      if (have == 0 && need > per_line) {
+        auto [head, tail] = split(w, per_line);
+        lines.push_back(head);
+        w = tail;
+        continue;
+      }
+      if (have > 0 && have + 1 + need > per_line) {
+        lines.push_back(std::move(line));
+        line.clear();
+        continue;
+      }
+      line += (have > 0 ? " " : "") + w;
+      w.clear();
+    }
+  }
+  if (!line.empty() || lines.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
 void Canvas::line(int x1, int y1, int x2, int y2, int pen) { p_.line(ox_ + x1, oy_ + y1, ox_ + x2, oy_ + y2, pen); }
 void Canvas::box(int x, int y, int w, int h, int pen, int fill) { p_.box(ox_ + x, oy_ + y, w, h, pen, fill); }
 void Canvas::image(int x, int y, int w, int h, std::string file) { p_.image(ox_ + x, oy_ + y, w, h, std::move(file)); }
@@ -90,7 +164,10 @@ void Report::detail(const std::string& key, const std::vector<core::Decimal>& va
 
 void Report::finish() {
   if (finished_) return;
-  if (started_) put(l_.group_footer);
+  if (started_) {
+    put(l_.group_footer);
+    put(l_.report_footer);
+  }
   end_page();
   finished_ = true;
 }

@@ -13,6 +13,10 @@
 //     c.text(0, 0, 800, 229, core::format(x.group_sum(0), "@n6"));
 //   }};
 //   l.page_footer = {292, [](report::Canvas& c, const report::Context& x) { ... x.report_sum(0) ... }};
+//   l.report_footer = {229, [](report::Canvas& c, const report::Context& x) {
+//     c.text(0, 0, 1500, 200, "Total General ");
+//     c.text(1600, 0, 800, 200, core::format(x.report_sum(0), "@N7"));
+//   }};
 //
 //   report::Report r(l);
 //   for (each row) r.detail(group_key, {1});   // prints the group footer and header on a break
@@ -24,7 +28,14 @@
 // footer sits directly below the detail area. Sums count since the last break (group) and since
 // the start (report); the page footer sees the report's sums up to the end of its page. A group
 // break happens on the first detail and whenever the key differs from the previous detail's key;
-// with page_after_group, each group footer but the last ends its page.
+// with page_after_group, each group footer but the last ends its page. The report footer follows
+// the last group footer, once, in the detail area (a new page when it does not fit), and sees the
+// sums of the whole report.
+//
+// A text block (Canvas::text_block) is a text of several lines in a box: it is broken at blanks
+// into lines as wide as the box (a word wider than the box is broken inside it) and each line
+// becomes a text item of its own, one below the other, as many as the box holds, so that every
+// page writer and reader sees the same lines.
 #include <functional>
 #include <string>
 #include <vector>
@@ -44,6 +55,8 @@ class Canvas {
  public:
   Canvas(Page& page, int ox, int oy, const Font* override_font) : p_(page), ox_(ox), oy_(oy), font_(override_font) {}
   void text(int x, int y, int w, int h, std::string s, Font f = {}, Align a = Align::Left);
+  // A text broken into lines of the box's width, as many as its height holds (at least one).
+  void text_block(int x, int y, int w, int h, const std::string& s, Font f = {});
   void line(int x1, int y1, int x2, int y2, int pen = 10);
   void box(int x, int y, int w, int h, int pen = 10, int fill = -1);
   void image(int x, int y, int w, int h, std::string file);
@@ -83,10 +96,17 @@ struct Layout {
   PageBand page_header;
   Band group_header, detail, group_footer;
   Band page_footer;      // directly below the detail area
+  Band report_footer;    // after the last group footer
   bool page_after_group = false;
   bool landscape = false;
   const Font* font_override = nullptr;
 };
+
+// The lines of a text block `width` thousandths of an inch wide in the font: broken at blanks, a
+// word wider than the line broken inside it. Widths are reckoned from the font's size (an average
+// character of about half its height), the same on every machine. And the height of one line.
+std::vector<std::string> wrap_lines(const std::string& text, int width, const Font& f);
+int line_height(const Font& f);
 
 class Report {
  public:

@@ -102,4 +102,55 @@ TEST(ReportLayout, PageAfterGroupAndFontOverride) {
     for (const auto& it : p.items) EXPECT_EQ(it.font, one);
 }
 
+TEST(ReportLayout, TheReportFooterFollowsTheLastGroupWithTheWholeReportsSums) {
+  Probe pr;
+  report::Layout l = pr.layout(300, 100);  // room for three bands a page
+  l.report_footer = {100, [](report::Canvas& c, const report::Context& x) {
+                       c.text(0, 0, 100, 10,
+                              "T" + std::to_string(x.report_count) + ":" + core::format(x.report_sum(0), "@n7"));
+                     }};
+  report::Report r(l);
+  for (const char* k : {"A", "B"}) {
+    pr.key = k;
+    r.detail(k, {3});
+  }
+  r.finish();
+  EXPECT_EQ(texts(r), (std::vector<std::vector<std::string>>{{"H1", "GA", "DA", "FB:1:3", "P1:3"},
+                                                              {"H2", "GB", "DB", "FB:1:3", "P2:6"},
+                                                              {"H3", "T2:6", "P3:6"}}))
+      << "once, after the last group footer, on a new page when it does not fit";
+  report::Report none(l);
+  none.finish();
+  EXPECT_TRUE(none.pages().empty()) << "no detail, no footer";
+}
+
+TEST(ReportLayout, TextBlocksBreakAtBlanksIntoTheLinesTheBoxHolds) {
+  const report::Font f{"Arial", 8};  // 55 thousandths a character, 133 a line
+  struct Case {
+    const char* what;
+    const char* text;
+    int width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"fits on one line", "Sr(a) : ANA", 1000, {"Sr(a) : ANA"}},
+      {"broken at the last blank that fits", "uno dos tres cuatro", 550, {"uno dos", "tres", "cuatro"}},
+      {"blanks in a row count once", "uno   dos", 550, {"uno dos"}},
+      {"a word longer than the line is cut inside", "abcdefghijklmnop", 550, {"abcdefghij", "klmnop"}},
+      {"accented letters count as one", "días hábiles próximo", 550, {"días", "hábiles", "próximo"}},
+      {"empty", "", 550, {""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(report::wrap_lines(c.text, c.width, f), c.lines) << c.what;
+
+  report::Page p;
+  report::Canvas canvas(p, 100, 200, nullptr);
+  canvas.text_block(10, 20, 550, 300, "uno dos tres cuatro", f);
+  ASSERT_EQ(p.items.size(), 2u) << "a box 300 high holds two lines of 133";
+  EXPECT_EQ(p.items[0].text, "uno dos");
+  EXPECT_EQ(p.items[0].y, 220);
+  EXPECT_EQ(p.items[1].text, "tres");
+  EXPECT_EQ(p.items[1].y, 220 + report::line_height(f));
+  EXPECT_EQ(p.items[1].x, 110);
+}
+
 }  // namespace

@@ -47,9 +47,11 @@ std::string FNSQLFMT(std::string_view value) {
   return out;
 }
 
-std::string davu::sql_date(core::Date d) {
+std::string davu::sql_date(core::Date d) { return sql_date(d, glo.FORMATFECHA.clip()); }
+
+std::string davu::sql_date(core::Date d, std::string_view picture) {
   if (d <= 0) return FNSQLFMT("0");
-  return FNSQLFMT(core::format(static_cast<long long>(d.days), glo.FORMATFECHA.clip()));
+  return FNSQLFMT(core::format(static_cast<long long>(d.days), core::clip(picture)));
 }
 
 std::string LEERVSV(std::string_view id, std::uint8_t flag, std::string_view description, std::string_view type,

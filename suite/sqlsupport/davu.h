@@ -26,6 +26,9 @@ namespace davu {
 // ends take the quoted digits as a number against the INTEGER column, so the same text runs on
 // SQLite and PostgreSQL. Every condition that holds a date writes it through here.
 std::string sql_date(core::Date d);
+// The same in a picture the caller read itself (a statement whose picture comes from a variable
+// when GLO:FORMATFECHA is blank).
+std::string sql_date(core::Date d, std::string_view picture);
 }  // namespace davu
 
 // The text value of user variable `id` (table VSV); `def` when it is not defined. With flag 1 a
