@@ -119,8 +119,6 @@ class EntryEditorTest : public frame::testing::ClerkTest {
   std::size_t position_ = 0;
 };
 
-const char* const kNoBrowse = "";
-
 // Per classification: the values typed or chosen and what the range holds afterwards.
 TEST_F(EntryEditorTest, ChecksLookupsAndRangesByClassification) {
   struct Case {
@@ -131,7 +129,6 @@ TEST_F(EntryEditorTest, ChecksLookupsAndRangesByClassification) {
     std::vector<Step> steps;
     const char* desde;
     const char* hasta;
-    const char* browse_left_open = kNoBrowse;  // no browse may still be open afterwards
   };
   const Case cases[] = {
       {"a payroll of type and class as stored is found", kBoth, "Nomina", "EMP.tipo_nom,EMP.clase_nom",
@@ -200,7 +197,7 @@ TEST_F(EntryEditorTest, ChecksLookupsAndRangesByClassification) {
       play(e, c.steps);
       EXPECT_EQ(e.value("?QCL:DESDE"), c.desde);
       EXPECT_EQ(e.value("?QCL:HASTA"), c.hasta);
-      EXPECT_TRUE(user.open_titles().size() == 1) << "only the editor is open";
+      EXPECT_EQ(user.open_titles(), std::vector<std::string>{renu::kEditorTitle}) << "no browse left open";
       e.type("?QCL:CNS", "3");
       e.press("?BUTTON2");
       user.wait_closed(e);
@@ -314,6 +311,74 @@ TEST_F(EntryEditorTest, CancelLeavesTheEntryAsItWas) {
     EXPECT_EQ(entry().DESDE.str(), "ADM");
     EXPECT_EQ(entry().HASTA.str(), "ADM");
   }
+}
+
+}  // namespace
+
+// ---- The desktop front end ------------------------------------------------------------------
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "platform/gui/qt_driver.h"
+#include "platform/gui/testing.h"
+
+namespace {
+
+class EntryEditorDesktopTest : public EntryEditorTest {
+ protected:
+  void SetUp() override {
+    EntryEditorTest::SetUp();
+    driver = std::make_unique<gui::QtDriver>();
+  }
+  void TearDown() override {
+    EXPECT_TRUE(gui::testing::until([] { return runtime::started_threads().empty(); }));
+    driver.reset();
+    EntryEditorTest::TearDown();
+  }
+  // The vacation editor on the desktop over the entry of a classification, its picture saved.
+  QWidget* show(const char* clasifica, const char* campo, const std::string& desde, const char* png) {
+    reports::fill_queue({{clasifica, campo}}, reports::kProgrammeFilling);
+    reports::testing::use_entry(clasifica, 1, desde, desde);
+    glo.QCL.get(1);
+    runtime::start([] { renu::FRMQCLVAC(); });
+    QWidget* w = nullptr;
+    EXPECT_TRUE(gui::testing::until([&] { return (w = driver->window(renu::kEditorTitle)) && w->isVisible(); }));
+    if (!w) return nullptr;
+    QDir().mkpath(KOVI_SCREENSHOTS);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->grab().save(QString(KOVI_SCREENSHOTS) + "/" + png));
+    return w;
+  }
+  void cancel(QWidget* w) {
+    qobject_cast<QPushButton*>(driver->control(w, "?CANCEL"))->click();
+    EXPECT_TRUE(gui::testing::until([&] { return !driver->window(renu::kEditorTitle); }));
+  }
+  std::unique_ptr<gui::QtDriver> driver;
+};
+
+TEST_F(EntryEditorDesktopTest, DateModeShowsTheDatesWhereTheRangeWas) {
+  QWidget* w = show("Salida Real", "VAC:F_SAL_R", std::to_string(core::date_mdy(1, 5, 2026)), "frmqclvac_dates.png");
+  ASSERT_NE(w, nullptr);
+  auto* from = qobject_cast<QLineEdit*>(driver->control(w, "?LOC:F_DESDE"));
+  ASSERT_NE(from, nullptr);
+  EXPECT_TRUE(from->isVisible());
+  EXPECT_EQ(from->text().toStdString(), "05.01.2026");
+  EXPECT_FALSE(driver->control(w, "?QCL:DESDE")->isVisible());
+  EXPECT_FALSE(driver->control(w, "?LOC:TIPO_NOM")->isVisible());
+  cancel(w);
+}
+
+TEST_F(EntryEditorDesktopTest, PayrollPeriodShowsItsPayrollEntries) {
+  QWidget* w = show("Semana", "NAX.ANO,NAX.MES,NAX.PERIODO", "20260101", "frmqclvac_semana.png");
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(driver->control(w, "?LOC:TIPO_NOM")->isVisible());
+  EXPECT_TRUE(driver->control(w, "?CALLLOOKUP")->isVisible());
+  EXPECT_FALSE(driver->control(w, "?LOC:F_DESDE")->isVisible());
+  EXPECT_EQ(qobject_cast<QLineEdit*>(driver->control(w, "?QCL:DESDE"))->text().toStdString(), "20260101");
+  cancel(w);
 }
 
 }  // namespace
