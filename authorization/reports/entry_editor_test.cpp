@@ -18,6 +18,7 @@
 #include "platform/siblings/hosu0/hosu0.h"
 #include "platform/siblings/murv/murv.h"
 #include "platform/siblings/payroll/nom.h"
+#include "platform/siblings/security/pux28.h"
 #include "platform/siblings/tirba/tirba.h"
 #include "platform/ui/engines/select.h"
 #include "platform/ui/scripted_driver.h"
@@ -296,6 +297,23 @@ TEST_F(EntryEditorTest, PeriodOfAPayrollThatDoesNotExistIsLookedUpWithABlankPayr
   EXPECT_EQ(e.value("?QCL:DESDE"), "20260101");
   e.press("?CANCEL");
   user.wait_closed(e);
+}
+
+// The rights the Part lists address the editor's controls by their names in any letter case; a
+// control the rights hide stays hidden whatever its classification shows.
+TEST_F(EntryEditorTest, ControlRightsWinOverWhatTheClassificationShows) {
+  ASSERT_TRUE(pux28::set_control_right("KOVI", "Renu:FrmQCLVac", "?loc:f_desde", "CAP", {true, false, false}));
+  ASSERT_TRUE(pux28::set_control_right("KOVI", "Renu:FrmQCLVac", "?CallLookup", "CAP", {false, true, false}));
+  auto e = open(kVacation, "Salida Real", "VAC:F_SAL_R");
+  EXPECT_TRUE(e.hidden("?LOC:F_DESDE"));
+  EXPECT_FALSE(e.hidden("?LOC:F_HASTA"));
+  e.press("?CANCEL");
+  user.wait_closed(e);
+  auto s = open(kVacation, "Semana", "NAX.ANO,NAX.MES,NAX.PERIODO");
+  EXPECT_FALSE(s.hidden("?CALLLOOKUP"));
+  EXPECT_FALSE(s.enabled("?CALLLOOKUP"));
+  s.press("?CANCEL");
+  user.wait_closed(s);
 }
 
 TEST_F(EntryEditorTest, CancelLeavesTheEntryAsItWas) {
