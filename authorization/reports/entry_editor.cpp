@@ -140,16 +140,6 @@ std::optional<Check> class_check(const Context&) {
   return std::nullopt;
 }
 
-const char* const kStructureNames[] = {"AREA",     "DEPTO",    "CCOSTO",      "UBICACION", "GRUPO",
-                                       "SUBGRUPO", "NIVEL",    "CLASEEMPLEADO", "DIVISION", "SUBDIVISION",
-                                       "PROYECTO", "SUCURSAL", "SECCION"};
-
-bool structure_name(const std::string& upper_name) {
-  for (const char* n : kStructureNames)
-    if (upper_name == n) return true;
-  return false;
-}
-
 // Which editor knows a classification.
 enum Editors : unsigned { kNovelty = 1, kVacation = 2, kBoth = 3 };
 
@@ -188,7 +178,7 @@ std::optional<Check> check_for(const Context& c, unsigned editor) {
   const std::string name = core::upper(c.entry.CLASIFICA.clip());
   for (const Classification& k : classifications()) {
     if (!(k.editors & editor)) continue;
-    if (k.name ? name == k.name : structure_name(name)) return k.make(c);
+    if (k.name ? name == k.name : is_structure_name(name, true)) return k.make(c);
   }
   return std::nullopt;
 }
@@ -326,7 +316,7 @@ void run_editor(const Editor& m) {
         p[c].hide();
     }
     // A structure name keeps its lookup buttons only when it is a dimension of this installation.
-    const bool structure = m.vacation ? structure_name(name) : is_structure_name(q.buffer.CLASIFICA.str());
+    const bool structure = is_structure_name(q.buffer.CLASIFICA.str(), m.vacation);
     if (structure) {
       p["?BUTTON3"].hide();
       p["?BUTTON4"].hide();
