@@ -53,7 +53,8 @@ bool found(const char* key, Prime prime) {
   return f.fetch(key) == 0;
 }
 
-// A table whose rows are known by one code: the code field, its key and its select browse.
+// A table whose rows are known by one code: the code field, its key and its select browse. The
+// typed value primes the code field, cut to its width.
 template <class R, class Code>
 Check code_check(Code R::*code, const char* key, void (*browse)()) {
   return Check{[code, key](const std::string& v) { return found<R>(key, [&](R& r) { r.*code = v; }); },
@@ -122,21 +123,13 @@ Check period_check(const Context& c) {
                }};
 }
 
-// The novelty classes of the type in GLO:TIPO_NV: incapacities, absences or overtime concepts.
+// The novelty classes of the type in GLO:TIPO_NV: incapacities, absences or overtime concepts (a
+// longer value is checked cut to the code's width, as the record's field takes it).
 std::optional<Check> class_check(const Context&) {
   const std::string t = core::upper(glo.TIPO_NV.clip());
-  if (t == "I")
-    return Check{[](const std::string& v) { return found<data::INC>("INCLLAVE", [&](data::INC& r) { r.INCAPC = core::sub(v, 1, 3); }); },
-                 [](const std::string&) { db::access<data::INC>().clear(); }, fi7::BRWINC,
-                 [] { return db::buf<data::INC>().INCAPC.clip(); }};
-  if (t == "A")
-    return Check{[](const std::string& v) { return found<data::APT>("APTLLAVE", [&](data::APT& r) { r.AUSENCIA = core::sub(v, 1, 3); }); },
-                 [](const std::string&) { db::access<data::APT>().clear(); }, fi7::BRWAPT,
-                 [] { return db::buf<data::APT>().AUSENCIA.clip(); }};
-  if (t == "H")
-    return Check{[](const std::string& v) { return found<data::CPT>("CPTLLAVE", [&](data::CPT& r) { r.CONCEPTO = core::sub(v, 1, 5); }); },
-                 [](const std::string&) { db::access<data::CPT>().clear(); }, fi7::SLCCPT,
-                 [] { return db::buf<data::CPT>().CONCEPTO.clip(); }};
+  if (t == "I") return code_check(&data::INC::INCAPC, "INCLLAVE", fi7::BRWINC);
+  if (t == "A") return code_check(&data::APT::AUSENCIA, "APTLLAVE", fi7::BRWAPT);
+  if (t == "H") return code_check(&data::CPT::CONCEPTO, "CPTLLAVE", fi7::SLCCPT);
   return std::nullopt;
 }
 
