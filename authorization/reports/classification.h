@@ -99,7 +99,7 @@ extern const ListLayout kVacationNoveltyList;  // RENU:WINCLANAXVAC
 
 std::vector<ui::Column> queue_columns(const ListLayout& layout);
 // One row per queue entry; the highlighted row stays where it was (within the rows).
-void show_queue(ui::Control& list, const ListLayout& layout);
+void show_queue(ui::Control& list, const ListLayout& layout = kReportList);
 // "Indicar Clasificacion": the entry at the highlighted row (the first when none) goes into the
 // queue buffer, the editor runs, the queue is sorted and shown again. False when the queue is empty.
 bool edit_selected(ui::Control& list, void (*editor)(), Order order, const ListLayout& layout);
