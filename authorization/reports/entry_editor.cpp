@@ -204,7 +204,11 @@ void run_editor(const Editor& m) {
   bool dates = false;
 
   p.entry(&q.buffer.CLASIFICA, "?QCL:CLASIFICA", "Clasificacion :", "@s20").control().set_read_only();
-  p.entry(&q.buffer.CNS, "?QCL:CNS", "Prioridad", "@n3").tip(m.vacation ? "Prioridad" : "");
+  // The priority: an entry in the report's editor, a spin box with its tip in the vacation one.
+  if (m.vacation)
+    p.spin(&q.buffer.CNS, "?QCL:CNS", "Prioridad", 0, 999, "@n3").tip("Prioridad");
+  else
+    p.entry(&q.buffer.CNS, "?QCL:CNS", "Prioridad", "@n3");
   p.entry(&q.buffer.CAMPO, "?QCL:CAMPO", "", "@s40").control().set_read_only();
   std::optional<Check> check;
   auto context = [&] { return Context{q.buffer, tipo_nom.str(), clase_nom.str()}; };

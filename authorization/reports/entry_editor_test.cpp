@@ -244,6 +244,7 @@ TEST_F(EntryEditorTest, WhatTheWindowShowsByClassification) {
       for (const char* s : c.shown) EXPECT_FALSE(e.hidden(s)) << s;
       for (const char* h : c.hidden) EXPECT_TRUE(e.hidden(h)) << h;
       EXPECT_EQ(e.value("?QCL:CLASIFICA"), c.clasifica_shown);
+      EXPECT_EQ(e.control("?QCL:CNS").kind, editor == kVacation ? ui::ControlKind::Spin : ui::ControlKind::Entry);
       EXPECT_EQ(e.text("?BUTTON3"), "...");
       e.press("?BUTTON2");
       user.wait_closed(e);
