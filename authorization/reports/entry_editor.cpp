@@ -272,10 +272,12 @@ void run_editor(const Editor& m) {
       return;
     }
     refresh_check();
-    if (!check) return;
-    check->prime(desde ? q.buffer.DESDE.clip() : q.buffer.HASTA.clip());
-    if (select(p.frame(), check->browse) != runtime::kRequestCompleted) return;
-    (desde ? q.buffer.DESDE : q.buffer.HASTA) = check->chosen();
+    if (check) {
+      check->prime(desde ? q.buffer.DESDE.clip() : q.buffer.HASTA.clip());
+      if (select(p.frame(), check->browse) == runtime::kRequestCompleted)
+        (desde ? q.buffer.DESDE : q.buffer.HASTA) = check->chosen();
+    }
+    // Chosen or not, the from button gives a blank to value the from value.
     if (desde && q.buffer.HASTA.blank()) q.buffer.HASTA = q.buffer.DESDE;
   };
 
