@@ -621,6 +621,21 @@ bool load_demo_data(db::Session& s) {
     r.DESCRIPCION = desc;
     if (!insert_row(s, r)) return false;
   }
+  // Labour relations and contract types of the employees (EMP:REL_LABORAL, EMP:TP_CONTR).
+  for (const auto& [code, desc] : {std::pair{"INDEF", "Término indefinido"}, std::pair{"FIJO", "Término fijo"},
+                                    std::pair{"MEDIO", "Medio tiempo"}}) {
+    data::REL r;
+    r.REL_LABORAL = code;
+    r.DESCRIPCION = desc;
+    if (!insert_row(s, r)) return false;
+  }
+  for (const auto& [code, desc] : {std::pair{"INDE", "Contrato a término indefinido"},
+                                    std::pair{"FIJO", "Contrato a término fijo"}, std::pair{"MEDI", "Contrato de medio tiempo"}}) {
+    data::CTB r;
+    r.TP_CONTR = code;
+    r.DESCRIPCION = desc;
+    if (!insert_row(s, r)) return false;
+  }
   return load_novelty_catalogs(s) && load_payroll_calendar(s) && load_vacation_periods(s) && load_security_demo(s) &&
          load_earlier_incapacities(s) && load_generation_data(s) && load_demo_novelties(s) &&
          load_demo_vacations(s);

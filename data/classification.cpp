@@ -7,7 +7,9 @@ namespace data {
 int compare_key(const QCL& a, const QCL& b) {
   if (a.LLAVE_CNS != b.LLAVE_CNS) return a.LLAVE_CNS < b.LLAVE_CNS ? -1 : 1;
   const auto c = a.LLAVE_CLASIFICA <=> b.LLAVE_CLASIFICA;
-  return c < 0 ? -1 : c > 0 ? 1 : 0;
+  if (c != 0) return c < 0 ? -1 : 1;
+  if (a.PORCIA != b.PORCIA) return a.PORCIA < b.PORCIA ? -1 : 1;
+  return 0;
 }
 
 void ClassificationQueue::add_sorted() {
@@ -19,6 +21,11 @@ void ClassificationQueue::add_sorted() {
 
 void ClassificationQueue::sort_descending() {
   std::stable_sort(rows_.begin(), rows_.end(), [](const QCL& a, const QCL& b) { return compare_key(a, b) > 0; });
+  pointer_ = 0;
+}
+
+void ClassificationQueue::sort_ascending() {
+  std::stable_sort(rows_.begin(), rows_.end(), [](const QCL& a, const QCL& b) { return compare_key(a, b) < 0; });
   pointer_ = 0;
 }
 

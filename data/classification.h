@@ -6,7 +6,7 @@
 //   q.free();
 //   q.buffer = {};  q.buffer.CLASIFICA = "Area";  q.buffer.CAMPO = "EMP.Area";  ...
 //   q.add_sorted();                 // in ascending order of LLAVE
-//   q.sort_descending();            // the choosers keep it in descending order of LLAVE
+//   q.sort_descending();            // the report choosers keep it in descending order of LLAVE
 //   for (const QCL& e : q.entries()) if (e.CNS > 0) ...
 //
 // The queue is process-wide (one for every thread); its record buffer is the work space of the
@@ -25,7 +25,7 @@ struct QCL {
   core::VarText<21> DESDE;           // range, as text
   core::VarText<21> HASTA;
   core::VarText<41> CAMPO;           // column (or comma-separated columns) of the statement
-  // QCL:LLAVE, the sort key: LLAVE_CNS, LLAVE_CLASIFICA.
+  // QCL:LLAVE, the sort key: LLAVE_CNS, LLAVE_CLASIFICA, PORCIA.
   std::int32_t LLAVE_CNS = 0;
   core::Text<20> LLAVE_CLASIFICA;
   core::Byte PORCIA = 0;             // non-zero: the dimension's values are kept per company
@@ -33,7 +33,8 @@ struct QCL {
   core::VarText<21> INDICECIA;       // on the preset company entry: the company classification
 };
 
-// Compares two entries by QCL:LLAVE: priority, then the first 20 characters of the name.
+// Compares two entries by QCL:LLAVE: priority, the first 20 characters of the name, the
+// per-company flag.
 int compare_key(const QCL& a, const QCL& b);
 
 class ClassificationQueue {
@@ -45,8 +46,9 @@ class ClassificationQueue {
   const std::vector<QCL>& entries() const { return rows_; }
   // ADD(queue, key): the buffer is inserted after the entries whose key is not greater.
   void add_sorted();
-  // SORT(queue, -key), a stable sort.
+  // SORT(queue, -key) and SORT(queue, key), stable sorts.
   void sort_descending();
+  void sort_ascending();
   // GET(queue, n), 1-based; false when out of range (the buffer is left alone).
   bool get(std::size_t n);
   // PUT: the buffer replaces the entry last fetched by get() (its key may have changed; the

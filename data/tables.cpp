@@ -20,6 +20,7 @@ std::vector<const db::TableDef*> all_tables() {
       &CLX::def(), &INC::def(), &APT::def(), &CPT::def(), &CMP::def(), &EMB::def(), &AXT::def(),
       &GRE::def(), &ENF::def(), &TNM::def(), &NOM::def(), &CPR::def(), &ENV::def(), &INE::def(), &VAC::def(), &HVA::def(),
       &OFI::def(), &RSI::def(),
+      &REL::def(), &CTB::def(),
       &APE::def(), &NVN::def(), &MSP::def(), &MAM::def(), &CNM::def(), &TVA::def(),
       &FPF::def(), &PRO::def(), &AGC::def(), &DTRV::def(), &TMT::def(),
   };

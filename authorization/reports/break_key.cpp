@@ -60,9 +60,10 @@ const char* const kStructureNames[] = {"Area",   "Depto",         "Ccosto",   "U
 
 }  // namespace
 
-bool is_structure_name(std::string_view name) {
+bool is_structure_name(std::string_view name, bool any_case) {
+  const std::string upper = core::upper(core::clip(name));
   for (const char* n : kStructureNames)
-    if (core::clip(name) == n) return true;
+    if (any_case ? upper == core::upper(n) : core::clip(name) == n) return true;
   return false;
 }
 

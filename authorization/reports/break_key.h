@@ -21,8 +21,9 @@ namespace reports {
 std::string column_value(std::string_view table_colon_column);
 // The separator between the values of the compared break key.
 inline constexpr char kBreakSeparator = '\x1f';
-// The 13 names of structure dimensions the classifications may name.
-bool is_structure_name(std::string_view name);
+// The 13 names of structure dimensions the classifications may name, as written ("Area", "Depto",
+// ...) or in any letter case.
+bool is_structure_name(std::string_view name, bool any_case = false);
 
 // What one classified report adds to the break key's steps: the classifications (upper case) that
 // order and filter it but never break it, and the description of a used entry's current value

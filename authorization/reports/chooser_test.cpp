@@ -41,17 +41,8 @@ class ChooserTest : public frame::testing::ClerkTest {
   }
   // Sets priority and range of the entry of a classification, as the editor's "Aceptar" does.
   static void use(const char* clasifica, int cns, const char* desde, const char* hasta) {
-    auto& q = glo.QCL;
-    for (std::size_t i = 1; i <= q.records(); ++i) {
-      q.get(i);
-      if (q.buffer.CLASIFICA != clasifica) continue;
-      q.buffer.CNS = cns;
-      q.buffer.LLAVE_CNS = cns;
-      q.buffer.DESDE = desde;
-      q.buffer.HASTA = hasta;
-      q.put();
-    }
-    q.sort_descending();
+    reports::testing::use_entry(clasifica, cns, desde, hasta);
+    glo.QCL.sort_descending();
   }
   static std::vector<std::string> names() {
     std::vector<std::string> v;
@@ -124,9 +115,10 @@ TEST_F(ChooserTest, FilterAndOrderTexts) {
        "EMP.DPTO >= 'CONT' AND EMP.DPTO <= 'SIST' And EMP.OFICIO  >= 'A' AND EMP.OFICIO <= 'Z'", "EMP.DPTO,EMP.OFICIO"},
       {"blank range", {{"Area", 1, "", ""}}, "EMP.AREA >= '' AND EMP.AREA <= ''", "EMP.AREA"},
       {"a quote in a range", {{"Oficio", 1, "O'NEIL", "P"}}, "EMP.OFICIO >= 'O''NEIL' AND EMP.OFICIO <= 'P'", "EMP.OFICIO"},
-      {"payroll type and class joined",
-       {{"Nomina", 1, "0102", "MENADM"}},
-       "(EMP.TIPO_NOM || EMP.CLASE_NOM) >= '0102' AND (EMP.TIPO_NOM || EMP.CLASE_NOM) <= 'MENADM'",
+      {"payroll type and class joined at their stored widths",
+       {{"Nomina", 1, "01  02", "MEN ADM"}},
+       "RTRIM(SUBSTR(EMP.TIPO_NOM || '    ', 1, 4) || EMP.CLASE_NOM) >= '01  02' AND "
+       "RTRIM(SUBSTR(EMP.TIPO_NOM || '    ', 1, 4) || EMP.CLASE_NOM) <= 'MEN ADM'",
        "EMP.TIPO_NOM,EMP.CLASE_NOM"},
   };
   for (const Case& c : cases) {
@@ -152,7 +144,7 @@ TEST_F(ChooserTest, PayrollRangeIsAValidConditionOnTheBackEnd) {
     insert(n);
   }
   reports::fill_queue(reports::novelty_classifications("T"));
-  use("Nomina", 1, "0102", "MENADM");
+  use("Nomina", 1, "01  02", "MEN ADM");
   const std::string st = " SELECT * FROM NAX,EMP  WHERE  NAX.EMPLEADO = EMP.EMPLEADO AND " + reports::classification_filter() +
                          "  ORDER BY " + reports::classification_order();
   auto& nax = db::access<data::NAX>();
@@ -253,15 +245,15 @@ TEST_F(ChooserWindowTest, PayrollValuesAreTypeAndClassJoined) {
   runtime::start([] { renu::WINCLANAX(); });
   auto w = user.wait(renu::kChooserTitle);
   auto e = open_editor(w, "Nomina");
-  e.type("?QCL:DESDE", "0102");
+  e.type("?QCL:DESDE", "01  02");
   EXPECT_FALSE(user.is_open(nom::kPayrollsTitle)) << "type 01, class 02 exists";
-  EXPECT_EQ(e.value("?QCL:HASTA"), "0102");
-  e.type("?QCL:HASTA", "MENX");
+  EXPECT_EQ(e.value("?QCL:HASTA"), "01  02");
+  e.type("?QCL:HASTA", "MENADM");
   auto b = user.wait(nom::kPayrollsTitle);
   b.choose("?Browse:1", "MEN");
   b.press("?Select");
   user.wait_closed(b);
-  EXPECT_EQ(e.value("?QCL:HASTA"), "MENADM");
+  EXPECT_EQ(e.value("?QCL:HASTA"), "MEN ADM") << "a type of three characters is found, kept at its width";
   e.press("?CANCEL");
   w.press("?CANCEL");
   user.wait_closed(w);

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/emp.h"
+#include "data/globals.h"
 #include "data/nax.h"
 #include "platform/core/date.h"
 #include "platform/db/session.h"
@@ -65,6 +68,24 @@ inline std::vector<std::string> lines(const report::Page& p) {
     out.push_back(l);
   }
   return out;
+}
+
+// Gives the queue entry of a classification its priority and range, as the editor's "Aceptar"
+// does (the queue is not sorted again); its position in the queue, 0 when it has none.
+inline std::size_t use_entry(const char* clasifica, int cns, std::string_view desde, std::string_view hasta) {
+  auto& q = glo.QCL;
+  std::size_t at = 0;
+  for (std::size_t i = 1; i <= q.records(); ++i) {
+    q.get(i);
+    if (q.buffer.CLASIFICA != clasifica) continue;
+    q.buffer.CNS = cns;
+    q.buffer.LLAVE_CNS = cns;
+    q.buffer.DESDE = desde;
+    q.buffer.HASTA = hasta;
+    q.put();
+    at = i;
+  }
+  return at;
 }
 
 // A day of 2026.

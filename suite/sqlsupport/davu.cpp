@@ -89,11 +89,18 @@ std::string VERDTR(std::string_view name, std::uint8_t) {
   auto& fm = db::access<data::DTR>();
   fm.clear();
   fm.buffer().INDICE = core::clip(name);
-  if (core::clip(name).empty() || fm.fetch("DTRLLAVE") != 0) {
-    fm.clear();
-    return {};
+  if (core::clip(name).empty()) return {};
+  if (fm.fetch("DTRLLAVE") == 0) return fm.buffer().INDICE.str();
+  // The dimension as the installation spells it: names are compared without regard to letter case.
+  bool found = fm.sql("SELECT * FROM DTR WHERE UPPER(INDICE) = " + core::upper(FNSQLFMT(name)) + " ORDER BY INDICE") == 0 &&
+               fm.next() == 0;
+  const data::DTR row = fm.buffer();
+  while (found && fm.next() == 0) {
   }
-  return fm.buffer().INDICE.str();
+  fm.clear();
+  if (!found) return {};
+  fm.buffer() = row;
+  return row.INDICE.str();
 }
 
 int O_TRAEDST_DTX(std::string_view, std::string_view code, std::string_view dimension) {

@@ -100,6 +100,12 @@ TEST_F(DavuTest, VerdtrAndDescriptions) {
   EXPECT_EQ(db::buf<data::DTR>().DESCRIPCION, "Área");
   EXPECT_EQ(VERDTR("Producto", 0), "");
   EXPECT_TRUE(db::buf<data::DTR>().INDICE.blank());
+  // A dimension named in another letter case answers as the installation spells it, its row loaded.
+  EXPECT_EQ(VERDTR("SUCURSAL", 0), "Sucursal");
+  EXPECT_EQ(db::buf<data::DTR>().PORCIA, 1);
+  EXPECT_EQ(VERDTR("aReA", 0), "Area");
+  EXPECT_EQ(db::buf<data::DTR>().DESCRIPCION, "Área");
+  EXPECT_EQ(VERDTR("O'Area", 0), "") << "a quote in the name stays a value";
 
   EXPECT_EQ(O_TRAEDST_DTX("EMP", "ADM", "Area"), 1);
   EXPECT_EQ(db::buf<data::DTS>().DESCRIPCION, "Administración");

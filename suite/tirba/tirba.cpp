@@ -7,6 +7,7 @@ namespace tirba {
 
 const char* const kUnionRelationsTitle = "Relaciones Sindicales";
 const char* const kTradesTitle = "Oficios";
+const char* const kLabourRelationsTitle = "Relaciones Laborales";
 
 void BRWRSI() {
   siblings::master_browse<data::RSI>(kUnionRelationsTitle,
@@ -19,6 +20,13 @@ void BRWOFI() {
   siblings::master_browse<data::OFI>(kTradesTitle,
                             {ui::col(&data::OFI::OFICIO, "Oficio", "@s20"), ui::col(&data::OFI::DESCRIPCION, "Descripción", "@s40")},
                             "OFILLAVE", "Oficio :");
+}
+
+void BRWREL() {
+  siblings::master_browse<data::REL>(kLabourRelationsTitle,
+                                     {ui::col(&data::REL::REL_LABORAL, "Relación", "@s20"),
+                                      ui::col(&data::REL::DESCRIPCION, "Descripción", "@s40")},
+                                     "RELLLAVE", "Relación :");
 }
 
 }  // namespace tirba

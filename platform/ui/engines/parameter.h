@@ -113,6 +113,14 @@ class ParameterWindow {
     bind(name, var);
     return Decl(*this, name);
   }
+  // A spin box over a whole number from `low` to `high`.
+  template <class V>
+  Decl spin(V* var, std::string name, std::string prompt, int low, int high, std::string picture) {
+    if (!prompt.empty()) place(w_.prompt(name + ":Prompt", std::move(prompt)));
+    place(w_.spin(name, low, high, 1, std::move(picture)));
+    bind(name, var);
+    return Decl(*this, name);
+  }
   // A drop list ({text, value}); the variable holds the chosen item's value.
   template <class V>
   Decl drop_list(V* var, std::string name, std::string prompt, std::vector<Item> items) {
