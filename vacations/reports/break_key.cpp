@@ -42,10 +42,12 @@ bool catalog_description(const std::string& name, std::string& out) {
     out = description<data::RSI>("RSILLAVE", [&](data::RSI& r) { r.REL_SINDICAL = emp.REL_SINDICAL; });
     return true;
   }
-  // The catalogs of labour relations and contract types are not among this installation's
-  // tables: their descriptions stay blank, as for a missing row.
-  if (name == "RELACION LABORAL" || name == "TIPO CONTRATO") {
-    out.clear();
+  if (name == "RELACION LABORAL") {
+    out = description<data::REL>("RELLLAVE", [&](data::REL& r) { r.REL_LABORAL = emp.REL_LABORAL; });
+    return true;
+  }
+  if (name == "TIPO CONTRATO") {
+    out = description<data::CTB>("CTBLLAVE", [&](data::CTB& r) { r.TP_CONTR = emp.TP_CONTR; });
     return true;
   }
   return false;

@@ -191,12 +191,15 @@ TEST_F(VacationReportsTest, TheChoosersKindConditionsFilterAndOrder) {
   glo.FILTRADO = vacations::vacation_filter("Programacion", 0, 0);
   glo.ORDEN = vacations::vacation_order();
   EXPECT_EQ(printed(VacationReport::Programming), (V{"1001/2025"}));
-  choose("Nomina", 3, "MENADM", "MENADM");
+  // The payroll's range holds the type blank-filled to its four characters, then the class.
+  choose("Nomina", 3, "MEN ADM", "MEN ADM");
   EXPECT_EQ(vacations::vacation_order(), "EMP.TIPO_NOM,EMP.CLASE_NOM,VAC.F_SAL_P,EMP.AREA");
   EXPECT_EQ(vacations::vacation_filter("", 0, 0).rfind(
-                "(EMP.TIPO_NOM || EMP.CLASE_NOM) >= 'MENADM' AND (EMP.TIPO_NOM || EMP.CLASE_NOM) <= 'MENADM' AND ", 0),
+                "RTRIM(SUBSTR(EMP.TIPO_NOM || '    ', 1, 4) || EMP.CLASE_NOM) >= 'MEN ADM' AND "
+                "RTRIM(SUBSTR(EMP.TIPO_NOM || '    ', 1, 4) || EMP.CLASE_NOM) <= 'MEN ADM' AND ",
+                0),
             0u)
-      << "a column list compared joined";
+      << "a column list compared joined: " << vacations::vacation_filter("", 0, 0);
 }
 
 TEST_F(VacationReportsTest, RowTestsOfTheProgrammingAndStateReports) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "authorization/reports/chooser.h"
+#include "authorization/reports/entry_editor.h"
 #include "data/globals.h"
 #include "frame/window_frame.h"
 #include "platform/core/picture.h"
@@ -126,7 +127,7 @@ void WINCLAINF() {
                           .in("?Tab1");
   p.button("?BUTTON2", "Indicar Clasificacion", [&] {
     if (!glo.QCL.get(static_cast<std::size_t>(std::max(list.selection(), 1)))) return;
-    FRMQCL();
+    FRMQCLVAC();
     glo.QCL.sort_descending();
     reports::show_queue(list);
   });
