@@ -9,4 +9,7 @@ namespace app {
 bool load_demo_data(db::Session& s);
 // The payroll novelties of every type of the registration form, with the catalogs they name.
 bool load_demo_novelties(db::Session& s);
+// The vacation programme's rows: programmed exits, a period partly taken, the review of earlier
+// years, absences that discount vacation days, vacation novelties on periods with days due.
+bool load_demo_vacation_programme(db::Session& s);
 }  // namespace app

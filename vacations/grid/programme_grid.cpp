@@ -150,7 +150,11 @@ void ProgrammeGrid::load() {
   qvnax_index_.clear();
   total_ = 0;
   auto& wdum = db::access<data::WDUM>();
-  if (wdum.sql("SELECT COUNT(*) FROM VAC") == 0 && wdum.next() == 0) total_ = static_cast<long long>(wdum.buffer().CUENTA);
+  if (wdum.sql("SELECT COUNT(*) FROM VAC") == 0 && wdum.next() == 0) {
+    total_ = static_cast<long long>(wdum.buffer().CUENTA);
+    while (wdum.next() == 0) {
+    }  // the read ends: no statement stays open while the window waits
+  }
 
   const std::string select = select_list(glo.DRIVERPEGAR.clip());
   // A denied novelty takes no days and is not drawn; an employee without a seniority date is not
