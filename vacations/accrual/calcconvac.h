@@ -18,6 +18,7 @@
 // today or later, when the payroll class or type is missing or has no days, when the payroll type
 // has no hours per day or the part-time factor is 0, and after a statement the database refused
 // (shown in the stop dialog). A period update the database refuses is written to the message file.
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,25 @@ std::string accrual_reason(AccrualStatus status);
 
 // The whole calculation for one employee code (its first 20 characters); GLO:DIAS_VR untouched.
 Accrual accrue(std::string_view employee);
+
+// The accruals of many employees in one pass (the programme's load). What every accrual shares is
+// read once, when the pass is made: the concept's settings, the employees, the payroll classes and
+// types, the absence types and every absence. Each answer is then the one accrue() gives, as long as
+// those tables do not change during the pass; the review's reads and rewrites of VAC are made per
+// employee, as accrue() makes them. A refused statement while the pass reads is shown once and
+// every accrual of the pass is 0 (StatementRefused).
+class AccrualPass {
+ public:
+  AccrualPass();
+  ~AccrualPass();
+  AccrualPass(const AccrualPass&) = delete;
+  AccrualPass& operator=(const AccrualPass&) = delete;
+  Accrual accrue(std::string_view employee);
+
+ private:
+  struct Data;
+  std::unique_ptr<Data> d_;
+};
 
 // The date of month and day of `seniority` in `year`; 29 February is 28 February in a year without it.
 std::int32_t anniversary(core::Date seniority, int year);

@@ -25,6 +25,10 @@ class AccrualTest : public vacations::testing::VacationDb {
     kovi::CALCCONVAC(code);
     const Accrual a = vacations::accrue(code);
     EXPECT_EQ(glo.DIAS_VR, a.days) << "the exported call answers what the calculation gives";
+    vacations::AccrualPass pass;
+    const Accrual p = pass.accrue(code);
+    EXPECT_EQ(p.days, a.days) << "a pass over many employees answers the same";
+    EXPECT_EQ(p.status, a.status);
     return a;
   }
   data::VAC stored(const std::string& code, int year, int cns) {
@@ -253,7 +257,7 @@ TEST_F(AccrualTest, EveryCaseThatCannotBeComputedAnswersZeroAndSaysWhy) {
     EXPECT_EQ(a.status, c.status) << vacations::accrual_reason(a.status);
     EXPECT_FALSE(vacations::accrual_reason(a.status).empty());
     const bool refused = c.status == AccrualStatus::StatementRefused;
-    ASSERT_EQ(presenter.shown.size(), refused ? 2u : 0u);  // once per call
+    ASSERT_EQ(presenter.shown.size(), refused ? 3u : 0u);  // once per call
     if (refused) {
       EXPECT_EQ(presenter.shown[0].text.rfind("File System Error ", 0), 0u) << presenter.shown[0].text;
     }
@@ -266,7 +270,7 @@ TEST_F(AccrualTest, AMissingEmployeeIsToldAndAnswersZero) {
   EXPECT_EQ(glo.DIAS_VR, 0);
   const vacations::testing::Shown told{"EMPLEADO 9999 No encontrado ", "Revise Vacaciones para el Empleado 9999",
                                        runtime::Icon::Question};
-  EXPECT_EQ(presenter.shown, (std::vector<vacations::testing::Shown>{told, told}));
+  EXPECT_EQ(presenter.shown, (std::vector<vacations::testing::Shown>{told, told, told}));
 }
 
 TEST_F(AccrualTest, TheConceptOfTheProgrammeStandsInForABlankVariable) {

@@ -119,6 +119,7 @@ struct ProgrammeGrid::Fetched {
 
 ProgrammeGrid::ProgrammeGrid(GridInputs inputs)
     : in_(std::move(inputs)), calendar_(WeekCalendar::build(in_.first_day, in_.year.str())) {}
+ProgrammeGrid::~ProgrammeGrid() = default;
 
 int ProgrammeGrid::find(std::string_view code) const {
   const auto it = by_code_.find(std::string(core::clip(code)));
@@ -148,6 +149,8 @@ void ProgrammeGrid::load() {
   qvvac_index_.clear();
   qvnax_.clear();
   qvnax_index_.clear();
+  accruals_.reset();
+  visible_.clear();
   total_ = 0;
   auto& wdum = db::access<data::WDUM>();
   if (wdum.sql("SELECT COUNT(*) FROM VAC") == 0 && wdum.next() == 0) {
@@ -156,29 +159,11 @@ void ProgrammeGrid::load() {
     }  // the read ends: no statement stays open while the window waits
   }
 
-  const std::string select = select_list(glo.DRIVERPEGAR.clip());
-  // A denied novelty takes no days and is not drawn; an employee without a seniority date is not
-  // listed (a date stored as 0 would pass the period load's one-year condition).
-  std::string novelties = select +
-                          ",NAX.F3,NAX.F4,NAX.NUMERO,NAX.DIASVAC,NAX.DIASPROG,NAX.ANOVAC,NAX.F_CTROL,NAX.NROCTROL FROM  "
-                          "VAC,EMP,NAX  WHERE  VAC.EMPLEADO = EMP.EMPLEADO AND          VAC.EMPLEADO = NAX.EMPLEADO "
-                          "AND  NAX.CNS = VAC.CNS AND  VAC.ANO = NAX.ANOVAC AND  NAX.TIPO = " +
-                          FNSQLFMT("V") + " AND " + " EMP.ESTADO <> " + FNSQLFMT("R") + " AND " +
-                          " (VAC.DIAS_P - VAC.DIAS_T) > 0 " + " AND  EMP.F_ANTIGUEDAD > 0 AND  NAX.ESTADO_APROB <> " +
-                          FNSQLFMT("2");
-  run_statement(kNoveltyLoad, std::move(novelties));
-
-  // One year after the seniority date, on the stored yyyymmdd numbers: 29 February gives 28
-  // February of the next year.
-  std::string periods = select + " FROM  VAC,EMP  WHERE  VAC.EMPLEADO = EMP.EMPLEADO AND  EMP.ESTADO <> " +
-                        FNSQLFMT("R") + " AND " + " (VAC.DIAS_P - VAC.DIAS_T) > 0  AND " +
-                        " EMP.F_ANTIGUEDAD > 0 AND  VAC.F_SAL_P >= EMP.F_ANTIGUEDAD + 10000 - "
-                        "(CASE WHEN EMP.F_ANTIGUEDAD % 10000 = 229 THEN 1 ELSE 0 END) ";
-  if (in_.only_exit_come == 1)
-    periods += std::string(" AND ") + " VAC.F_SAL_P > 0 AND  VAC.F_SAL_P <= " + davu::sql_date(core::today());
-  run_statement(kPeriodLoad, std::move(periods));
+  run_statement(kNoveltyLoad);
+  run_statement(kPeriodLoad);
 
   markers();
+  accruals_.reset();
 
   std::stable_sort(rows_.begin(), rows_.end(), [](const GridRow& a, const GridRow& b) {
     if (a.EMPLEADO != b.EMPLEADO) return a.EMPLEADO < b.EMPLEADO;
@@ -191,15 +176,41 @@ void ProgrammeGrid::load() {
   log.ShowMessageFile();
 }
 
-void ProgrammeGrid::run_statement(int kind, std::string statement) {
-  set_progress(0);
-  db::SqlText st(statement);
+std::string ProgrammeGrid::statement(Load load) const {
+  const std::string select = select_list(glo.DRIVERPEGAR.clip());
+  std::string text;
+  if (load == Load::Novelties) {
+    // A denied novelty takes no days and is not drawn; an employee without a seniority date is not
+    // listed (a date stored as 0 would pass the period load's one-year condition).
+    text = select +
+           ",NAX.F3,NAX.F4,NAX.NUMERO,NAX.DIASVAC,NAX.DIASPROG,NAX.ANOVAC,NAX.F_CTROL,NAX.NROCTROL FROM  "
+           "VAC,EMP,NAX  WHERE  VAC.EMPLEADO = EMP.EMPLEADO AND          VAC.EMPLEADO = NAX.EMPLEADO "
+           "AND  NAX.CNS = VAC.CNS AND  VAC.ANO = NAX.ANOVAC AND  NAX.TIPO = " +
+           FNSQLFMT("V") + " AND " + " EMP.ESTADO <> " + FNSQLFMT("R") + " AND " + " (VAC.DIAS_P - VAC.DIAS_T) > 0 " +
+           " AND  EMP.F_ANTIGUEDAD > 0 AND  NAX.ESTADO_APROB <> " + FNSQLFMT("2");
+  } else {
+    // One year after the seniority date, on the stored yyyymmdd numbers: 29 February gives 28
+    // February of the next year.
+    text = select + " FROM  VAC,EMP  WHERE  VAC.EMPLEADO = EMP.EMPLEADO AND  EMP.ESTADO <> " + FNSQLFMT("R") +
+           " AND " + " (VAC.DIAS_P - VAC.DIAS_T) > 0  AND " +
+           " EMP.F_ANTIGUEDAD > 0 AND  VAC.F_SAL_P >= EMP.F_ANTIGUEDAD + 10000 - "
+           "(CASE WHEN EMP.F_ANTIGUEDAD % 10000 = 229 THEN 1 ELSE 0 END) ";
+    if (in_.only_exit_come == 1)
+      text += std::string(" AND ") + " VAC.F_SAL_P > 0 AND  VAC.F_SAL_P <= " + davu::sql_date(core::today());
+  }
+  db::SqlText st(text);
   if (in_.by_classification == 1 && !in_.classification.empty()) {
     // In parentheses, so that an OR of the chooser's condition cannot reach past the others.
     st = std::string(st.clipped()) + " AND (" + in_.classification + ")";
   }
   frame::ApplySelfServiceFilter("EMP", st);
   st = std::string(st.clipped()) + " " + " ORDER BY VAC.EMPLEADO, NOMBRE_COMPLETO";
+  return st.str();
+}
+
+void ProgrammeGrid::run_statement(int kind) {
+  set_progress(0);
+  const db::SqlText st(statement(kind == kNoveltyLoad ? Load::Novelties : Load::Periods));
 
   auto& wqbs = db::access<data::WQBS>();
   wqbs.clear();
@@ -225,7 +236,10 @@ void ProgrammeGrid::run_statement(int kind, std::string statement) {
 
 void ProgrammeGrid::merge(int kind, const Fetched& f) {
   const data::WQBS& c = f.c;
-  if (!frame::SelfServiceRowCheck(c.C1.clip(), 1)) return;
+  const std::string code = c.C1.clip();
+  auto seen = visible_.find(code);
+  if (seen == visible_.end()) seen = visible_.emplace(code, frame::SelfServiceRowCheck(code, 1)).first;
+  if (!seen->second) return;
   core::Decimal d_p = number(c.C3.str()), d_t = number(c.C4.str()), d_n = number(c.C16.str()), d_f;
   if (kind == kPeriodLoad) {
     d_n = core::Decimal();
@@ -277,7 +291,6 @@ void ProgrammeGrid::merge(int kind, const Fetched& f) {
     }
   }
 
-  const std::string code = c.C1.clip();
   std::size_t index = 0;
   const auto found = by_code_.find(code);
   if (found == by_code_.end()) {
@@ -301,7 +314,8 @@ void ProgrammeGrid::merge(int kind, const Fetched& f) {
       const auto q = qvnax_index_.find(key);
       if (q != qvnax_index_.end() && qvnax_[q->second].SALDOVAC > core::Decimal()) r.PROGRAMADOS = "SI";
     }
-    const Accrual a = accrue(code);
+    if (!accruals_) accruals_ = std::make_unique<AccrualPass>();
+    const Accrual a = accruals_->accrue(code);
     glo.DIAS_VR = a.days;
     r.NOMINA = core::Decimal::from_double(a.days, 2);
     r.accrual_computed = a.computed();

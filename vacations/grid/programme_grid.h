@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -31,6 +32,10 @@
 #include "platform/core/decimal.h"
 #include "platform/core/text.h"
 #include "platform/core/types.h"
+
+namespace vacations {
+class AccrualPass;
+}
 
 namespace vacations::grid {
 
@@ -152,6 +157,7 @@ struct GridInputs {
 class ProgrammeGrid {
  public:
   explicit ProgrammeGrid(GridInputs inputs);
+  ~ProgrammeGrid();
 
   // LoadProgrammeGrid: rebuilds the rows and the work queues from the database.
   void load();
@@ -169,12 +175,17 @@ class ProgrammeGrid {
   // Per cent of the statement being merged, 0 to 100 (also in GLO:TREG).
   core::Long progress() const { return progress_; }
 
+  // The statement of a load as it is sent, conditions and order included: the novelty load (stored
+  // vacation novelties on periods with days due) and the period load.
+  enum class Load { Novelties = 1, Periods = 0 };
+  std::string statement(Load load) const;
+
   // Called after every fetched row is merged, for the window to redisplay (progress bar included).
   std::function<void()> on_row;
 
  private:
   struct Fetched;
-  void run_statement(int kind, std::string statement);
+  void run_statement(int kind);
   void merge(int kind, const Fetched& f);
   void draw(std::size_t index);
   void markers();
@@ -189,6 +200,10 @@ class ProgrammeGrid {
   std::unordered_map<std::string, std::size_t> qvvac_index_;
   std::vector<NoveltyDays> qvnax_;
   std::unordered_map<std::string, std::size_t> qvnax_index_;
+  // Per load: the accruals' shared reads (made at the first new row), and the self-service answer
+  // of each employee met.
+  std::unique_ptr<AccrualPass> accruals_;
+  std::unordered_map<std::string, bool> visible_;
   bool debug_ = false;
   core::Long progress_ = 0;
   long long total_ = 0;
