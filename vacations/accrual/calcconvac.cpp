@@ -151,8 +151,8 @@ Settings read_settings() {
 
 struct Source {
   virtual ~Source() = default;
-  // The employee's row into the thread's EMP buffer and `out`; false when there is none.
-  virtual bool employee(std::string_view code, data::EMP& out) = 0;
+  // The employee's row; nullptr when there is none. It stays valid for the calculation.
+  virtual const data::EMP* employee(std::string_view code) = 0;
   virtual Settings settings() = 0;
   virtual const data::CNM* payroll_class(const core::Text<4>& code) = 0;
   virtual const data::TNM* payroll_type(const core::Text<4>& code) = 0;
@@ -165,14 +165,15 @@ struct Source {
 
 // Every read at the moment it is needed, by key or by statement.
 struct DirectSource final : Source {
-  bool employee(std::string_view code, data::EMP& out) override {
+  const data::EMP* employee(std::string_view code) override {
     auto& f = db::access<data::EMP>();
     f.clear();
     f.buffer().EMPLEADO = code;
-    if (f.fetch("EMPLLAVE") != 0) return false;
-    out = f.buffer();
-    return true;
+    if (f.fetch("EMPLLAVE") != 0) return nullptr;
+    row = f.buffer();
+    return &row;
   }
+  data::EMP row;
   Settings settings() override { return read_settings(); }
   const data::CNM* payroll_class(const core::Text<4>& code) override {
     auto& f = db::access<data::CNM>();
@@ -234,14 +235,15 @@ namespace {
 Accrual accrue_from(Source& src, std::string_view employee) {
   const std::int32_t today = core::today();
 
-  data::EMP emp;
-  if (!src.employee(employee, emp)) {
+  const data::EMP* found = src.employee(employee);
+  if (!found) {
     const std::string code(employee);
     if (runtime::ErrorManager* em = frame::current_error_manager())
       em->message("EMPLEADO " + code + " No encontrado ", "Revise Vacaciones para el Empleado " + code,
                   runtime::Icon::Question, runtime::button::OK);
     return zero(AccrualStatus::NoEmployee);
   }
+  const data::EMP& emp = *found;
   const Settings st = src.settings();
   if (!st.concept_found) return zero(AccrualStatus::NoConcept);
 
@@ -325,12 +327,10 @@ struct AccrualPass::Data final : Source {
                                    [&](const data::APE& a) { absences_of[a.EMPLEADO.clip()].push_back(a); });
   }
 
-  bool employee(std::string_view code, data::EMP& out) override {
+  const data::EMP* employee(std::string_view code) override {
     // The code as the key read compares it: cut to the field, trailing blanks aside.
     const auto it = employees.find(core::Text<20>(code).clip());
-    if (it == employees.end()) return false;
-    out = it->second;
-    return true;
+    return it == employees.end() ? nullptr : &it->second;
   }
   Settings settings() override { return shared; }
   const data::CNM* payroll_class(const core::Text<4>& code) override {

@@ -92,6 +92,16 @@ int WeekCalendar::week_of(core::Date day) const {
   return w <= built_ ? w : 0;
 }
 
+PlacedWeek& GridRow::place(int w) {
+  if (placed.empty()) placed.resize(kWeeks);
+  return placed.at(static_cast<std::size_t>(w - 1));
+}
+
+const PlacedWeek* GridRow::placed_at(int w) const {
+  if (placed.empty() || w < 1 || w > kWeeks) return nullptr;
+  return &placed[static_cast<std::size_t>(w - 1)];
+}
+
 std::string GridRow::code_shown() const { return core::sub(CODIGO.str(), 1, 9); }
 
 std::string GridRow::years_list() const {
@@ -165,14 +175,22 @@ void ProgrammeGrid::load() {
   markers();
   accruals_.reset();
 
-  std::stable_sort(rows_.begin(), rows_.end(), [](const GridRow& a, const GridRow& b) {
-    if (a.EMPLEADO != b.EMPLEADO) return a.EMPLEADO < b.EMPLEADO;
-    return a.CODIGO < b.CODIGO;
+  // Sorted through their indexes, so that each row is moved once.
+  std::vector<std::size_t> order(rows_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+    const GridRow &x = rows_[a], &y = rows_[b];
+    if (x.EMPLEADO != y.EMPLEADO) return x.EMPLEADO < y.EMPLEADO;
+    return x.CODIGO < y.CODIGO;
   });
+  std::vector<GridRow> sorted;
+  sorted.reserve(rows_.size());
+  for (std::size_t i : order) sorted.push_back(std::move(rows_[i]));
+  rows_ = std::move(sorted);
   by_code_.clear();
   for (std::size_t i = 0; i < rows_.size(); ++i) by_code_[rows_[i].CODIGO.clip()] = i;
 
-  trace("RECORDS(QVVAC) = " + std::to_string(qvvac_.size()) + " RECORDS(QVNAX) = " + std::to_string(qvnax_.size()));
+  if (debug_) trace("RECORDS(QVVAC) = " + std::to_string(qvvac_.size()) + " RECORDS(QVNAX) = " + std::to_string(qvnax_.size()));
   log.ShowMessageFile();
 }
 
@@ -223,9 +241,13 @@ void ProgrammeGrid::run_statement(int kind) {
   }
   // Read whole before merging: the accrual of a new row may rewrite the rows of VAC.
   std::vector<Fetched> fetched;
+  fetched.reserve(static_cast<std::size_t>(std::max(total_, 0LL)));
   while (wqbs.next() == 0) {
-    fetched.push_back(Fetched{wqbs.buffer()});
+    // Taken out of the buffer: the next row fills every selected column again.
+    fetched.push_back(Fetched{std::move(wqbs.buffer())});
+    wqbs.clear();
   }
+  rows_.reserve(rows_.size() + fetched.size());
   long long done = 0;
   for (const Fetched& f : fetched) {
     set_progress(++done);
@@ -251,13 +273,13 @@ void ProgrammeGrid::merge(int kind, const Fetched& f) {
     d_t = core::Decimal();
   }
   const core::Decimal balance = d_p - d_t - d_n;
-  trace(" DIAS_P$ = " + real_text(d_p) + " DIAS_T$ = " + real_text(d_t) + " DIAS_NAX$ = " + real_text(d_n) +
+  if (debug_) trace(" DIAS_P$ = " + real_text(d_p) + " DIAS_T$ = " + real_text(d_t) + " DIAS_NAX$ = " + real_text(d_n) +
         " SALDO_VAC$ = " + real_text(balance) + " WQBS:C16 = " + c.C16.clip() + " LOC:DIBUJAR# = " +
         std::to_string(kind));
 
   const std::string key = pair_key(c.C1.str(), c.C11.str());
   if (kind == kNoveltyLoad) {
-    trace("Add_QVNAX DIAS_NAX$ = " + real_text(d_n) + " WQBS:C1 = " + c.C1.clip() + " WQBS:C11 = " + c.C11.clip());
+    if (debug_) trace("Add_QVNAX DIAS_NAX$ = " + real_text(d_n) + " WQBS:C1 = " + c.C1.clip() + " WQBS:C11 = " + c.C11.clip());
     if (d_n > core::Decimal()) {
       const auto it = qvnax_index_.find(key);
       if (it != qvnax_index_.end()) {
@@ -275,7 +297,7 @@ void ProgrammeGrid::merge(int kind, const Fetched& f) {
     }
   } else {
     const core::Decimal s = d_p - d_t;
-    trace("Add_QVVAC DIAS_P$ = " + real_text(d_p) + " DIAS_T$ = " + real_text(d_t) + " S_VAC$ = " + real_text(s) +
+    if (debug_) trace("Add_QVVAC DIAS_P$ = " + real_text(d_p) + " DIAS_T$ = " + real_text(d_t) + " S_VAC$ = " + real_text(s) +
           " WQBS:C1 = " + c.C1.clip() + " WQBS:C11 = " + c.C11.clip());
     if (s > core::Decimal() && !qvvac_index_.count(key)) {
       PeriodBalance e;
@@ -285,7 +307,7 @@ void ProgrammeGrid::merge(int kind, const Fetched& f) {
       e.DIAS_T = d_t;
       qvvac_index_.emplace(key, qvvac_.size());
       qvvac_.push_back(e);
-      trace("Creo QVVAC DIAS_P$ = " + real_text(d_p) + " DIAS_T$ = " + real_text(d_t) + " S_VAC$ = " + real_text(s) +
+      if (debug_) trace("Creo QVVAC DIAS_P$ = " + real_text(d_p) + " DIAS_T$ = " + real_text(d_t) + " S_VAC$ = " + real_text(s) +
             " WQBS:C1 = " + c.C1.padded() + " WQBS:C11 = " + c.C11.padded() + " QVVAC:EMPLEADO = " +
             e.EMPLEADO.padded() + " QVVAC:ANO = " + e.ANO.padded() + " QVVAC:SALDOVAC = " + real_text(s));
     }
@@ -351,14 +373,14 @@ void ProgrammeGrid::draw(std::size_t index) {
       if (cell.day == 0) cell.day = static_cast<core::Byte>(core::day(dep));
       if (r.FECHASAL[i].none()) r.FECHASAL[i] = dep;
       r.ESTADO[i] = kStored;
-      trace("loc:fechasal" + std::to_string(w) + " " + core::format(static_cast<long long>(r.FECHASAL[i].days), "@d6.") +
+      if (debug_) trace("loc:fechasal" + std::to_string(w) + " " + core::format(static_cast<long long>(r.FECHASAL[i].days), "@d6.") +
             " FILA = " + position + " COLUMNA = " + std::to_string(w));
     }
     if (wk.first <= ret && ret <= wk.last) {
       if (cell.day == 0) cell.day = static_cast<core::Byte>(core::day(ret));
       r.FECHAREG[i] = ret;
       r.ESTADO[i] = kStored;
-      trace("loc:fechareg" + std::to_string(w) + " " + core::format(static_cast<long long>(ret.days), "@d6.") +
+      if (debug_) trace("loc:fechareg" + std::to_string(w) + " " + core::format(static_cast<long long>(ret.days), "@d6.") +
             " FILA = " + position + " COLUMNA = " + std::to_string(w));
     }
     if (dep <= wk.last && ret >= wk.first) {
@@ -379,12 +401,12 @@ void ProgrammeGrid::markers() {
     qvnax_.push_back(e);
   }
   for (const NoveltyDays& n : qvnax_) {
-    trace("QVNAX:EMPLEADO = " + n.EMPLEADO.padded() + " QVNAX:ANO = " + n.ANO.padded() +
+    if (debug_) trace("QVNAX:EMPLEADO = " + n.EMPLEADO.padded() + " QVNAX:ANO = " + n.ANO.padded() +
           " QVNAX:SALDOVAC = " + real_text(n.SALDOVAC));
     const auto v = qvvac_index_.find(pair_key(n.EMPLEADO.str(), n.ANO.str()));
     if (v == qvvac_index_.end()) continue;
     const PeriodBalance& p = qvvac_[v->second];
-    trace("QVVAC:EMPLEADO = " + p.EMPLEADO.padded() + " QVVAC:ANO = " + p.ANO.padded() +
+    if (debug_) trace("QVVAC:EMPLEADO = " + p.EMPLEADO.padded() + " QVVAC:ANO = " + p.ANO.padded() +
           " QVVAC:SALDOVAC = " + real_text(p.SALDOVAC));
     const int row = find(n.EMPLEADO.str());
     if (row >= 0 && n.F_CTROL > 0 && n.NROCTROL > 0) rows_[static_cast<std::size_t>(row)].PROGRAMADOS = "NO";

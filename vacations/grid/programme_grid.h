@@ -93,6 +93,15 @@ struct WeekCell {
 // and not saved.
 enum WeekState : core::Byte { kFree = 0, kStored = 1, kPlaced = 2 };
 
+// A period placed on a week in this window: its days and the payroll year, month and period in
+// which it is paid.
+struct PlacedWeek {
+  core::Long NUMERODIAS = 0;
+  core::Text<4> ANONAX;
+  core::Text<2> MESNAX;
+  core::Text<2> PRDNAX;
+};
+
 // One employee's row. The arrays have one element per week: element w is [w - 1].
 struct GridRow {
   core::Text<20> CODIGO;       // the whole employee code
@@ -113,13 +122,17 @@ struct GridRow {
   core::Long SALDODIAS = 0;    // DIAS_ACUM without its fraction
   std::array<core::Date, kWeeks> FECHASAL{};
   std::array<core::Date, kWeeks> FECHAREG{};
-  std::array<core::Long, kWeeks> NUMERODIAS{};
-  std::array<core::Text<4>, kWeeks> ANONAX{};
-  std::array<core::Text<2>, kWeeks> MESNAX{};
-  std::array<core::Text<2>, kWeeks> PRDNAX{};
   std::array<core::Byte, kWeeks> ESTADO{};
+  // The periods placed in this window, per week: none after a load (empty), 57 weeks once a period
+  // is placed on the row (place()).
+  std::vector<PlacedWeek> placed;
   // False when the accrued days could not be computed (NOMINA is then 0).
   bool accrual_computed = true;
+
+  // Week w's placed period (LOC:NUMERODIAS, LOC:ANONAX, LOC:MESNAX, LOC:PRDNAX), made on first use.
+  PlacedWeek& place(int w);
+  // Week w's placed period, or nullptr when the row holds none.
+  const PlacedWeek* placed_at(int w) const;
 
   // The code as the list column "Empleado" shows it: its first nine characters.
   std::string code_shown() const;

@@ -271,8 +271,9 @@ TEST_F(GridLoadTest, StoredNoveltiesAreDrawnOnTheirWeeks) {
     EXPECT_EQ(r.SEMANA[i].day, w == 3 ? 16 : w == 5 ? 30 : 0);
     EXPECT_EQ(r.FECHASAL[i], w == 3 ? d(16, 1, 2026) : 0);
     EXPECT_EQ(r.FECHAREG[i], w == 5 ? d(30, 1, 2026) : 0);
-    EXPECT_EQ(r.NUMERODIAS[i], 0);
   }
+  EXPECT_TRUE(r.placed.empty()) << "no period placed after a load";
+  EXPECT_EQ(r.placed_at(3), nullptr);
   EXPECT_EQ(kCoveredColours, (vacations::grid::Colours{0, 0xD2A66F, 0xFF, 0xD2A66F}));
   EXPECT_EQ(kFreeColours, (vacations::grid::Colours{0, 0xFFFFFF, 0, 0xFFFFFF}));
   // State "3": drawn all the same (9 February in week 6, 13 February in week 7).

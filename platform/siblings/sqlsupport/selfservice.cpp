@@ -33,15 +33,15 @@ Rule read_rule(std::string_view table) {
   Rule r;
   const std::string user(core::clip(pux.USUARIO.str()));
   if (user.empty()) return r;
-  QSqlQuery qy(db::session().qdb());
-  qy.setForwardOnly(true);
-  qy.prepare("SELECT CONDICION FROM SSR WHERE USUARIO = ? AND TABLA = ?");
+  // Prepared once per connection: the row checks of a long list ask it once per employee.
+  QSqlQuery& qy = db::session().prepared("davu:self-service-rule", "SELECT CONDICION FROM SSR WHERE USUARIO = ? AND TABLA = ?");
   qy.bindValue(0, q(user));
   qy.bindValue(1, q(table_key(table)));
   if (qy.exec() && qy.next()) {
     r.found = true;
     r.condition = std::string(core::clip(qy.value(0).toString().toStdString()));
   }
+  qy.finish();
   return r;
 }
 
