@@ -14,6 +14,7 @@
 #include "platform/runtime/managers.h"
 #include "platform/runtime/services.h"
 #include "platform/siblings/sqlsupport/davu.h"
+#include "platform/siblings/sqlsupport/selfservice.h"
 #include "vacations/accrual/calcconvac.h"
 
 namespace vacations::grid {
@@ -152,6 +153,8 @@ void ProgrammeGrid::load() {
                .to_integer() != 0;
   novelties::MessageFile log(novelties::kHeadingVacationProgramme);
   log.CreateMessageFile();
+  // The self-service rules are read once for the load's statements and every employee's row check.
+  davu::RuleScope rules;
 
   rows_.clear();
   by_code_.clear();
