@@ -164,10 +164,13 @@ void ProgrammeGrid::load() {
   qvnax_index_.clear();
   accruals_.reset();
   visible_.clear();
+  fetched_.clear();
   total_ = 0;
   auto& wdum = db::access<data::WDUM>();
   if (wdum.sql("SELECT COUNT(*) FROM VAC") == 0 && wdum.next() == 0) {
     total_ = static_cast<long long>(wdum.buffer().CUENTA);
+    // Every row comes from a period: no more rows than periods, so the rows never move while they grow.
+    rows_.reserve(static_cast<std::size_t>(std::max(total_, 0LL)));
     while (wdum.next() == 0) {
     }  // the read ends: no statement stays open while the window waits
   }
@@ -186,10 +189,20 @@ void ProgrammeGrid::load() {
     if (x.EMPLEADO != y.EMPLEADO) return x.EMPLEADO < y.EMPLEADO;
     return x.CODIGO < y.CODIGO;
   });
-  std::vector<GridRow> sorted;
-  sorted.reserve(rows_.size());
-  for (std::size_t i : order) sorted.push_back(std::move(rows_[i]));
-  rows_ = std::move(sorted);
+  // In place, one cycle of the permutation at a time: row i takes the row that sorts there.
+  std::vector<bool> placed(rows_.size(), false);
+  for (std::size_t start = 0; start < order.size(); ++start) {
+    if (placed[start] || order[start] == start) continue;
+    GridRow held = std::move(rows_[start]);
+    std::size_t at = start;
+    while (order[at] != start) {
+      rows_[at] = std::move(rows_[order[at]]);
+      placed[at] = true;
+      at = order[at];
+    }
+    rows_[at] = std::move(held);
+    placed[at] = true;
+  }
   by_code_.clear();
   for (std::size_t i = 0; i < rows_.size(); ++i) by_code_[rows_[i].CODIGO.clip()] = i;
 
@@ -243,14 +256,13 @@ void ProgrammeGrid::run_statement(int kind) {
     return;
   }
   // Read whole before merging: the accrual of a new row may rewrite the rows of VAC.
-  std::vector<Fetched> fetched;
-  fetched.reserve(static_cast<std::size_t>(std::max(total_, 0LL)));
+  std::vector<Fetched>& fetched = fetched_;
+  fetched.clear();
   while (wqbs.next() == 0) {
     // Taken out of the buffer: the next row fills every selected column again.
     fetched.push_back(Fetched{std::move(wqbs.buffer())});
     wqbs.clear();
   }
-  rows_.reserve(rows_.size() + fetched.size());
   long long done = 0;
   for (const Fetched& f : fetched) {
     set_progress(++done);

@@ -208,6 +208,8 @@ class ProgrammeGrid {
   GridInputs in_;
   WeekCalendar calendar_;
   std::vector<GridRow> rows_;
+  // The rows of the statement being merged, read whole first (kept for the next load's reads).
+  std::vector<Fetched> fetched_;
   std::unordered_map<std::string, std::size_t> by_code_;
   std::vector<PeriodBalance> qvvac_;
   std::unordered_map<std::string, std::size_t> qvvac_index_;
