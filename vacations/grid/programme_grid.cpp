@@ -169,10 +169,14 @@ void ProgrammeGrid::load() {
   auto& wdum = db::access<data::WDUM>();
   if (wdum.sql("SELECT COUNT(*) FROM VAC") == 0 && wdum.next() == 0) {
     total_ = static_cast<long long>(wdum.buffer().CUENTA);
-    // Every row comes from a period: no more rows than periods, so the rows never move while they grow.
-    rows_.reserve(static_cast<std::size_t>(std::max(total_, 0LL)));
     while (wdum.next() == 0) {
     }  // the read ends: no statement stays open while the window waits
+  }
+  // One row per employee with periods at most: room for them all, so the rows never move as they grow.
+  if (wdum.sql("SELECT COUNT(DISTINCT VAC.EMPLEADO) FROM VAC") == 0 && wdum.next() == 0) {
+    rows_.reserve(static_cast<std::size_t>(std::max(wdum.buffer().CUENTA, 0.0)));
+    while (wdum.next() == 0) {
+    }
   }
 
   run_statement(kNoveltyLoad);
@@ -263,6 +267,7 @@ void ProgrammeGrid::run_statement(int kind) {
     fetched.push_back(Fetched{std::move(wqbs.buffer())});
     wqbs.clear();
   }
+
   long long done = 0;
   for (const Fetched& f : fetched) {
     set_progress(++done);
