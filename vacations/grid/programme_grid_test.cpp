@@ -335,6 +335,26 @@ TEST_F(GridLoadTest, TheSelfServiceConditionRestrictsTheRows) {
   ASSERT_TRUE(davu::remove_self_service_rule("clerk", "EMP"));
 }
 
+// A rule over the periods' columns lets rows through the joined statements, but the check of each
+// employee, which reads EMP alone, cannot apply it and refuses them: they are passed over silently.
+TEST_F(GridLoadTest, ARowTheSelfServiceCheckRefusesIsPassedOver) {
+  ASSERT_TRUE(davu::set_self_service_rule("clerk", "EMP", "VAC.ANO = 2025"));
+  ProgrammeGrid g(inputs());
+  g.load();
+  EXPECT_EQ(codes(g), Rows{});
+  EXPECT_EQ(presenter.shown, std::vector<vacations::testing::Shown>{});
+  auto& w = db::access<data::WQBS>();
+  const std::string periods = g.statement(ProgrammeGrid::Load::Periods);
+  EXPECT_NE(periods.find(" AND (VAC.ANO = 2025)  ORDER BY"), std::string::npos) << periods;
+  ASSERT_EQ(w.sql(periods), 0) << db::last_error().file_error;
+  int through = 0;
+  while (w.next() == 0) ++through;
+  EXPECT_EQ(through, 2) << "1001's and 1009's periods of 2025 pass the statement";
+  ASSERT_TRUE(davu::remove_self_service_rule("clerk", "EMP"));
+  g.load();
+  EXPECT_EQ(g.rows().size(), 10u);
+}
+
 TEST_F(GridLoadTest, TheTraceOfTheLoadWhenTheVariableAsksForIt) {
   variable("Renu:ProgVacDb", "1");
   glo.USUARIO = "clerk";
