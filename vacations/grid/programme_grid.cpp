@@ -274,6 +274,7 @@ void ProgrammeGrid::run_statement(int kind) {
     merge(kind, f);
     if (on_row) on_row();
   }
+  fetched.clear();
 }
 
 void ProgrammeGrid::merge(int kind, const Fetched& f) {

@@ -208,7 +208,7 @@ class ProgrammeGrid {
   GridInputs in_;
   WeekCalendar calendar_;
   std::vector<GridRow> rows_;
-  // The rows of the statement being merged, read whole first (kept for the next load's reads).
+  // The rows of the statement being merged, read whole first (its room is kept for the next load).
   std::vector<Fetched> fetched_;
   std::unordered_map<std::string, std::size_t> by_code_;
   std::vector<PeriodBalance> qvvac_;
