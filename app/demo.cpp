@@ -638,7 +638,7 @@ bool load_demo_data(db::Session& s) {
   }
   return load_novelty_catalogs(s) && load_payroll_calendar(s) && load_vacation_periods(s) && load_security_demo(s) &&
          load_earlier_incapacities(s) && load_generation_data(s) && load_demo_novelties(s) &&
-         load_demo_vacations(s);
+         load_demo_vacations(s) && load_demo_vacation_programme(s);
 }
 
 }  // namespace app

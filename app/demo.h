@@ -24,4 +24,7 @@ bool load_demo_data(db::Session& s);
 bool load_demo_novelties(db::Session& s);
 // Vacation periods, their history and approved vacation novelties for the vacation reports.
 bool load_demo_vacations(db::Session& s);
+// The vacation programme's rows: programmed exits, a period partly taken, the review of earlier
+// years, absences that discount vacation days, vacation novelties on periods with days due.
+bool load_demo_vacation_programme(db::Session& s);
 }  // namespace app

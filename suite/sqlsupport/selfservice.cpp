@@ -2,6 +2,8 @@
 #include "suite/sqlsupport/selfservice.h"
 
 #include <atomic>
+#include <map>
+#include <utility>
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -29,19 +31,32 @@ struct Rule {
 // The rule of the current user on a table. The rules are read with bound values on a query of
 // their own, so neither the thread's SSR buffer nor its error status changes. A database without
 // the rule table keeps no rules.
+// The rules kept while a RuleScope lives on the thread, by user and table.
+thread_local std::map<std::pair<std::string, std::string>, Rule>* t_rules = nullptr;
+
+Rule read_rule_from_table(std::string_view table);
+
 Rule read_rule(std::string_view table) {
+  if (!t_rules) return read_rule_from_table(table);
+  const auto key = std::make_pair(std::string(core::clip(pux.USUARIO.str())), table_key(table));
+  const auto it = t_rules->find(key);
+  if (it != t_rules->end()) return it->second;
+  return t_rules->emplace(key, read_rule_from_table(table)).first->second;
+}
+
+Rule read_rule_from_table(std::string_view table) {
   Rule r;
   const std::string user(core::clip(pux.USUARIO.str()));
   if (user.empty()) return r;
-  QSqlQuery qy(db::session().qdb());
-  qy.setForwardOnly(true);
-  qy.prepare("SELECT CONDICION FROM SSR WHERE USUARIO = ? AND TABLA = ?");
+  // Prepared once per connection: the row checks of a long list ask it once per employee.
+  QSqlQuery& qy = db::session().prepared("davu:self-service-rule", "SELECT CONDICION FROM SSR WHERE USUARIO = ? AND TABLA = ?");
   qy.bindValue(0, q(user));
   qy.bindValue(1, q(table_key(table)));
   if (qy.exec() && qy.next()) {
     r.found = true;
     r.condition = std::string(core::clip(qy.value(0).toString().toStdString()));
   }
+  qy.finish();
   return r;
 }
 
@@ -81,6 +96,7 @@ bool set_self_service_rule(std::string_view user, std::string_view table, std::s
 }
 
 bool remove_self_service_rule(std::string_view user, std::string_view table) {
+  if (t_rules) t_rules->clear();  // a rule edited on this thread is read again
   QSqlQuery del(db::session().qdb());
   del.prepare("DELETE FROM SSR WHERE USUARIO = ? AND TABLA = ?");
   del.bindValue(0, q(core::clip(user)));
@@ -126,6 +142,16 @@ std::chrono::milliseconds condition_time_limit() { return std::chrono::milliseco
 void set_condition_time_limit(std::chrono::milliseconds limit) { g_limit_ms = limit.count(); }
 
 std::string no_rows_condition() { return FNSQLFMT("1") + " = " + FNSQLFMT("0"); }
+
+RuleScope::RuleScope() : outermost_(t_rules == nullptr) {
+  if (outermost_) t_rules = new std::map<std::pair<std::string, std::string>, Rule>();
+}
+
+RuleScope::~RuleScope() {
+  if (!outermost_) return;
+  delete t_rules;
+  t_rules = nullptr;
+}
 
 }  // namespace davu
 

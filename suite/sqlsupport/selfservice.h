@@ -50,4 +50,23 @@ std::string no_rows_condition();
 std::chrono::milliseconds condition_time_limit();
 void set_condition_time_limit(std::chrono::milliseconds limit);
 
+// While one lives on a thread, O_VERSELFSV on that thread reads each rule (user and table) once and
+// keeps it, for a pass that checks many rows and during which the rules are not edited (the vacation
+// programme's load checks every employee it lists). The row checks of a user with a rule still
+// evaluate its condition for each employee. Scopes nest; the rules are forgotten when the outermost
+// one ends.
+//
+//   davu::RuleScope rules;
+//   for (...) if (!frame::SelfServiceRowCheck(code)) continue;
+class RuleScope {
+ public:
+  RuleScope();
+  ~RuleScope();
+  RuleScope(const RuleScope&) = delete;
+  RuleScope& operator=(const RuleScope&) = delete;
+
+ private:
+  bool outermost_;
+};
+
 }  // namespace davu

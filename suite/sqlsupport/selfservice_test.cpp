@@ -128,3 +128,34 @@ TEST(SoundCondition, OnlyConditionsThatStayInsideTheirParentheses) {
 }
 
 }  // namespace
+
+namespace {
+
+// Within a scope the rules are read once: a rule written on another connection meanwhile is seen
+// only after the scope; the condition itself is still evaluated for every employee.
+TEST_F(SelfServiceRulesTest, AScopeReadsEachRuleOnceAndStillChecksEveryEmployee) {
+  db::Session other(tdb.connection());
+  {
+    davu::RuleScope rules;
+    EXPECT_EQ(ask("luis", "1001", 0, 1), 0) << "1001 is in ADM";
+    {
+      db::Session::Use use(other);
+      QSqlQuery up(other.qdb());
+      ASSERT_TRUE(up.exec("UPDATE SSR SET CONDICION = 'EMP.AREA = ''ADM''' WHERE USUARIO = 'luis'"));
+    }
+    EXPECT_EQ(ask("luis", "1001", 0, 1), 0) << "the rule read first stands within the scope";
+    EXPECT_EQ(ask("ana", "1001", 0, 1), 1) << "each user's rule of its own";
+    auto& emp = db::access<data::EMP>();
+    emp.clear();
+    emp.buffer().EMPLEADO = "1001";
+    ASSERT_EQ(emp.fetch("EMPLLAVE"), 0);
+    emp.buffer().AREA = "OPE";
+    ASSERT_EQ(emp.update(), 0);
+    EXPECT_EQ(ask("ana", "1001", 0, 1), 0) << "the condition is evaluated again";
+    EXPECT_EQ(ask("luis", "1001", 0, 1), 1);
+  }
+  EXPECT_EQ(ask("luis", "1001", 0, 1), 0) << "after the scope the rule is read again";
+  EXPECT_EQ(ask("luis", "O'Neil", 0, 1), 1);
+}
+
+}  // namespace
