@@ -1,8 +1,5 @@
 #include "authorization/generation/ogen_nov.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QVariant>
 #include <cctype>
 #include <map>
 #include <optional>
@@ -16,12 +13,15 @@
 #include "data/globals.h"
 #include "data/master.h"
 #include "data/nax.h"
+#include "data/nax_writes.h"
 #include "data/payroll.h"
 #include "data/support.h"
 #include "data/vacation.h"
 #include "platform/core/clock.h"
 #include "platform/core/decimal.h"
+#include "platform/db/command.h"
 #include "platform/db/session.h"
+#include "platform/db/transaction.h"
 #include "platform/runtime/managers.h"
 #include "platform/ui/dialogs.h"
 
@@ -242,16 +242,8 @@ struct Call {
 
 // The next row number of a table whose rows the generation numbers.
 std::int32_t next_row_number(const char* key, const char* statement) {
-  QSqlQuery& q = db::session().prepared(key, statement);
-  if (!q.exec() || !q.next()) {
-    const QSqlError e = db::session().error_of(q);
-    db::last_error().set(db::kFileSystem, e.databaseText().toStdString(), e.nativeErrorCode().toStdString());
-    q.finish();
-    return 0;
-  }
-  const auto n = static_cast<std::int32_t>(db::variant_integer(q.value(0)));
-  q.finish();
-  return n;
+  const db::Result<long long> n = db::integer(key, statement);
+  return n ? static_cast<std::int32_t>(n.value()) : 0;
 }
 
 bool write_sick_leave(Call& c) {
@@ -421,41 +413,16 @@ Writer writer_of(char type) {
   }
 }
 
-// StampGeneration: control number and today's date on the novelty, only while it is still approved
-// and unstamped in the database, so that two generations of one novelty (two windows, two
-// processes) cannot both stamp it. 1 = stamped, 0 = someone else's generation or decision came
-// first, -1 = the write failed.
-int stamp(const std::string& number, std::int32_t today) {
-  const data::NAX& n = db::buf<data::NAX>();
-  QSqlQuery& q = db::session().prepared(
-      "generation:stamp",
-      "UPDATE NAX SET NROCTROL = ?, F_CTROL = ? WHERE NUMERO = ? AND NROCTROL = '' AND ESTADO_APROB <> '' "
-      "AND F_APROBACION > 0");
-  q.bindValue(0, QString::fromStdString(number));
-  q.bindValue(1, static_cast<int>(core::to_yyyymmdd(today)));
-  q.bindValue(2, db::to_db(n.NUMERO));
-  if (!q.exec()) {
-    const QSqlError e = db::session().error_of(q);
-    db::last_error().set(db::kFileSystem, e.databaseText().toStdString(), e.nativeErrorCode().toStdString());
-    return -1;
-  }
-  const int rows = q.numRowsAffected();
-  q.finish();
-  return rows > 0 ? 1 : 0;
-}
-
 // The transaction of one novelty: draw, stamp, master rows, commit; on any failure everything is
 // undone and nothing of it stays in the database.
 Outcome generate(Call& c, Writer write) {
-  db::Session& s = db::session();
-  if (!s.begin()) {
+  db::Transaction tx;
+  if (!tx.began()) {
     report_failure("Error al iniciar la generación de la novedad");
     return Outcome::Failed;
   }
   auto undo = [&](const std::string& what) {
-    const db::ErrorState kept = s.error();
-    s.rollback();
-    s.error() = kept;
+    tx.rollback();
     if (!what.empty()) report_failure(what);
   };
   if (!NextControlNumber(c.type, c.number)) {
@@ -463,21 +430,22 @@ Outcome generate(Call& c, Writer write) {
     return Outcome::Failed;
   }
   const std::int32_t today = core::today();
-  switch (stamp(c.number, today)) {
-    case -1:
-      undo("Error al grabar en NAX");
-      return Outcome::Failed;
-    case 0:
-      undo({});
-      return Outcome::PassedOver;
-    default:
-      break;
+  // The stamp only while the novelty is still approved and unstamped in the database, so that two
+  // generations of one novelty (two windows, two processes) cannot both stamp it.
+  const db::Result<bool> stamped = data::stamp_generation(db::buf<data::NAX>(), c.number, today);
+  if (!stamped) {
+    undo("Error al grabar en NAX");
+    return Outcome::Failed;
+  }
+  if (!stamped.value()) {
+    undo({});
+    return Outcome::PassedOver;
   }
   if (!write(c)) {
     undo(std::string("Error al grabar en ") + c.table);
     return Outcome::Failed;
   }
-  if (!s.commit()) {
+  if (!tx.commit()) {
     report_failure("Error al grabar la generación de la novedad");
     return Outcome::Failed;
   }

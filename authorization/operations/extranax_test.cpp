@@ -542,33 +542,49 @@ TEST_F(ReversalTest, ARunReadInPiecesVisitsEveryNoveltyOnce) {
 }
 
 TEST_F(ReversalTest, TheRangeHoldsBothEndsAndAllTypesTakeEachItsOwnWay) {
+  // Each row: reversed when all types are chosen, and when the absences alone are ("A" and "a"
+  // alike: a type letter stored in lower case is reversed as the consultation shows it).
   struct Row {
     const char* number;
     const char* type;
     std::int32_t on;
     bool reversed;
+    bool reversed_as_absence;
   } rows[] = {
-      {"before", "A", date_mdy(3, 9, 2026), false},     {"first day", "A", date_mdy(3, 10, 2026), true},
-      {"last day", "P", date_mdy(3, 12, 2026), true},   {"after", "P", date_mdy(3, 13, 2026), false},
-      {"structure", "C", date_mdy(3, 11, 2026), false}, {"salary", "S", date_mdy(3, 11, 2026), false},
+      {"before", "A", date_mdy(3, 9, 2026), false, false},    {"first day", "A", date_mdy(3, 10, 2026), true, true},
+      {"last day", "P", date_mdy(3, 12, 2026), true, false},  {"after", "P", date_mdy(3, 13, 2026), false, false},
+      {"structure", "C", date_mdy(3, 11, 2026), false, false}, {"salary", "S", date_mdy(3, 11, 2026), false, false},
+      {"lower case", "a", date_mdy(3, 11, 2026), true, true},
   };
-  int control = 600;
-  std::vector<data::NAX> put_rows;
-  for (const Row& w : rows) {
-    const std::string number = std::to_string(++control);
-    data::NAX n = generated(w.type, w.number, number.c_str(), w.on);
-    put(n);
-    put_rows.push_back(n);
-    put(data::APE{number, "1001", "02", n.F1});
-    data::MSP m;
-    m.NUMERO = number;
-    put(m);
+  struct Chosen {
+    const char* type;
+    bool Row::*reversed;
+    int count;
+  } choices[] = {{"T", &Row::reversed, 3}, {"A", &Row::reversed_as_absence, 2}, {"a", &Row::reversed_as_absence, 2}};
+  for (const Chosen& chosen : choices) {
+    SCOPED_TRACE(chosen.type);
+    db::testing::TestDatabase fresh;
+    db::Session::Use use(fresh.session());
+    ASSERT_TRUE(fresh.session().create_tables(data::all_tables()));
+    int control = 600;
+    std::vector<data::NAX> put_rows;
+    for (const Row& w : rows) {
+      const std::string number = std::to_string(++control);
+      data::NAX n = generated(w.type, w.number, number.c_str(), w.on);
+      put(n);
+      put_rows.push_back(n);
+      put(data::APE{number, "1001", "02", n.F1});
+      data::MSP m;
+      m.NUMERO = number;
+      put(m);
+    }
+    glo.F_D = date_mdy(3, 10, 2026);
+    glo.F_H = date_mdy(3, 12, 2026);
+    glo.TIPO_NV = chosen.type;
+    EXPECT_EQ(operations::reverse_generation().reversed, chosen.count);
+    for (std::size_t i = 0; i < put_rows.size(); ++i)
+      expect_reversed(put_rows[i], rows[i].*chosen.reversed, rows[i].number);
   }
-  glo.F_D = date_mdy(3, 10, 2026);
-  glo.F_H = date_mdy(3, 12, 2026);
-  glo.TIPO_NV = "T";
-  EXPECT_EQ(operations::reverse_generation().reversed, 2);
-  for (std::size_t i = 0; i < put_rows.size(); ++i) expect_reversed(put_rows[i], rows[i].reversed, rows[i].number);
 }
 
 // ---- Failures ---------------------------------------------------------------------------------------
