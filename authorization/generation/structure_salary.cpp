@@ -60,23 +60,7 @@ bool reason_exists() {
 // when the dimension keeps its codes per company, else in DTS (also when DTR does not know it).
 bool new_structure_value_exists() {
   const data::NAX& n = db::buf<data::NAX>();
-  auto& dtr = db::access<data::DTR>();
-  dtr.clear();
-  dtr.buffer().INDICE = n.INDICE;
-  const bool per_company = dtr.fetch("DTRLLAVE") == 0 && dtr.buffer().PORCIA != 0;
-  if (per_company) {
-    auto& dtx = db::access<data::DTX>();
-    dtx.clear();
-    dtx.buffer().INDICE = n.INDICE;
-    dtx.buffer().CODIGO = n.CODIGO_H;
-    dtx.buffer().CDGCIA = glo.CIAUSR;
-    return dtx.fetch("DTXLLAVE") == 0;
-  }
-  auto& dts = db::access<data::DTS>();
-  dts.clear();
-  dts.buffer().INDICE = n.INDICE;
-  dts.buffer().CODIGO = n.CODIGO_H;
-  return dts.fetch("DTSLLAVE") == 0;
+  return data::fetch_structure_code(n.INDICE.str(), n.CODIGO_H.str(), glo.CIAUSR.str()).found;
 }
 
 // ---- Writes -------------------------------------------------------------------------------------
