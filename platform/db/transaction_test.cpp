@@ -106,7 +106,7 @@ TEST_F(TransactionTest, ACommitTheDatabaseRefusesIsAnErrorWithItsReason) {
   ASSERT_TRUE(tdb.session().exec("CREATE TABLE TXP (ID INTEGER PRIMARY KEY)"));
   ASSERT_TRUE(tdb.session().exec(
       "CREATE TABLE TXH (ID INTEGER, PID INTEGER REFERENCES TXP (ID) DEFERRABLE INITIALLY DEFERRED)"));
-  if (!tdb.postgres()) ASSERT_TRUE(tdb.session().exec("PRAGMA foreign_keys = ON"));
+  if (!tdb.postgres()) { ASSERT_TRUE(tdb.session().exec("PRAGMA foreign_keys = ON")); }
   db::Result<> r;
   {
     db::Transaction tx;
