@@ -144,7 +144,7 @@ bool require(std::string_view key, const std::string& value, Prime prime, const 
 
 // The catalog rows a type names; the first one missing is reported and ends the call. The rows
 // found stay in their buffers for the writers (CPR for the overtime line, CMP for the loan).
-bool check_catalogs(char type) {
+bool check_catalogs(char type, const core::Text<2>& batch) {
   const data::NAX& n = db::buf<data::NAX>();
   const data::EMP& e = db::buf<data::EMP>();
   const core::Text<2> code2 = n.CLASE;
@@ -169,7 +169,6 @@ bool check_catalogs(char type) {
       const data::NOM nom = db::buf<data::NOM>();
       const std::string period = nom.TIPO_NOM.str() + '\x1f' + nom.CLASE_NOM.str() + '\x1f' + n.ANO.str() + '\x1f' +
                                  n.MES.str() + '\x1f' + n.PERIODO.str();
-      const core::Text<2> batch = glo.ENVIO_;
       return require<data::CPR>("CPRLLAVE", period,
                                 [&](data::CPR& r) {
                                   r.TIPO_NOM = nom.TIPO_NOM;
@@ -233,6 +232,7 @@ std::int32_t yearly_vacation_days() {
 // written; on false the error status tells why and `table` names the table.
 
 struct Call {
+  core::Text<2> batch;        // the batch of the overtime lines
   char type = ' ';
   std::string number;         // the control number drawn for this novelty
   std::string disease_group;  // sick leave
@@ -298,7 +298,7 @@ bool write_overtime(Call& c) {
   r.TIPO_NOM = e.TIPO_NOM;
   r.CLASE_NOM = e.CLASE_NOM;
   r.NUMERO = static_cast<double>(std::stoll(c.number));
-  r.ENVIO = glo.ENVIO_;
+  r.ENVIO = c.batch;
   r.ANO = n.ANO;
   r.MES = n.MES;
   r.PERIODO = n.PERIODO;
@@ -455,16 +455,29 @@ Outcome generate(Call& c, Writer write) {
   return Outcome::Generated;
 }
 
-Outcome generate_one() {
-  // 1. The novelty of the handed-over key.
+}  // namespace
+
+GenerationRequest GenerationRequest::from_globals() {
+  GenerationRequest r;
+  r.EMPLEADO = glo.E_D;
+  r.TIPO = glo.TIPONAX;
+  r.CLASE = glo.CLASENAX;
+  r.F1 = glo.F1NAX;
+  r.NUMERO = glo.NUMERONAX;
+  r.batch = glo.ENVIO_;
+  return r;
+}
+
+Outcome generate(const GenerationRequest& req) {
+  // 1. The novelty of the request's key.
   auto& nax = db::access<data::NAX>();
   nax.clear();
   data::NAX& n = nax.buffer();
-  n.EMPLEADO = glo.E_D;
-  n.TIPO = glo.TIPONAX;
-  n.CLASE = glo.CLASENAX;
-  n.F1 = glo.F1NAX;
-  n.NUMERO = glo.NUMERONAX;
+  n.EMPLEADO = req.EMPLEADO;
+  n.TIPO = req.TIPO;
+  n.CLASE = req.CLASE;
+  n.F1 = req.F1;
+  n.NUMERO = req.NUMERO;
   if (nax.fetch("NAXLLAVE") != 0) {
     inform("Novedad No encontrada - Revise", "ATENCION");
     return Outcome::NotFound;
@@ -492,8 +505,9 @@ Outcome generate_one() {
   }
   // 6. The catalogs of the type.
   Call c;
+  c.batch = req.batch;
   c.type = type_letter(n);
-  if (!check_catalogs(c.type)) return Outcome::Refused;
+  if (!check_catalogs(c.type, c.batch)) return Outcome::Refused;
   // 7. The master row, the control number and the stamp.
   if (c.type == 'C' || c.type == 'S') return generate_structure_or_salary(c.type);
   const Writer write = writer_of(c.type);
@@ -503,7 +517,6 @@ Outcome generate_one() {
   return generate(c, write);
 }
 
-}  // namespace
 }  // namespace generation
 
-void OGEN_NOV() { generation::t_outcome = generation::generate_one(); }
+void OGEN_NOV() { generation::t_outcome = generation::generate(generation::GenerationRequest::from_globals()); }

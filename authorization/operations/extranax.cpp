@@ -35,11 +35,15 @@ bool statement_refused(const char* table) {
 
 }  // namespace
 
-std::string reversal_piece_statement(const data::NAX* after, int piece) {
+ReversalRequest ReversalRequest::from_globals(int piece) {
+  return {Choice::from_globals(), std::string(core::clip(glo.ENVIO_.str())), piece};
+}
+
+std::string reversal_piece_statement(const Choice& choice, const data::NAX* after, int piece) {
   // A later piece starts at the day of the row before: the read seeks there instead of passing
   // over the novelties of the earlier days that were left generated.
   db::SqlText st;
-  Choice c = Choice::from_globals();
+  Choice c = choice;
   if (after) c.from = after->F_CTROL;
   st << "SELECT * FROM NAX WHERE " << generated_in_range(c);
   if (after)
@@ -58,14 +62,14 @@ namespace {
 // transactions run. Reversed novelties leave the selection as they go; the pieces still follow on.
 class Selection {
  public:
-  explicit Selection(int piece) : piece_(piece < 1 ? 1 : piece) {}
+  explicit Selection(const ReversalRequest& r) : choice_(r.choice), piece_(r.piece < 1 ? 1 : r.piece) {}
   // The next piece into `rows`; false when the selection has ended or its statement was refused
   // (refused() then tells which). A choice without a type or a date selects nothing (a day-0 date
   // would otherwise compare as no bound at all on one back end and be refused on the other).
   bool next(std::vector<data::NAX>& rows) {
     rows.clear();
-    if (ended_ || Choice::from_globals().missing()) return false;
-    const db::SqlText st(reversal_piece_statement(after_ ? &*after_ : nullptr, piece_));
+    if (ended_ || choice_.missing()) return false;
+    const db::SqlText st(reversal_piece_statement(choice_, after_ ? &*after_ : nullptr, piece_));
     auto& nax = db::access<data::NAX>();
     if (nax.sql(st) != 0) {
       statement_refused(" NAX ");
@@ -80,6 +84,7 @@ class Selection {
   bool refused() const { return refused_; }
 
  private:
+  Choice choice_;
   int piece_;
   std::optional<data::NAX> after_;
   bool ended_ = false, refused_ = false;
@@ -99,6 +104,7 @@ enum class Undo { Undone, NotThere, Failed };
 
 struct Step {
   const data::NAX& n;
+  const std::string& batch;  // the batch of the overtime lines
   const char* table = "";
 };
 
@@ -170,7 +176,7 @@ Undo undo_overtime(Step& s) {
       "operations:nvn-delete",
       "DELETE FROM NVN WHERE TIPO_NOM = ? AND CLASE_NOM = ? AND ANO = ? AND MES = ? AND PERIODO = ? AND NUMERO = ? "
       "AND ENVIO = ?",
-      e.TIPO_NOM, e.CLASE_NOM, p.ANO, p.MES, p.PERIODO, number, core::Text<2>(glo.ENVIO_));
+      e.TIPO_NOM, e.CLASE_NOM, p.ANO, p.MES, p.PERIODO, number, core::Text<2>(s.batch));
   if (!rows) return Undo::Failed;
   return rows.value() > 0 ? Undo::Undone : Undo::NotThere;
 }
@@ -265,10 +271,10 @@ bool report_failure(const Step& s, const db::ErrorState& e) {
 enum class Outcome { Reversed, Kept, End };
 
 // One novelty in one transaction.
-Outcome reverse_one(const data::NAX& n) {
+Outcome reverse_one(const data::NAX& n, const ReversalRequest& req) {
   const Undoer undo = undoer_of(n);
   if (!undo || n.NROCTROL.blank()) return Outcome::Kept;
-  Step s{n};
+  Step s{n, req.batch};
   db::Transaction tx;
   if (!tx.began()) {
     s.table = "NAX";
@@ -296,7 +302,7 @@ Outcome reverse_one(const data::NAX& n) {
 
 }  // namespace
 
-ReversalResult reverse_generation(int piece) {
+ReversalResult reverse_generation(const ReversalRequest& req) {
   ReversalResult r;
   if (!any_novelty()) {
     ui::Dialogs::message("NO HAY REGISTROS DISPONIBLES", {}, ui::Icon::Question, ui::button::OK);
@@ -304,7 +310,7 @@ ReversalResult reverse_generation(int piece) {
   }
   std::vector<data::NAX> rows;
   bool any_generated = false;
-  Selection check(piece);
+  Selection check(req);
   while (!any_generated && check.next(rows))
     for (const data::NAX& n : rows) any_generated = any_generated || !n.NROCTROL.blank();
   if (check.refused()) return r;
@@ -314,11 +320,11 @@ ReversalResult reverse_generation(int piece) {
   }
   r.ran = true;
   glo.TREG = 0;
-  Selection run(piece);
+  Selection run(req);
   bool going = true;
   while (going && run.next(rows)) {
     for (const data::NAX& n : rows) {
-      const Outcome o = reverse_one(n);
+      const Outcome o = reverse_one(n, req);
       if (o == Outcome::Reversed)
         ++r.reversed;
       else
@@ -345,7 +351,7 @@ void EXTRANAX() {
   // The bar over the two buttons, which close the window as a dialog's do.
   p.progress(&glo.TREG, "?GLO:TREG");
   p.button("?BUTTON4", "Realizar Extracción", [&] {
-    if (!operations::reverse_generation().ran) return;
+    if (!operations::reverse_generation(operations::ReversalRequest::from_globals()).ran) return;
     glo.TREG = 0;
     p.window().close();
   });

@@ -47,18 +47,27 @@ std::int32_t percent(long long done, long long total) {
 }
 
 Approval approve_handed_novelty(core::Date date) {
+  data::NAX key;
+  key.EMPLEADO = glo.E_D;
+  key.TIPO = glo.TIPONAX;
+  key.CLASE = glo.CLASENAX;
+  key.F1 = glo.F1NAX;
+  key.NUMERO = glo.NUMERONAX;
+  const Approval a = approve_novelty(key, date);
+  if (a == Approval::NotFound) ui::Dialogs::message(kNotFound, {}, ui::Icon::Information);
+  return a;
+}
+
+Approval approve_novelty(const data::NAX& key, core::Date date) {
   auto& f = db::access<data::NAX>();
   f.clear();
   data::NAX& n = f.buffer();
-  n.EMPLEADO = glo.E_D;
-  n.TIPO = glo.TIPONAX;
-  n.CLASE = glo.CLASENAX;
-  n.F1 = glo.F1NAX;
-  n.NUMERO = glo.NUMERONAX;
-  if (f.fetch("NAXLLAVE") != 0) {
-    ui::Dialogs::message(kNotFound, {}, ui::Icon::Information);
-    return Approval::NotFound;
-  }
+  n.EMPLEADO = key.EMPLEADO;
+  n.TIPO = key.TIPO;
+  n.CLASE = key.CLASE;
+  n.F1 = key.F1;
+  n.NUMERO = key.NUMERO;
+  if (f.fetch("NAXLLAVE") != 0) return Approval::NotFound;
   // The approval only while the novelty is still undecided: a decision written meanwhile by
   // another window stays as it is.
   const db::Result<bool> approved = data::approve_if_undecided(n, date);
