@@ -8,11 +8,18 @@
 #include "app/database.h"
 #include "authorization/decisions/decisions.h"
 #include "authorization/generation/ogen_nov.h"
+#include "authorization/interchange/windows.h"
+#include "authorization/operations/menunax.h"
+#include "authorization/reports/chooser.h"
+#include "authorization/selection/selection.h"
 #include "data/globals.h"
 #include "data/master.h"
 #include "data/nax.h"
 #include "frame/lifecycle.h"
+#include "novelties/classes.h"
+#include "novelties/registration/layout.h"
 #include "novelties/registration/registration.h"
+#include "novelties/structure/structure.h"
 #include "platform/core/clock.h"
 #include "platform/core/date.h"
 #include "platform/db/testing.h"
@@ -21,6 +28,52 @@
 #include "platform/ui/scripted_driver.h"
 
 namespace {
+
+// The texts the clerk reads along the road of a novelty, from its registration to its reversal,
+// written out once: accents, double blanks, trailing blanks and the system's own spellings
+// ("Adevertencia", "elejido") are part of them, so a change to any of them is caught here.
+TEST(RoadTexts, EveryTitleAndMessageAsTheUserReadsIt) {
+  const struct {
+    const char* name;
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"novelty form", novelties::kFormTitle, "Registro de Novedades de Nomina"},
+      {"wrong type", novelties::kWrongTypeMessage, "Tipo de Novedad incorrecto para esta Ventana"},
+      {"wrong type caption", novelties::kWrongTypeCaption, "Adevertencia"},
+      {"no incapacity", novelties::kNoIncapacityMessage, "Empleado sin incapacidades"},
+      {"vacation days", novelties::kVacationDaysMessage, "Dias de Vacaciones debe ser mayor que Cero "},
+      {"vacation handling", novelties::kNoVacationHandlingMessage, "Debe Indicar manejo de Vacaciones en Parametros"},
+      {"vacation handling caption", novelties::kNoVacationHandlingCaption, "Revise Parametros"},
+      {"pending periods", novelties::kPendingPeriodsMessage, "Existen periodos pendientes "},
+      {"pending periods caption", novelties::kPendingPeriodsCaption, "Periodos más antiguos"},
+      {"period assigned", novelties::kPeriodAssignedMessage, "Periodo ya se encuentra asignado "},
+      {"period assigned caption", novelties::kPeriodAssignedCaption, "Elija otro periodo"},
+      {"days above balance", novelties::kDaysAboveBalanceMessage, "Los dias exceden el saldo del periodo de vacaciones"},
+      {"no vacation kind", novelties::kNoVacationKindMessage, "No ha elejido un tipo de vacación"},
+      {"policy error", novelties::kPolicyErrorMessage, "Error al Ejecutar la Politica "},
+      {"calculator error", novelties::kCalculatorErrorMessage, "Error de Ejecución del DLL : "},
+      {"novelty browse", novelties::kNoveltyBrowseTitle, "Novedades de Nomina"},
+      {"structure browse", novelties::kStructureBrowseTitle, "Autorización de Salario y Estructura Administrativa"},
+      {"class browse", novelties::kClassBrowseTitle, "Clases de Novedades de Nómina"},
+      {"class form", novelties::kClassFormTitle, "Registro de Clases de Novedades de Nómina"},
+      {"generation", selection::kGenerationTitle, "Generación de Novedades a Maestros"},
+      {"batch approval", selection::kApprovalTitle, "Autorizaciones por Lotes"},
+      {"batch approval list", selection::kApprovalListTitle, "Autorizacion de Novedades por Lotes"},
+      {"no novelties", selection::kNoNovelties, "No existen novedades matriculadas"},
+      {"missing parameters", selection::kMissingParameters, "Faltan parámetros por llenar"},
+      {"missing batch", selection::kMissingBatch, "No ha seleccionado el envio"},
+      {"novelty not found", selection::kNotFound, "Novedad No encontrada - Revise"},
+      {"operations menu", renu::kOperationsMenuTitle, "Menú de Transacciones para las Novedades de Nómina"},
+      {"consultation", renu::kConsultationTitle, "Consulta de Novedades de Nomina"},
+      {"classification chooser", renu::kChooserTitle, "Seleccion de Campos de Clasificacion"},
+      {"classification editor", renu::kEditorTitle, "Asignar Clasificacion"},
+      {"export", interchange::kExportTitle, "Exportación de Novedades"},
+      {"import", interchange::kImportTitle, "Importación de Novedades"},
+      {"short import", interchange::kShortImportTitle, "Importacion de Novedades"},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(c.text, c.expected) << c.name;
+}
 
 using namespace std::chrono_literals;
 

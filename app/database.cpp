@@ -5,6 +5,7 @@
 
 #include "app/demo.h"
 #include "frame/schema.h"
+#include "platform/db/transaction.h"
 
 namespace app {
 
@@ -43,13 +44,13 @@ bool prepare_database(db::Session& s, std::string& error, const Confirm& confirm
     return false;
   }
   if (!fresh) return false;
-  if (!s.begin() || !load_demo_data(s)) {
+  db::Transaction tx(s);
+  if (!tx.began() || !load_demo_data(s)) {
     error = s.error().text + " " + s.error().file_error;
-    s.rollback();
     return false;
   }
-  if (!s.commit()) {
-    error = s.error().file_error;
+  if (const db::Result<> done = tx.commit(); !done) {
+    error = done.error().driver;
     return false;
   }
   return true;

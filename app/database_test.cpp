@@ -141,7 +141,7 @@ TEST(PrepareDatabase, AForeignDatabaseIsFilledOnlyWhenTheUserSaysYes) {
       ASSERT_EQ(asked.size(), 1u) << c.name;
       EXPECT_NE(asked[0].find("tiene tablas de otra aplicación"), std::string::npos) << asked[0];
     }
-    if (c.filled) EXPECT_GE(count("EMP"), 5) << c.name;
+    if (c.filled) { EXPECT_GE(count("EMP"), 5) << c.name; }
   }
   // An empty database is filled without a question.
   db::testing::TestDatabase empty;

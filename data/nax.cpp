@@ -1,6 +1,5 @@
 #include "data/nax.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 #include <mutex>
 #include <set>
@@ -8,6 +7,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/date.h"
+#include "platform/db/command.h"
 #include "platform/db/session.h"
 
 namespace data {
@@ -29,10 +29,9 @@ bool stored(const std::string& number) {
       return false;
     }
   }
-  QSqlQuery q(s->qdb());
-  q.prepare("SELECT 1 FROM NAX WHERE NUMERO = ?");
-  q.bindValue(0, QString::fromStdString(number));
-  return q.exec() && q.next();
+  db::Session::Use use(*s);
+  const db::Result<bool> found = db::any_row("nax:number-stored", "SELECT 1 FROM NAX WHERE NUMERO = ?", number);
+  return found && found.value();
 }
 }  // namespace
 

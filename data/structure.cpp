@@ -1,5 +1,7 @@
 #include "data/structure.h"
 
+#include "platform/db/session.h"
+
 namespace data {
 
 namespace {
@@ -58,6 +60,32 @@ void ApplyStructureValue(const NAX& nax, EMP& emp) {
 std::string employee_display_name(const EMP& emp) {
   std::string s = std::string(core::clip(emp.APELLIDO.str())) + " " + std::string(core::clip(emp.NOMBRE.str()));
   return std::string(core::cut(s, 160));
+}
+
+StructureCode fetch_structure_code(std::string_view dimension, std::string_view code, std::string_view company) {
+  StructureCode out;
+  auto& dtr = db::access<DTR>();
+  dtr.clear();
+  dtr.buffer().INDICE = core::clip(dimension);
+  if (dtr.fetch("DTRLLAVE") != 0) dtr.clear();
+  out.per_company = dtr.buffer().PORCIA != 0;
+  if (out.per_company) {
+    auto& dtx = db::access<DTX>();
+    dtx.clear();
+    dtx.buffer().INDICE = core::clip(dimension);
+    dtx.buffer().CODIGO = core::clip(code);
+    dtx.buffer().CDGCIA = core::clip(company);
+    out.found = dtx.fetch("DTXLLAVE") == 0;
+    if (out.found) out.description = dtx.buffer().DESCRIPCION.str();
+    return out;
+  }
+  auto& dts = db::access<DTS>();
+  dts.clear();
+  dts.buffer().INDICE = core::clip(dimension);
+  dts.buffer().CODIGO = core::clip(code);
+  out.found = dts.fetch("DTSLLAVE") == 0;
+  if (out.found) out.description = dts.buffer().DESCRIPCION.str();
+  return out;
 }
 
 }  // namespace data

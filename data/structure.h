@@ -32,6 +32,17 @@ bool CheckCurrentStructureValue(const NAX& nax, const EMP& emp);
 // Writes NAX:CODIGO_H, cut to the field's width, into the employee's field of the dimension.
 void ApplyStructureValue(const NAX& nax, EMP& emp);
 
+// A code of a structure dimension as the tables keep it: in DTX, among the codes of `company`, when
+// the dimension's DTR row says its codes are kept per company; else in DTS (also when DTR does not
+// know the dimension). The DTR row (cleared when there is none) and the code's row are left in
+// their buffers (a code not found leaves its buffer holding only the key it was looked for with).
+struct StructureCode {
+  bool per_company = false;  // looked for in DTX
+  bool found = false;
+  std::string description;   // DESCRIPCION of the code found, blank when not found
+};
+StructureCode fetch_structure_code(std::string_view dimension, std::string_view code, std::string_view company);
+
 // Surname without trailing blanks, one blank, first names without trailing blanks, cut to 160.
 std::string employee_display_name(const EMP& emp);
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "data/tables.h"
+#include "platform/db/testing.h"
+
 namespace {
 
 using data::EMP;
@@ -67,6 +70,45 @@ TEST(StructureValues, FetchCheckAndApply) {
   EXPECT_TRUE(data::CheckCurrentStructureValue(n, e));
   data::ApplyStructureValue(n, e);
   EXPECT_EQ(e.PRODUCTO, "P1");
+}
+
+// Where a dimension's code is looked for: per company in DTX when its DTR row says so, else in DTS.
+TEST(StructureCode, PerCompanyOrSharedAsTheDimensionSays) {
+  db::testing::TestDatabase tdb;
+  ASSERT_TRUE(tdb.session().create_tables(data::all_tables()));
+  auto put = [](auto row) {
+    auto& f = db::access<decltype(row)>();
+    f.buffer() = row;
+    ASSERT_EQ(f.insert(), 0);
+  };
+  put(data::DTR{"Area", 1, "Areas"});
+  put(data::DTR{"Depto", 0, "Departamentos"});
+  put(data::DTX{"Area", "A1", "C01", "Area uno de C01"});
+  put(data::DTX{"Area", "A2", "C02", "Area dos de C02"});
+  put(data::DTS{"Depto", "D1", "Contabilidad"});
+  put(data::DTS{"Ccosto", "K1", "Centro sin fila en DTR"});
+  put(data::DTS{"Area", "A9", "Compartida pero el area es por compania"});
+  const struct {
+    const char* dimension;
+    const char* code;
+    bool per_company, found;
+    const char* description;
+  } cases[] = {
+      {"Area", "A1", true, true, "Area uno de C01"},
+      {"Area", "A2", true, false, ""},   // another company's code
+      {"Area", "A9", true, false, ""},   // a shared code of a dimension kept per company
+      {"Depto", "D1", false, true, "Contabilidad"},
+      {"Depto", "D2", false, false, ""},
+      {"Ccosto", "K1", false, true, "Centro sin fila en DTR"},
+      {"", "D1", false, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.dimension) + " " + c.code);
+    const data::StructureCode got = data::fetch_structure_code(c.dimension, c.code, "C01");
+    EXPECT_EQ(got.per_company, c.per_company);
+    EXPECT_EQ(got.found, c.found);
+    EXPECT_EQ(got.description, c.description);
+  }
 }
 
 TEST(DisplayName, SurnameOneBlankFirstNames) {

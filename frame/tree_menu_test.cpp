@@ -144,7 +144,7 @@ TEST_F(TreeMenuTest, ALeafStartsItsProcedureOnANewThreadAndTheTreeHides) {
 
   glo.MODULO = "OTRO";
   w.activate("?LIST1", row);
-  auto leaf = user.wait("Clase de Novedades");
+  (void)user.wait("Clase de Novedades");
   auto hidden = notification();
   ASSERT_TRUE(hidden.has_value());
   EXPECT_EQ(hidden->notify_code, frame::kNotifyTreeHidden);

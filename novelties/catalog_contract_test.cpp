@@ -203,7 +203,7 @@ TEST_P(BrowseContractTest, CalledToSelectItOffersTheSelectButtonAndAnswersWithTh
     w.press(choose ? b.select : b.close);
     finished(n);
     EXPECT_EQ(out->response, choose ? runtime::kRequestCompleted : runtime::kRequestCancelled);
-    if (choose) EXPECT_EQ(out->chosen, first);
+    if (choose) { EXPECT_EQ(out->chosen, first); }
   }
 }
 
@@ -226,8 +226,9 @@ TEST_P(BrowseContractTest, FromTheTreeTheSelectButtonIsHiddenAndTheUpdateButtons
     const int n = start(b.browse, 0, out);
     auto w = user.wait(b.title);
     EXPECT_TRUE(w.hidden(b.select));
-    if (updates(b))
+    if (updates(b)) {
       for (int i = 0; i < 3; ++i) EXPECT_EQ(w.hidden(b.update[i]), !c.shown[i]) << b.update[i];
+    }
     w.press(b.close);
     finished(n);
     if (!updates(b)) break;
@@ -247,7 +248,7 @@ TEST_P(BrowseContractTest, WithoutUpdateRightsEveryFormOpensForViewing) {
     EXPECT_FALSE(w.hidden(button));
     w.press(button);
     auto f = user.wait(b.form_title);
-    if (b.form_request_text) EXPECT_EQ(f.control("?StatusBar").zones.at(1), "View Record");
+    if (b.form_request_text) { EXPECT_EQ(f.control("?StatusBar").zones.at(1), "View Record"); }
     for (const char* e : b.form_entries) EXPECT_TRUE(f.control(e).read_only) << e;
     f.press("?OK");  // only closes
     user.wait_closed(f);
@@ -291,7 +292,7 @@ TEST_P(FormContractTest, ACompletedInsertIsLoggedUnderTheTablesName) {
   auto out = std::make_shared<Run>();
   const int n = start(c.form, runtime::kInsertRecord, out);
   auto f = user.wait(c.title);
-  if (c.request_text) EXPECT_EQ(f.control("?StatusBar").zones.at(1).empty(), false);
+  if (c.request_text) { EXPECT_EQ(f.control("?StatusBar").zones.at(1).empty(), false); }
   for (const auto& [e, v] : c.record) f.type(e, v);
   f.press("?OK");
   user.wait_closed(f);

@@ -1,10 +1,8 @@
 #include "authorization/decisions/orespta.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-
 #include "data/globals.h"
 #include "data/nax.h"
+#include "data/nax_writes.h"
 #include "platform/db/session.h"
 
 void ORESPTA() {
@@ -20,14 +18,6 @@ void ORESPTA() {
   }
   if (n.NUMERO.blank()) return;
   // The decision fields alone: what another window changed in the row meanwhile stays.
-  db::Session& s = db::session();
-  QSqlQuery& q = s.prepared("decisions:orespta", "UPDATE NAX SET ESTADO_APROB = ?, F_APROBACION = ? WHERE NUMERO = ?");
-  q.bindValue(0, db::to_db(n.ESTADO_APROB));
-  q.bindValue(1, db::to_db(n.F_APROBACION));
-  q.bindValue(2, db::to_db(n.NUMERO));
-  if (!q.exec()) {
-    const QSqlError e = s.error_of(q);
-    db::last_error().set(db::kFileSystem, e.databaseText().toStdString(), e.nativeErrorCode().toStdString());
-  }
-  q.finish();
+  // A refusal stays in the error status, where the decision windows read it.
+  (void)data::write_decision(n);
 }

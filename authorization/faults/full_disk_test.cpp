@@ -156,11 +156,11 @@ TEST_F(FullDiskTest, ANoveltyThatCannotBeWrittenStaysUnstampedAndTheClerkIsTold)
     {
       generation::Batch batch;
       for (int i = 0; i < count; ++i) {
-        if (i == before) ASSERT_NO_FATAL_FAILURE(c.impose(tdb.session(), s, role));
+        if (i == before) { ASSERT_NO_FATAL_FAILURE(c.impose(tdb.session(), s, role)); }
         const Outcome o = generate(rows[i]);
         const auto asked = dialogs.take();
         const data::NAX now = stored(rows[i]);
-        if (i < before) EXPECT_EQ(o, Outcome::Generated) << i;
+        if (i < before) { EXPECT_EQ(o, Outcome::Generated) << i; }
         if (o == Outcome::Generated) {
           EXPECT_TRUE(asked.empty()) << i;
           EXPECT_FALSE(now.NROCTROL.blank()) << i;
@@ -176,7 +176,7 @@ TEST_F(FullDiskTest, ANoveltyThatCannotBeWrittenStaysUnstampedAndTheClerkIsTold)
         EXPECT_EQ(now.F_CTROL, 0) << i;
       }
       EXPECT_FALSE(failed.empty()) << "the fault never bit";
-      if (c.every_one) EXPECT_EQ(failed.size(), static_cast<std::size_t>(count - before));
+      if (c.every_one) { EXPECT_EQ(failed.size(), static_cast<std::size_t>(count - before)); }
       // Nothing of a failed novelty is stored, its draw included.
       EXPECT_EQ(faults::disagreements(tdb.session()), std::vector<std::string>{});
       EXPECT_EQ(consecutive("KEFU") + consecutive("WOXA") - drawn_before,
@@ -272,7 +272,7 @@ TEST_F(ImportFaultTest, EveryLineIsStoredWholeOrReportedWithTheReason) {
       ++run_count;
       ASSERT_TRUE(tdb.session().exec("DELETE FROM NAX"));
       if (pg) ok(tdb.session(), "DROP FUNCTION IF EXISTS disk_full() CASCADE");
-      if (c.before) ASSERT_NO_FATAL_FAILURE(c.before(tdb.session()));
+      if (c.before) { ASSERT_NO_FATAL_FAILURE(c.before(tdb.session())); }
       driver.clear();
       std::string bytes;
       for (const data::NAX& n : rows) {

@@ -248,8 +248,8 @@ TEST_F(TwoWritersTest, AClerkHeldUpBeyondTheWaitIsToldAndNothingOfHisIsHalfWritt
     std::string kind, number;
     int outcome = -1;
     in >> kind >> number >> outcome;
-    if (kind == "A") EXPECT_NE(outcome, static_cast<int>(Approval::Failed)) << l;
-    if (kind == "G") EXPECT_EQ(outcome, static_cast<int>(Outcome::Generated)) << l;
+    if (kind == "A") { EXPECT_NE(outcome, static_cast<int>(Approval::Failed)) << l; }
+    if (kind == "G") { EXPECT_EQ(outcome, static_cast<int>(Outcome::Generated)) << l; }
   }
   EXPECT_EQ(faults::disagreements(tdb.session()), std::vector<std::string>{});
 }

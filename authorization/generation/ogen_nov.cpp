@@ -1,8 +1,5 @@
 #include "authorization/generation/ogen_nov.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QVariant>
 #include <cctype>
 #include <map>
 #include <optional>
@@ -16,12 +13,15 @@
 #include "data/globals.h"
 #include "data/master.h"
 #include "data/nax.h"
+#include "data/nax_writes.h"
 #include "data/payroll.h"
 #include "data/support.h"
 #include "data/vacation.h"
 #include "platform/core/clock.h"
 #include "platform/core/decimal.h"
+#include "platform/db/command.h"
 #include "platform/db/session.h"
+#include "platform/db/transaction.h"
 #include "platform/runtime/managers.h"
 #include "platform/ui/dialogs.h"
 
@@ -144,7 +144,7 @@ bool require(std::string_view key, const std::string& value, Prime prime, const 
 
 // The catalog rows a type names; the first one missing is reported and ends the call. The rows
 // found stay in their buffers for the writers (CPR for the overtime line, CMP for the loan).
-bool check_catalogs(char type) {
+bool check_catalogs(char type, const core::Text<2>& batch) {
   const data::NAX& n = db::buf<data::NAX>();
   const data::EMP& e = db::buf<data::EMP>();
   const core::Text<2> code2 = n.CLASE;
@@ -169,7 +169,6 @@ bool check_catalogs(char type) {
       const data::NOM nom = db::buf<data::NOM>();
       const std::string period = nom.TIPO_NOM.str() + '\x1f' + nom.CLASE_NOM.str() + '\x1f' + n.ANO.str() + '\x1f' +
                                  n.MES.str() + '\x1f' + n.PERIODO.str();
-      const core::Text<2> batch = glo.ENVIO_;
       return require<data::CPR>("CPRLLAVE", period,
                                 [&](data::CPR& r) {
                                   r.TIPO_NOM = nom.TIPO_NOM;
@@ -233,6 +232,7 @@ std::int32_t yearly_vacation_days() {
 // written; on false the error status tells why and `table` names the table.
 
 struct Call {
+  core::Text<2> batch;        // the batch of the overtime lines
   char type = ' ';
   std::string number;         // the control number drawn for this novelty
   std::string disease_group;  // sick leave
@@ -242,16 +242,8 @@ struct Call {
 
 // The next row number of a table whose rows the generation numbers.
 std::int32_t next_row_number(const char* key, const char* statement) {
-  QSqlQuery& q = db::session().prepared(key, statement);
-  if (!q.exec() || !q.next()) {
-    const QSqlError e = db::session().error_of(q);
-    db::last_error().set(db::kFileSystem, e.databaseText().toStdString(), e.nativeErrorCode().toStdString());
-    q.finish();
-    return 0;
-  }
-  const auto n = static_cast<std::int32_t>(db::variant_integer(q.value(0)));
-  q.finish();
-  return n;
+  const db::Result<long long> n = db::integer(key, statement);
+  return n ? static_cast<std::int32_t>(n.value()) : 0;
 }
 
 bool write_sick_leave(Call& c) {
@@ -306,7 +298,7 @@ bool write_overtime(Call& c) {
   r.TIPO_NOM = e.TIPO_NOM;
   r.CLASE_NOM = e.CLASE_NOM;
   r.NUMERO = static_cast<double>(std::stoll(c.number));
-  r.ENVIO = glo.ENVIO_;
+  r.ENVIO = c.batch;
   r.ANO = n.ANO;
   r.MES = n.MES;
   r.PERIODO = n.PERIODO;
@@ -421,41 +413,16 @@ Writer writer_of(char type) {
   }
 }
 
-// StampGeneration: control number and today's date on the novelty, only while it is still approved
-// and unstamped in the database, so that two generations of one novelty (two windows, two
-// processes) cannot both stamp it. 1 = stamped, 0 = someone else's generation or decision came
-// first, -1 = the write failed.
-int stamp(const std::string& number, std::int32_t today) {
-  const data::NAX& n = db::buf<data::NAX>();
-  QSqlQuery& q = db::session().prepared(
-      "generation:stamp",
-      "UPDATE NAX SET NROCTROL = ?, F_CTROL = ? WHERE NUMERO = ? AND NROCTROL = '' AND ESTADO_APROB <> '' "
-      "AND F_APROBACION > 0");
-  q.bindValue(0, QString::fromStdString(number));
-  q.bindValue(1, static_cast<int>(core::to_yyyymmdd(today)));
-  q.bindValue(2, db::to_db(n.NUMERO));
-  if (!q.exec()) {
-    const QSqlError e = db::session().error_of(q);
-    db::last_error().set(db::kFileSystem, e.databaseText().toStdString(), e.nativeErrorCode().toStdString());
-    return -1;
-  }
-  const int rows = q.numRowsAffected();
-  q.finish();
-  return rows > 0 ? 1 : 0;
-}
-
 // The transaction of one novelty: draw, stamp, master rows, commit; on any failure everything is
 // undone and nothing of it stays in the database.
 Outcome generate(Call& c, Writer write) {
-  db::Session& s = db::session();
-  if (!s.begin()) {
+  db::Transaction tx;
+  if (!tx.began()) {
     report_failure("Error al iniciar la generación de la novedad");
     return Outcome::Failed;
   }
   auto undo = [&](const std::string& what) {
-    const db::ErrorState kept = s.error();
-    s.rollback();
-    s.error() = kept;
+    tx.rollback();
     if (!what.empty()) report_failure(what);
   };
   if (!NextControlNumber(c.type, c.number)) {
@@ -463,21 +430,22 @@ Outcome generate(Call& c, Writer write) {
     return Outcome::Failed;
   }
   const std::int32_t today = core::today();
-  switch (stamp(c.number, today)) {
-    case -1:
-      undo("Error al grabar en NAX");
-      return Outcome::Failed;
-    case 0:
-      undo({});
-      return Outcome::PassedOver;
-    default:
-      break;
+  // The stamp only while the novelty is still approved and unstamped in the database, so that two
+  // generations of one novelty (two windows, two processes) cannot both stamp it.
+  const db::Result<bool> stamped = data::stamp_generation(db::buf<data::NAX>(), c.number, today);
+  if (!stamped) {
+    undo("Error al grabar en NAX");
+    return Outcome::Failed;
+  }
+  if (!stamped.value()) {
+    undo({});
+    return Outcome::PassedOver;
   }
   if (!write(c)) {
     undo(std::string("Error al grabar en ") + c.table);
     return Outcome::Failed;
   }
-  if (!s.commit()) {
+  if (!tx.commit()) {
     report_failure("Error al grabar la generación de la novedad");
     return Outcome::Failed;
   }
@@ -487,16 +455,29 @@ Outcome generate(Call& c, Writer write) {
   return Outcome::Generated;
 }
 
-Outcome generate_one() {
-  // 1. The novelty of the handed-over key.
+}  // namespace
+
+GenerationRequest GenerationRequest::from_globals() {
+  GenerationRequest r;
+  r.EMPLEADO = glo.E_D;
+  r.TIPO = glo.TIPONAX;
+  r.CLASE = glo.CLASENAX;
+  r.F1 = glo.F1NAX;
+  r.NUMERO = glo.NUMERONAX;
+  r.batch = glo.ENVIO_;
+  return r;
+}
+
+Outcome generate(const GenerationRequest& req) {
+  // 1. The novelty of the request's key.
   auto& nax = db::access<data::NAX>();
   nax.clear();
   data::NAX& n = nax.buffer();
-  n.EMPLEADO = glo.E_D;
-  n.TIPO = glo.TIPONAX;
-  n.CLASE = glo.CLASENAX;
-  n.F1 = glo.F1NAX;
-  n.NUMERO = glo.NUMERONAX;
+  n.EMPLEADO = req.EMPLEADO;
+  n.TIPO = req.TIPO;
+  n.CLASE = req.CLASE;
+  n.F1 = req.F1;
+  n.NUMERO = req.NUMERO;
   if (nax.fetch("NAXLLAVE") != 0) {
     inform("Novedad No encontrada - Revise", "ATENCION");
     return Outcome::NotFound;
@@ -524,8 +505,9 @@ Outcome generate_one() {
   }
   // 6. The catalogs of the type.
   Call c;
+  c.batch = req.batch;
   c.type = type_letter(n);
-  if (!check_catalogs(c.type)) return Outcome::Refused;
+  if (!check_catalogs(c.type, c.batch)) return Outcome::Refused;
   // 7. The master row, the control number and the stamp.
   if (c.type == 'C' || c.type == 'S') return generate_structure_or_salary(c.type);
   const Writer write = writer_of(c.type);
@@ -535,7 +517,6 @@ Outcome generate_one() {
   return generate(c, write);
 }
 
-}  // namespace
 }  // namespace generation
 
-void OGEN_NOV() { generation::t_outcome = generation::generate_one(); }
+void OGEN_NOV() { generation::t_outcome = generation::generate(generation::GenerationRequest::from_globals()); }

@@ -38,7 +38,7 @@ namespace generation {
 // class, GLO:F1NAX, GLO:NUMERONAX), as the generation browse does for each marked row.
 void hand_over(const data::NAX& n);
 
-// What the last OGEN_NOV on the calling thread did with its novelty.
+// What a generation did with its novelty.
 enum class Outcome {
   NotFound,    // no novelty with the handed-over key ("Novedad No encontrada - Revise")
   PassedOver,  // outside the gate (pending, denied, already generated) or a type never generated
@@ -46,7 +46,24 @@ enum class Outcome {
   Generated,   // master row written and novelty stamped
   Failed,      // the draw, a write or the commit failed; nothing written, novelty unstamped
 };
+// What the last OGEN_NOV on the calling thread did with its novelty.
 Outcome last_outcome();
+
+// What one generation works on: the novelty's key and the batch of its overtime lines. OGEN_NOV
+// takes it from the hand-over globals; a caller of its own hands it over here.
+struct GenerationRequest {
+  core::Text<20> EMPLEADO;
+  core::Text<1> TIPO;
+  core::Text<20> CLASE;  // the whole class
+  core::Date F1;
+  core::Text<40> NUMERO;
+  core::Text<2> batch;   // GLO:ENVIO_
+  // The request as the hand-over globals hold it now (GLO:E_D, GLO:TIPONAX, GLO:CLASENAX,
+  // GLO:F1NAX, GLO:NUMERONAX, GLO:ENVIO_).
+  static GenerationRequest from_globals();
+};
+// Generates the request's novelty on the calling thread (messages through ui::Dialogs, as OGEN_NOV).
+Outcome generate(const GenerationRequest& request);
 
 // Keeps the system parameters and the catalog rows that a generation run reads, on the thread that
 // makes it, until it goes. Batches nest (the inner one is used).

@@ -9,11 +9,13 @@
 #include "data/globals.h"
 #include "data/history.h"
 #include "data/nax.h"
+#include "data/nax_writes.h"
 #include "data/structure.h"
 #include "data/support.h"
 #include "platform/core/clock.h"
 #include "platform/core/date.h"
 #include "platform/db/session.h"
+#include "platform/db/transaction.h"
 #include "suite/sqlsupport/davu.h"
 #include "platform/ui/dialogs.h"
 
@@ -58,55 +60,25 @@ bool reason_exists() {
 // when the dimension keeps its codes per company, else in DTS (also when DTR does not know it).
 bool new_structure_value_exists() {
   const data::NAX& n = db::buf<data::NAX>();
-  auto& dtr = db::access<data::DTR>();
-  dtr.clear();
-  dtr.buffer().INDICE = n.INDICE;
-  const bool per_company = dtr.fetch("DTRLLAVE") == 0 && dtr.buffer().PORCIA != 0;
-  if (per_company) {
-    auto& dtx = db::access<data::DTX>();
-    dtx.clear();
-    dtx.buffer().INDICE = n.INDICE;
-    dtx.buffer().CODIGO = n.CODIGO_H;
-    dtx.buffer().CDGCIA = glo.CIAUSR;
-    return dtx.fetch("DTXLLAVE") == 0;
-  }
-  auto& dts = db::access<data::DTS>();
-  dts.clear();
-  dts.buffer().INDICE = n.INDICE;
-  dts.buffer().CODIGO = n.CODIGO_H;
-  return dts.fetch("DTSLLAVE") == 0;
+  return data::fetch_structure_code(n.INDICE.str(), n.CODIGO_H.str(), glo.CIAUSR.str()).found;
 }
 
 // ---- Writes -------------------------------------------------------------------------------------
-
-// StampGeneration: the control number and today on the novelty, only while it is still approved
-// and unstamped in the database. 1 = stamped, 0 = another generation or decision came first,
-// -1 = refused.
-int stamp(const std::string& number, std::int32_t today) {
-  const data::NAX& n = db::buf<data::NAX>();
-  auto& w = db::access<data::WDUM>();
-  db::SqlText st;
-  st << "UPDATE NAX SET NROCTROL = " << FNSQLFMT(number) << ", F_CTROL = " << std::to_string(core::to_yyyymmdd(today))
-     << " WHERE NUMERO = " << FNSQLFMT(n.NUMERO.str())
-     << " AND NROCTROL = '' AND ESTADO_APROB <> '' AND F_APROBACION > 0";
-  if (w.sql(st) != 0) return -1;
-  return w.rows_affected() > 0 ? 1 : 0;
-}
 
 // The employee back, the number drawn under GLO:MODULO and the stamp: the common end of both writers.
 std::optional<Failure> finish(char type, std::string& number, std::int32_t today) {
   if (db::access<data::EMP>().update() != 0) return write_failure("Error al grabar en EMP");
   if (!NextControlNumber(type, number))
     return write_failure("Error al asignar el Número de Control");
-  switch (stamp(number, today)) {
-    case -1: return write_failure("Error al grabar en NAX");
-    case 0: {
-      Failure f;
-      f.outcome = Outcome::PassedOver;
-      return f;
-    }
-    default: return std::nullopt;
+  // The stamp only while the novelty is still approved and unstamped in the database.
+  const db::Result<bool> stamped = data::stamp_generation(db::buf<data::NAX>(), number, today);
+  if (!stamped) return write_failure("Error al grabar en NAX");
+  if (!stamped.value()) {
+    Failure f;
+    f.outcome = Outcome::PassedOver;
+    return f;
   }
+  return std::nullopt;
 }
 
 // FindLastStructureChange: the change date of the employee's last change of the dimension, 0 when
@@ -297,9 +269,9 @@ Outcome generate_structure_or_salary(char type) {
     }
   }
   // The history row, the employee, the number and the stamp: all of them or none.
-  db::Session& s = db::session();
   const data::EMP employee = db::buf<data::EMP>();
-  if (!s.begin()) {
+  db::Transaction tx;
+  if (!tx.began()) {
     const Failure f = write_failure("Error al iniciar la generación de la novedad");
     inform(f.message, {}, f.icon);
     return Outcome::Failed;
@@ -308,11 +280,9 @@ Outcome generate_structure_or_salary(char type) {
   const std::int32_t today = core::today();
   std::optional<Failure> failure =
       type == 'C' ? write_structure_change(number, today) : write_salary_change(number, today);
-  if (!failure && !s.commit()) failure = write_failure("Error al grabar la generación de la novedad");
+  if (!failure && !tx.commit()) failure = write_failure("Error al grabar la generación de la novedad");
   if (failure) {
-    const db::ErrorState kept = s.error();
-    if (s.in_transaction()) s.rollback();
-    s.error() = kept;
+    tx.rollback();
     db::buf<data::EMP>() = employee;
     if (!failure->stop.empty()) ui::Dialogs::stop(failure->stop);
     if (!failure->message.empty()) inform(failure->message, failure->caption, failure->icon);

@@ -292,6 +292,9 @@ TEST(InterchangeLine, ReaderTakesLinesOtherProgramsWrite) {
        12.5, 75030, -3},
       {"a point without decimals", line_of({{0, "1001"}, {20, "I"}, {23, "777"}, {103, "5."}}), 5, 0, 0},
       {"decimals without units", line_of({{0, "1001"}, {20, "I"}, {23, "777"}, {103, ".25"}}), 0.25, 0, 0},
+      {"the last day a date may be",
+       line_of({{0, "1001"}, {20, "I"}, {23, "777"}, {63, std::to_string(core::date_mdy(12, 31, 9999))}}), 0,
+       core::date_mdy(12, 31, 9999), 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -332,8 +335,12 @@ TEST(InterchangeLine, ReaderRefusesWhatNoWriterMakes) {
       {"long out of range", with(177, "99999999999"), "TXT:PLAZO está fuera de rango"},
       {"negative date", with(63, "-5"), "TXT:F1 no es una fecha"},
       {"date past year 9999", with(73, "9999999"), "TXT:F2 no es una fecha"},
+      {"the day after the last a date may be", with(63, std::to_string(core::date_mdy(12, 31, 9999) + 1)),
+       "TXT:F1 no es una fecha"},
       {"letters in a date", with(715, "2024-03-05"), "TXT:F_GENERA no es una fecha"},
       {"tab", with(560, "Cali\tValle"), "posición 565"},
+      {"DEL", with(560, "Cali\x7fValle"), "posición 565"},
+      {"a C1 control", with(560, "Cali\xc2\x85Valle"), "posición 565"},
       {"NUL byte", with(30, std::string(1, '\0')), "posición 31"},
       {"byte the code page leaves undefined", with(600, textfile::from_cp1252("\x81")), "posición 601"},
       {"no employee", with(0, "    "), "empleado, tipo o número"},

@@ -1,9 +1,6 @@
 #include "authorization/operations/extranax.h"
 #include "authorization/operations/menunax.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QVariant>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,12 +9,15 @@
 #include "data/globals.h"
 #include "data/master.h"
 #include "data/nax.h"
+#include "data/nax_writes.h"
 #include "data/payroll.h"
 #include "data/vacation.h"
 #include "frame/procedures.h"
 #include "frame/window_frame.h"
 #include "platform/core/picture.h"
+#include "platform/db/command.h"
 #include "platform/db/session.h"
+#include "platform/db/transaction.h"
 #include "platform/db/sqltext.h"
 #include "suite/sqlsupport/davu.h"
 #include "platform/ui/dialogs.h"
@@ -33,25 +33,21 @@ bool statement_refused(const char* table) {
   return ui::Dialogs::stop(e.text + " " + table + " " + e.file_error) != ui::StopAnswer::End;
 }
 
-// The statement's failure as the database told it (a refusal at its preparation included).
-void set_error(const QSqlQuery& q) {
-  const QSqlError e = db::session().error_of(q);
-  db::last_error().set(db::kFileSystem, e.databaseText().toStdString(), e.nativeErrorCode().toStdString());
-}
-
-std::string sql_date(core::Date d) { return FNSQLFMT(core::format(d.days, glo.FORMATFECHA.clip())); }
-
 }  // namespace
 
-std::string reversal_piece_statement(const data::NAX* after, int piece) {
+ReversalRequest ReversalRequest::from_globals(int piece) {
+  return {Choice::from_globals(), std::string(core::clip(glo.ENVIO_.str())), piece};
+}
+
+std::string reversal_piece_statement(const Choice& choice, const data::NAX* after, int piece) {
   // A later piece starts at the day of the row before: the read seeks there instead of passing
   // over the novelties of the earlier days that were left generated.
   db::SqlText st;
-  st << "SELECT * FROM NAX  WHERE  NAX.F_CTROL  >= " << sql_date(after ? after->F_CTROL : glo.F_D) << " AND "
-     << " NAX.F_CTROL <= " << sql_date(glo.F_H);
-  if (core::upper(glo.TIPO_NV.str()) != "T") st << " AND " << " NAX.TIPO      = " << FNSQLFMT(glo.TIPO_NV.str());
+  Choice c = choice;
+  if (after) c.from = after->F_CTROL;
+  st << "SELECT * FROM NAX WHERE " << generated_in_range(c);
   if (after)
-    st << " AND (NAX.F_CTROL > " << sql_date(after->F_CTROL) << " OR (NAX.F_CTROL = " << sql_date(after->F_CTROL)
+    st << " AND (NAX.F_CTROL > " << davu::sql_date(after->F_CTROL) << " OR (NAX.F_CTROL = " << davu::sql_date(after->F_CTROL)
        << " AND NAX.NUMERO > " << FNSQLFMT(after->NUMERO.str()) << "))";
   st << " ORDER BY NAX.F_CTROL, NAX.NUMERO LIMIT " << std::to_string(piece);
   return st.str();
@@ -66,14 +62,14 @@ namespace {
 // transactions run. Reversed novelties leave the selection as they go; the pieces still follow on.
 class Selection {
  public:
-  explicit Selection(int piece) : piece_(piece < 1 ? 1 : piece) {}
+  explicit Selection(const ReversalRequest& r) : choice_(r.choice), piece_(r.piece < 1 ? 1 : r.piece) {}
   // The next piece into `rows`; false when the selection has ended or its statement was refused
   // (refused() then tells which). A choice without a type or a date selects nothing (a day-0 date
   // would otherwise compare as no bound at all on one back end and be refused on the other).
   bool next(std::vector<data::NAX>& rows) {
     rows.clear();
-    if (ended_ || Choice::from_globals().missing()) return false;
-    const db::SqlText st(reversal_piece_statement(after_ ? &*after_ : nullptr, piece_));
+    if (ended_ || choice_.missing()) return false;
+    const db::SqlText st(reversal_piece_statement(choice_, after_ ? &*after_ : nullptr, piece_));
     auto& nax = db::access<data::NAX>();
     if (nax.sql(st) != 0) {
       statement_refused(" NAX ");
@@ -88,16 +84,15 @@ class Selection {
   bool refused() const { return refused_; }
 
  private:
+  Choice choice_;
   int piece_;
   std::optional<data::NAX> after_;
   bool ended_ = false, refused_ = false;
 };
 
 bool any_novelty() {
-  QSqlQuery& q = db::session().prepared("operations:any-nax", "SELECT 1 FROM NAX LIMIT 1");
-  const bool any = q.exec() && q.next();
-  q.finish();
-  return any;
+  const db::Result<bool> any = db::any_row("operations:any-nax", "SELECT 1 FROM NAX LIMIT 1");
+  return any && any.value();
 }
 
 // ---- Undoing the master row of one novelty --------------------------------------------------------
@@ -109,6 +104,7 @@ enum class Undo { Undone, NotThere, Failed };
 
 struct Step {
   const data::NAX& n;
+  const std::string& batch;  // the batch of the overtime lines
   const char* table = "";
 };
 
@@ -176,24 +172,13 @@ Undo undo_overtime(Step& s) {
     numeric = false;
   }
   if (!numeric) return Undo::NotThere;  // NVN numbers its lines; no line carries this number
-  QSqlQuery& q = db::session().prepared(
+  const db::Result<int> rows = db::change(
       "operations:nvn-delete",
       "DELETE FROM NVN WHERE TIPO_NOM = ? AND CLASE_NOM = ? AND ANO = ? AND MES = ? AND PERIODO = ? AND NUMERO = ? "
-      "AND ENVIO = ?");
-  q.bindValue(0, db::to_db(e.TIPO_NOM));
-  q.bindValue(1, db::to_db(e.CLASE_NOM));
-  q.bindValue(2, db::to_db(p.ANO));
-  q.bindValue(3, db::to_db(p.MES));
-  q.bindValue(4, db::to_db(p.PERIODO));
-  q.bindValue(5, number);
-  q.bindValue(6, db::to_db(core::Text<2>(glo.ENVIO_)));
-  if (!q.exec()) {
-    set_error(q);
-    return Undo::Failed;
-  }
-  const int rows = q.numRowsAffected();
-  q.finish();
-  return rows > 0 ? Undo::Undone : Undo::NotThere;
+      "AND ENVIO = ?",
+      e.TIPO_NOM, e.CLASE_NOM, p.ANO, p.MES, p.PERIODO, number, core::Text<2>(s.batch));
+  if (!rows) return Undo::Failed;
+  return rows.value() > 0 ? Undo::Undone : Undo::NotThere;
 }
 
 // The period the vacation novelty was generated into: restored from the last history row of the
@@ -215,30 +200,26 @@ Undo undo_vacation(Step& s) {
     core::Date from, to;
     std::string kind;
     double days = 0;
-    QSqlQuery& q = db::session().prepared(
+    data::HVA h;
+    const db::Result<int> read = db::each_row(
         "operations:hva-history",
         "SELECT F_DESDE, F_HASTA, TIPO_VAC, DIAS FROM HVA WHERE EMPLEADO = ? AND ANO = ? AND CNS = ? "
-        "ORDER BY EMPLEADO, ANO, CNS, F_DESDE");
-    q.bindValue(0, db::to_db(v.EMPLEADO));
-    q.bindValue(1, db::to_db(v.ANO));
-    q.bindValue(2, db::to_db(v.CNS));
-    if (!q.exec()) {
+        "ORDER BY EMPLEADO, ANO, CNS, F_DESDE",
+        [&](const db::Row& row) {
+          row.read(0, h.F_DESDE);
+          row.read(1, h.F_HASTA);
+          row.read(2, h.TIPO_VAC);
+          row.read(3, h.DIAS);
+          from = h.F_DESDE;
+          to = h.F_HASTA;
+          kind = core::clip(h.TIPO_VAC.upper());
+          days = h.DIAS;
+        },
+        v.EMPLEADO, v.ANO, v.CNS);
+    if (!read) {
       s.table = "HVA";
-      set_error(q);
       return Undo::Failed;
     }
-    data::HVA h;
-    while (q.next()) {
-      db::from_db(q.value(0), h.F_DESDE);
-      db::from_db(q.value(1), h.F_HASTA);
-      db::from_db(q.value(2), h.TIPO_VAC);
-      db::from_db(q.value(3), h.DIAS);
-      from = h.F_DESDE;
-      to = h.F_HASTA;
-      kind = core::clip(h.TIPO_VAC.upper());
-      days = h.DIAS;
-    }
-    q.finish();
     if (kind == "DIAS") {
       v.F_SAL_R = from;
       v.F_REG_R = to;
@@ -279,25 +260,6 @@ Undoer undoer_of(const data::NAX& n) {
   return nullptr;
 }
 
-// The stamp taken off, only while the novelty still carries the number it was read with. False
-// when the write failed or the novelty was changed in the meantime.
-bool unstamp(const data::NAX& n) {
-  QSqlQuery& q = db::session().prepared(
-      "operations:unstamp", "UPDATE NAX SET NROCTROL = ?, F_CTROL = ? WHERE NUMERO = ? AND NROCTROL = ?");
-  q.bindValue(0, db::to_db(core::Text<12>()));
-  q.bindValue(1, db::to_db(core::Date{}));
-  q.bindValue(2, db::to_db(n.NUMERO));
-  q.bindValue(3, db::to_db(n.NROCTROL));
-  if (!q.exec()) {
-    set_error(q);
-    return false;
-  }
-  const int rows = q.numRowsAffected();
-  q.finish();
-  if (rows == 0) db::last_error().set(db::kNotFound);
-  return rows > 0;
-}
-
 // A failed reversal, told after its transaction was undone (no transaction waits on the user).
 // False when the user ends the program there.
 bool report_failure(const Step& s, const db::ErrorState& e) {
@@ -309,23 +271,25 @@ bool report_failure(const Step& s, const db::ErrorState& e) {
 enum class Outcome { Reversed, Kept, End };
 
 // One novelty in one transaction.
-Outcome reverse_one(const data::NAX& n) {
+Outcome reverse_one(const data::NAX& n, const ReversalRequest& req) {
   const Undoer undo = undoer_of(n);
   if (!undo || n.NROCTROL.blank()) return Outcome::Kept;
-  db::Session& session = db::session();
-  Step s{n};
-  if (!session.begin()) {
+  Step s{n, req.batch};
+  db::Transaction tx;
+  if (!tx.began()) {
     s.table = "NAX";
-    return report_failure(s, session.error()) ? Outcome::Kept : Outcome::End;
+    return report_failure(s, tx.failure().state()) ? Outcome::Kept : Outcome::End;
   }
   const Undo u = undo(s);
   if (u == Undo::Undone) {
-    if (unstamp(n) && session.commit()) return Outcome::Reversed;
+    // The stamp taken off, only while the novelty still carries the number it was read with.
+    const db::Result<bool> unstamped = data::unstamp_generation(n);
+    if (unstamped && !unstamped.value()) db::last_error().set(db::kNotFound);
+    if (unstamped && unstamped.value() && tx.commit()) return Outcome::Reversed;
     s.table = "NAX";
   }
-  const db::ErrorState kept = session.error();
-  session.rollback();
-  session.error() = kept;
+  tx.rollback();
+  const db::ErrorState kept = db::last_error();
   if (u == Undo::NotThere) {
     if (std::string(s.table) == "VAC") {
       ui::Dialogs::message("Registro no encontrado", "Empleado " + n.EMPLEADO.str() + " Año " + std::to_string(n.ANOVAC),
@@ -338,7 +302,7 @@ Outcome reverse_one(const data::NAX& n) {
 
 }  // namespace
 
-ReversalResult reverse_generation(int piece) {
+ReversalResult reverse_generation(const ReversalRequest& req) {
   ReversalResult r;
   if (!any_novelty()) {
     ui::Dialogs::message("NO HAY REGISTROS DISPONIBLES", {}, ui::Icon::Question, ui::button::OK);
@@ -346,7 +310,7 @@ ReversalResult reverse_generation(int piece) {
   }
   std::vector<data::NAX> rows;
   bool any_generated = false;
-  Selection check(piece);
+  Selection check(req);
   while (!any_generated && check.next(rows))
     for (const data::NAX& n : rows) any_generated = any_generated || !n.NROCTROL.blank();
   if (check.refused()) return r;
@@ -356,11 +320,11 @@ ReversalResult reverse_generation(int piece) {
   }
   r.ran = true;
   glo.TREG = 0;
-  Selection run(piece);
+  Selection run(req);
   bool going = true;
   while (going && run.next(rows)) {
     for (const data::NAX& n : rows) {
-      const Outcome o = reverse_one(n);
+      const Outcome o = reverse_one(n, req);
       if (o == Outcome::Reversed)
         ++r.reversed;
       else
@@ -387,7 +351,7 @@ void EXTRANAX() {
   // The bar over the two buttons, which close the window as a dialog's do.
   p.progress(&glo.TREG, "?GLO:TREG");
   p.button("?BUTTON4", "Realizar Extracción", [&] {
-    if (!operations::reverse_generation().ran) return;
+    if (!operations::reverse_generation(operations::ReversalRequest::from_globals()).ran) return;
     glo.TREG = 0;
     p.window().close();
   });

@@ -13,6 +13,8 @@
 // a generation date but no control number is passed over (no master row is its own).
 #include <string>
 
+#include "authorization/operations/menunax.h"
+
 namespace data {
 struct NAX;
 }  // namespace data
@@ -32,14 +34,24 @@ struct ReversalResult {
   int kept = 0;      // selected novelties left generated
 };
 
-// The work of "Realizar Extracción", on the calling thread, from the globals as they are now. The
-// selection is read `piece` novelties at a time; the run never holds more of it.
 inline constexpr int kReversalPiece = 500;
-ReversalResult reverse_generation(int piece = kReversalPiece);
-// The statement of one piece of the reversal's selection, from the globals as they are now: the
-// first `piece` novelties of the choice in generation-date and number order, after the row `after`
-// (none: from the first).
-std::string reversal_piece_statement(const data::NAX* after, int piece);
+
+// What a reversal works on: the operations menu's choice and the batch of the overtime lines. The
+// selection is read `piece` novelties at a time; the run never holds more of it.
+struct ReversalRequest {
+  Choice choice;      // GLO:TIPO_NV, GLO:F_D, GLO:F_H
+  std::string batch;  // GLO:ENVIO_, clipped
+  int piece = kReversalPiece;
+  // The request as the globals hold it now (the window's, when "Realizar Extracción" is pressed).
+  static ReversalRequest from_globals(int piece = kReversalPiece);
+};
+
+// The work of "Realizar Extracción", on the calling thread.
+ReversalResult reverse_generation(const ReversalRequest& request);
+// The statement of one piece of the reversal's selection: the first `piece` novelties generated in
+// the choice's range, in generation-date and number order, after the row `after` (none: from the
+// first).
+std::string reversal_piece_statement(const Choice& choice, const data::NAX* after, int piece);
 
 // The tree's procedures of this folder: the operations menu and the reversal.
 void register_procedures();

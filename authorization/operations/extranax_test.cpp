@@ -219,7 +219,7 @@ TEST_F(ReversalTest, SickLeaveAbsenceAndLoanRowsAreDeletedByTheirKeys) {
     glo.TIPO_NV = c.type;
     glo.F_D = on;
     glo.F_H = on;
-    const operations::ReversalResult r = operations::reverse_generation();
+    const operations::ReversalResult r = operations::reverse_generation(operations::ReversalRequest::from_globals());
     EXPECT_TRUE(r.ran) << c.what;
     EXPECT_EQ(r.reversed, c.master_row ? 1 : 0) << c.what;
     EXPECT_FALSE(c.master_present(n)) << c.what;
@@ -275,7 +275,7 @@ TEST_F(ReversalTest, OvertimeLinesAreDeletedOnlyForTheBatchOfTheirGeneration) {
     glo.ENVIO_ = c.menu_batch;
     glo.F_D = on;
     glo.F_H = on;
-    const operations::ReversalResult r = operations::reverse_generation();
+    const operations::ReversalResult r = operations::reverse_generation(operations::ReversalRequest::from_globals());
     EXPECT_EQ(r.reversed, c.reversed ? 1 : 0) << c.what;
     const auto lines = dump(tdb, "NVN");
     const auto of_this = std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
@@ -383,7 +383,7 @@ TEST_F(ReversalTest, VacationPeriodsAreRestoredOrClearedByTheirKind) {
     glo.TIPO_NV = "V";
     glo.F_D = on;
     glo.F_H = on;
-    const operations::ReversalResult r = operations::reverse_generation();
+    const operations::ReversalResult r = operations::reverse_generation(operations::ReversalRequest::from_globals());
     EXPECT_EQ(r.reversed, c.reversed ? 1 : 0) << c.what;
     expect_reversed(n, c.reversed, c.what);
     EXPECT_EQ(texts(), c.messages) << c.what;
@@ -429,7 +429,7 @@ TEST_F(ReversalTest, TwoNoveltiesOfOnePeriodClearItInTurn) {
     put(n);
   }
   glo.TIPO_NV = "V";
-  EXPECT_EQ(operations::reverse_generation().reversed, 2);
+  EXPECT_EQ(operations::reverse_generation(operations::ReversalRequest::from_globals()).reversed, 2);
   data::VAC key;
   key.EMPLEADO = "1001";
   key.ANO = 2025;
@@ -445,7 +445,7 @@ TEST_F(ReversalTest, TwoNoveltiesOfOnePeriodClearItInTurn) {
 // ---- The selection and the pre-checks ------------------------------------------------------------
 
 TEST_F(ReversalTest, NoNoveltyAtAllIsToldAndNothingRuns) {
-  const operations::ReversalResult r = operations::reverse_generation();
+  const operations::ReversalResult r = operations::reverse_generation(operations::ReversalRequest::from_globals());
   EXPECT_FALSE(r.ran);
   const auto asked = dialogs.take();
   ASSERT_EQ(asked.size(), 1u);
@@ -460,7 +460,7 @@ TEST_F(ReversalTest, ARangeWithoutControlNumbersIsToldAndARowWithoutOneIsPassedO
   put(unnumbered);
   put(data::APE{"", "1001", "02", unnumbered.F1});
   glo.TIPO_NV = "A";
-  EXPECT_FALSE(operations::reverse_generation().ran);
+  EXPECT_FALSE(operations::reverse_generation(operations::ReversalRequest::from_globals()).ran);
   const auto asked = dialogs.take();
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].text, "No Existen Novedades para extraer - Revise");
@@ -470,7 +470,7 @@ TEST_F(ReversalTest, ARangeWithoutControlNumbersIsToldAndARowWithoutOneIsPassedO
   const data::NAX numbered = generated("A", "A2", "501");
   put(numbered);
   put(data::APE{"501", "1001", "02", numbered.F1});
-  const operations::ReversalResult r = operations::reverse_generation();
+  const operations::ReversalResult r = operations::reverse_generation(operations::ReversalRequest::from_globals());
   EXPECT_TRUE(r.ran);
   EXPECT_EQ(r.reversed, 1);
   EXPECT_EQ(r.kept, 1);
@@ -497,7 +497,7 @@ TEST_F(ReversalTest, AChoiceWithoutTypeOrDateReversesNothing) {
     glo.TIPO_NV = c.type;
     glo.F_D = c.from;
     glo.F_H = c.to;
-    EXPECT_FALSE(operations::reverse_generation().ran) << c.what;
+    EXPECT_FALSE(operations::reverse_generation(operations::ReversalRequest::from_globals()).ran) << c.what;
     EXPECT_EQ(texts(), std::vector<std::string>{"No Existen Novedades para extraer - Revise"}) << c.what;
     expect_reversed(n, false, c.what);
   }
@@ -531,7 +531,7 @@ TEST_F(ReversalTest, ARunReadInPiecesVisitsEveryNoveltyOnce) {
     glo.TIPO_NV = "A";
     glo.F_D = kGenerated;
     glo.F_H = kGenerated + 2;
-    const operations::ReversalResult r = operations::reverse_generation(piece);
+    const operations::ReversalResult r = operations::reverse_generation(operations::ReversalRequest::from_globals(piece));
     EXPECT_TRUE(r.ran);
     EXPECT_EQ(r.reversed, 4);
     EXPECT_EQ(r.kept, 2) << "the one without a number and the one without its row";
@@ -542,33 +542,49 @@ TEST_F(ReversalTest, ARunReadInPiecesVisitsEveryNoveltyOnce) {
 }
 
 TEST_F(ReversalTest, TheRangeHoldsBothEndsAndAllTypesTakeEachItsOwnWay) {
+  // Each row: reversed when all types are chosen, and when the absences alone are ("A" and "a"
+  // alike: a type letter stored in lower case is reversed as the consultation shows it).
   struct Row {
     const char* number;
     const char* type;
     std::int32_t on;
     bool reversed;
+    bool reversed_as_absence;
   } rows[] = {
-      {"before", "A", date_mdy(3, 9, 2026), false},     {"first day", "A", date_mdy(3, 10, 2026), true},
-      {"last day", "P", date_mdy(3, 12, 2026), true},   {"after", "P", date_mdy(3, 13, 2026), false},
-      {"structure", "C", date_mdy(3, 11, 2026), false}, {"salary", "S", date_mdy(3, 11, 2026), false},
+      {"before", "A", date_mdy(3, 9, 2026), false, false},    {"first day", "A", date_mdy(3, 10, 2026), true, true},
+      {"last day", "P", date_mdy(3, 12, 2026), true, false},  {"after", "P", date_mdy(3, 13, 2026), false, false},
+      {"structure", "C", date_mdy(3, 11, 2026), false, false}, {"salary", "S", date_mdy(3, 11, 2026), false, false},
+      {"lower case", "a", date_mdy(3, 11, 2026), true, true},
   };
-  int control = 600;
-  std::vector<data::NAX> put_rows;
-  for (const Row& w : rows) {
-    const std::string number = std::to_string(++control);
-    data::NAX n = generated(w.type, w.number, number.c_str(), w.on);
-    put(n);
-    put_rows.push_back(n);
-    put(data::APE{number, "1001", "02", n.F1});
-    data::MSP m;
-    m.NUMERO = number;
-    put(m);
+  struct Chosen {
+    const char* type;
+    bool Row::*reversed;
+    int count;
+  } choices[] = {{"T", &Row::reversed, 3}, {"A", &Row::reversed_as_absence, 2}, {"a", &Row::reversed_as_absence, 2}};
+  for (const Chosen& chosen : choices) {
+    SCOPED_TRACE(chosen.type);
+    db::testing::TestDatabase fresh;
+    db::Session::Use use(fresh.session());
+    ASSERT_TRUE(fresh.session().create_tables(data::all_tables()));
+    int control = 600;
+    std::vector<data::NAX> put_rows;
+    for (const Row& w : rows) {
+      const std::string number = std::to_string(++control);
+      data::NAX n = generated(w.type, w.number, number.c_str(), w.on);
+      put(n);
+      put_rows.push_back(n);
+      put(data::APE{number, "1001", "02", n.F1});
+      data::MSP m;
+      m.NUMERO = number;
+      put(m);
+    }
+    glo.F_D = date_mdy(3, 10, 2026);
+    glo.F_H = date_mdy(3, 12, 2026);
+    glo.TIPO_NV = chosen.type;
+    EXPECT_EQ(operations::reverse_generation(operations::ReversalRequest::from_globals()).reversed, chosen.count);
+    for (std::size_t i = 0; i < put_rows.size(); ++i)
+      expect_reversed(put_rows[i], rows[i].*chosen.reversed, rows[i].number);
   }
-  glo.F_D = date_mdy(3, 10, 2026);
-  glo.F_H = date_mdy(3, 12, 2026);
-  glo.TIPO_NV = "T";
-  EXPECT_EQ(operations::reverse_generation().reversed, 2);
-  for (std::size_t i = 0; i < put_rows.size(); ++i) expect_reversed(put_rows[i], rows[i].reversed, rows[i].number);
 }
 
 // ---- Failures ---------------------------------------------------------------------------------------
@@ -605,7 +621,7 @@ TEST_F(ReversalTest, AFailedStepLeavesItsNoveltyGeneratedWithItsRowsAndIsTold) {
     const auto before = masters();
     refuse(fresh, c.table, c.event);
     glo.TIPO_NV = "T";
-    const operations::ReversalResult r = operations::reverse_generation();
+    const operations::ReversalResult r = operations::reverse_generation(operations::ReversalRequest::from_globals());
     const auto asked = dialogs.take();
     const bool nax_refused = std::string(c.table) == "NAX";
     ASSERT_EQ(asked.size(), nax_refused ? 3u : 1u) << c.what;
@@ -638,7 +654,7 @@ TEST_F(ReversalTest, AStepRefusedAtItsPreparationTellsTheDatabasesReason) {
     ASSERT_TRUE(q.exec("DROP TABLE NVN"));
   }
   glo.TIPO_NV = "H";
-  const operations::ReversalResult r = operations::reverse_generation();
+  const operations::ReversalResult r = operations::reverse_generation(operations::ReversalRequest::from_globals());
   const auto asked = dialogs.take();
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].kind, ui::DialogKind::Stop);
@@ -717,7 +733,7 @@ TEST_F(ReversalTest, AGenerationReversedLeavesTheTablesAsTheyWere) {
   glo.TIPO_NV = "T";
   glo.F_D = kToday;
   glo.F_H = kToday;
-  EXPECT_EQ(operations::reverse_generation().reversed, 5);
+  EXPECT_EQ(operations::reverse_generation(operations::ReversalRequest::from_globals()).reversed, 5);
   EXPECT_TRUE(texts().empty());
   for (std::size_t i = 0; i < std::size(tables); ++i) EXPECT_EQ(dump(tdb, tables[i]), before[i]) << tables[i];
   // The period the generation created stays, without the enjoyment.

@@ -141,8 +141,8 @@ TEST_F(GenerationDateIndex, TheOperationsStatementsReadThroughIt) {
     NAX after;
     after.F_CTROL = core::date_mdy(3, 10, 2021);
     after.NUMERO = "1001000";
-    cases.push_back({"first piece", operations::reversal_piece_statement(nullptr, operations::kReversalPiece)});
-    cases.push_back({"next piece", operations::reversal_piece_statement(&after, operations::kReversalPiece)});
+    cases.push_back({"first piece", operations::reversal_piece_statement(operations::Choice::from_globals(), nullptr, operations::kReversalPiece)});
+    cases.push_back({"next piece", operations::reversal_piece_statement(operations::Choice::from_globals(), &after, operations::kReversalPiece)});
   }
   // As a database has it from the start (no statistics) and after its statistics were gathered.
   for (const bool statistics : {false, true}) {
@@ -165,7 +165,7 @@ TEST_F(GenerationDateIndex, TheReversalsPiecesFollowItsOrderFromTheRowBefore) {
   for (const char* type : {"V", "T"}) {
     SCOPED_TRACE(type);
     glo.TIPO_NV = type;
-    const std::string p = plan(tdb, operations::reversal_piece_statement(&after, operations::kReversalPiece));
+    const std::string p = plan(tdb, operations::reversal_piece_statement(operations::Choice::from_globals(), &after, operations::kReversalPiece));
     EXPECT_TRUE(names_a_date_key(p)) << p;
     if (tdb.postgres()) {
       // The read seeks to the day of the row before, not to the start of the range.

@@ -2,16 +2,15 @@
 // buttons, and the calls of the consultation, the classified report and the reversal.
 #include "authorization/operations/menunax.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-
 #include "authorization/operations/extranax.h"
 #include "authorization/reports/chooser.h"
 #include "data/globals.h"
 #include "data/payroll.h"
 #include "frame/window_frame.h"
 #include "platform/core/text.h"
+#include "platform/db/command.h"
 #include "platform/db/session.h"
+#include "suite/sqlsupport/davu.h"
 #include "platform/runtime/thread.h"
 #include "suite/payroll/nom.h"
 #include "platform/ui/dialogs.h"
@@ -30,26 +29,37 @@ bool Choice::missing() const { return type.empty() || from <= 0 || to <= 0; }
 
 bool Choice::all_types() const { return core::upper(type) == "T"; }
 
+namespace {
+
+// The one rule of "generated in the range", over value texts (literals, or "?" for values bound
+// in this order): a generation date after day 0 within the bounds, and the type letter in any
+// letter case unless all types are asked for.
+std::string range_condition(bool all_types, std::string_view from, std::string_view to, std::string_view upper_type) {
+  std::string s = "NAX.F_CTROL > 0 AND NAX.F_CTROL >= ";
+  s.append(from).append(" AND NAX.F_CTROL <= ").append(to);
+  if (!all_types) s.append(" AND UPPER(NAX.TIPO) = ").append(upper_type);
+  return s;
+}
+
+}  // namespace
+
+std::string generated_in_range(const Choice& c) {
+  return range_condition(c.all_types(), davu::sql_date(c.from), davu::sql_date(c.to), FNSQLFMT(core::upper(c.type)));
+}
+
 std::string probe_statement(bool all_types) {
-  return all_types ? "SELECT 1 FROM NAX WHERE F_CTROL >= ? AND F_CTROL <= ? LIMIT 1"
-                   : "SELECT 1 FROM NAX WHERE F_CTROL >= ? AND F_CTROL <= ? AND TIPO = ? LIMIT 1";
+  return "SELECT 1 FROM NAX WHERE " + range_condition(all_types, "?", "?", "?") + " LIMIT 1";
 }
 
 Probe probe(const Choice& c) {
   if (c.missing()) return Probe::NotFound;
-  QSqlQuery& q = db::session().prepared(c.all_types() ? "operations:probe-all" : "operations:probe-type",
-                                        probe_statement(c.all_types()));
-  q.bindValue(0, db::to_db(c.from));
-  q.bindValue(1, db::to_db(c.to));
-  if (!c.all_types()) q.bindValue(2, db::to_db(core::Text<1>(c.type)));
-  if (!q.exec()) {
-    const QSqlError e = q.lastError();
-    db::last_error().set(db::kFileSystem, e.databaseText().toStdString(), e.driverText().toStdString());
-    return Probe::Refused;
-  }
-  const bool found = q.next();
-  q.finish();
-  return found ? Probe::Found : Probe::NotFound;
+  const std::string key = c.all_types() ? "operations:probe-all" : "operations:probe-type";
+  const db::Result<bool> found = c.all_types()
+                                     ? db::any_row(key, probe_statement(true), c.from, c.to)
+                                     : db::any_row(key, probe_statement(false), c.from, c.to,
+                                                   core::Text<1>(core::upper(c.type)));
+  if (!found) return Probe::Refused;
+  return found.value() ? Probe::Found : Probe::NotFound;
 }
 
 }  // namespace operations

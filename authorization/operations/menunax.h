@@ -38,15 +38,20 @@ struct Choice {
   bool all_types() const;  // "T", any letter case
 };
 
+// The novelties generated in the choice's range: a generation date after day 0 within the range,
+// of the choice's type in any letter case, or of every type. The one condition of the probe, the
+// consultation and the reversal, as a condition over NAX with its values as literals.
+std::string generated_in_range(const Choice& c);
+
 enum class Probe { Found, NotFound, Refused };
-// Whether a novelty of the choice's type (case as typed, as the reversal selects them) has a
-// generation date in the range; only one row is asked for. A missing choice asks nothing.
+// Whether a novelty generated in the choice's range exists; only one row is asked for. A missing
+// choice asks nothing.
 Probe probe(const Choice& c);
-// The probe's statement: the range's bounds, then the type unless all types are asked for.
+// The probe's statement: the range's bounds, then the type in upper case unless all types are
+// asked for, as bound values.
 std::string probe_statement(bool all_types);
 
-// The condition of the consultation's statement over NAX: a generation date after day 0 in the
-// range, and the type unless all types were chosen.
+// The condition of the consultation's statement over NAX: generated_in_range.
 std::string consultation_condition(const Choice& c);
 // The consultation's description of a type letter; blank for the letters without one.
 std::string type_description(std::string_view letter);

@@ -153,7 +153,7 @@ TEST_F(OperationsMenuTest, ActionsAreEnabledOnlyWhileANoveltyOfTheTypeWasGenerat
   user.wait_closed(m);
 }
 
-TEST_F(OperationsMenuTest, ProbeAsksForTheTypeAsItIsWrittenAndNothingWhenAParameterIsMissing) {
+TEST_F(OperationsMenuTest, ProbeAsksForTheTypeInAnyLetterCaseAndNothingWhenAParameterIsMissing) {
   put(generated("A1", "A", date_mdy(3, 18, 2026)));
   put(generated("a1", "a", date_mdy(3, 20, 2026)));
   struct Case {
@@ -163,7 +163,9 @@ TEST_F(OperationsMenuTest, ProbeAsksForTheTypeAsItIsWrittenAndNothingWhenAParame
   const std::int32_t d18 = date_mdy(3, 18, 2026), d20 = date_mdy(3, 20, 2026);
   const Case cases[] = {
       {{"A", d18, d18}, operations::Probe::Found},
-      {{"A", d20, d20}, operations::Probe::NotFound},
+      {{"A", d20, d20}, operations::Probe::Found},  // the "a" of the 20th, as the consultation shows it
+      {{"a", d18, d18}, operations::Probe::Found},
+      {{"I", d18, d20}, operations::Probe::NotFound},
       {{"a", d20, d20}, operations::Probe::Found},
       {{"t", d20, d20}, operations::Probe::Found},
       {{"", d18, d20}, operations::Probe::NotFound},

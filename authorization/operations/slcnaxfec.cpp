@@ -22,22 +22,7 @@ const char* const kConsultationTitle = "Consulta de Novedades de Nomina";
 }  // namespace renu
 
 namespace operations {
-namespace {
-
-// A date as the statement compares it: no date (day 0 or before) stands as the stored 0.
-std::string sql_date(core::Date d) {
-  if (d <= 0) return FNSQLFMT("0");
-  return FNSQLFMT(core::format(d.days, glo.FORMATFECHA.clip()));
-}
-
-}  // namespace
-
-std::string consultation_condition(const Choice& c) {
-  std::string s = "NAX.F_CTROL > " + FNSQLFMT("0") + " AND NAX.F_CTROL >= " + sql_date(c.from) +
-                  " AND NAX.F_CTROL <= " + sql_date(c.to);
-  if (!c.all_types()) s += " AND UPPER(NAX.TIPO) = " + FNSQLFMT(core::upper(c.type));
-  return s;
-}
+std::string consultation_condition(const Choice& c) { return generated_in_range(c); }
 
 std::string type_description(std::string_view letter) {
   static const std::pair<const char*, const char*> kDescriptions[] = {

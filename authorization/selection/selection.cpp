@@ -1,11 +1,10 @@
 #include "authorization/selection/selection.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <algorithm>
 
 #include "data/globals.h"
 #include "data/nax.h"
+#include "data/nax_writes.h"
 #include "frame/procedures.h"
 #include "frame/self_service.h"
 #include "platform/core/text.h"
@@ -48,34 +47,32 @@ std::int32_t percent(long long done, long long total) {
 }
 
 Approval approve_handed_novelty(core::Date date) {
+  data::NAX key;
+  key.EMPLEADO = glo.E_D;
+  key.TIPO = glo.TIPONAX;
+  key.CLASE = glo.CLASENAX;
+  key.F1 = glo.F1NAX;
+  key.NUMERO = glo.NUMERONAX;
+  const Approval a = approve_novelty(key, date);
+  if (a == Approval::NotFound) ui::Dialogs::message(kNotFound, {}, ui::Icon::Information);
+  return a;
+}
+
+Approval approve_novelty(const data::NAX& key, core::Date date) {
   auto& f = db::access<data::NAX>();
   f.clear();
   data::NAX& n = f.buffer();
-  n.EMPLEADO = glo.E_D;
-  n.TIPO = glo.TIPONAX;
-  n.CLASE = glo.CLASENAX;
-  n.F1 = glo.F1NAX;
-  n.NUMERO = glo.NUMERONAX;
-  if (f.fetch("NAXLLAVE") != 0) {
-    ui::Dialogs::message(kNotFound, {}, ui::Icon::Information);
-    return Approval::NotFound;
-  }
+  n.EMPLEADO = key.EMPLEADO;
+  n.TIPO = key.TIPO;
+  n.CLASE = key.CLASE;
+  n.F1 = key.F1;
+  n.NUMERO = key.NUMERO;
+  if (f.fetch("NAXLLAVE") != 0) return Approval::NotFound;
   // The approval only while the novelty is still undecided: a decision written meanwhile by
   // another window stays as it is.
-  QSqlQuery& q = db::session().prepared(
-      "selection:approve",
-      "UPDATE NAX SET ESTADO_APROB = '1', F_APROBACION = ? WHERE NUMERO = ? AND ESTADO_APROB = ''");
-  q.bindValue(0, db::to_db(date));
-  q.bindValue(1, db::to_db(n.NUMERO));
-  const bool ok = q.exec();
-  const int touched = ok ? q.numRowsAffected() : 0;
-  if (!ok) {
-    const QSqlError e = db::session().error_of(q);
-    db::last_error().set(db::kFileSystem, e.databaseText().toStdString(), e.nativeErrorCode().toStdString());
-  }
-  q.finish();
-  if (!ok) return Approval::Failed;
-  if (touched == 0) return Approval::DecidedElsewhere;
+  const db::Result<bool> approved = data::approve_if_undecided(n, date);
+  if (!approved) return Approval::Failed;
+  if (!approved.value()) return Approval::DecidedElsewhere;
   n.ESTADO_APROB = "1";
   n.F_APROBACION = date;
   return Approval::Approved;

@@ -60,6 +60,11 @@ enum class Approval {
   NotFound,          // no novelty with that key ("Novedad No encontrada - Revise" shown)
   Failed,            // the write was refused (the error status tells why); the novelty stays undecided
 };
+// The approval of the novelty whose key (EMPLEADO, TIPO, CLASE, F1, NUMERO) `key` holds, on `date`,
+// only while it is still undecided; it tells nobody (the window does).
+Approval approve_novelty(const data::NAX& key, core::Date date);
+// The same for the novelty handed over in the key globals (GLO:E_D, GLO:TIPONAX, GLO:CLASENAX,
+// GLO:F1NAX, GLO:NUMERONAX), saying "Novedad No encontrada - Revise" when there is none.
 Approval approve_handed_novelty(core::Date date);
 
 // The tree's leaves of this folder.

@@ -50,8 +50,6 @@ namespace {
 
 using data::NAX;
 
-std::string day(core::Date d) { return std::to_string(static_cast<std::int32_t>(d)); }
-
 std::vector<ui::BrowseColumn> columns() {
   using ui::col;
   using ui::Column;

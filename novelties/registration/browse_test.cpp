@@ -235,7 +235,7 @@ TEST_F(NoveltyBrowseTest, AMillionNoveltiesAreReadOnlyAsFarAsShown) {
                         : "INSERT INTO NAX (EMPLEADO, TIPO, CLASE, NUMERO, F1) WITH RECURSIVE s(i) AS (SELECT 1 "
                           "UNION ALL SELECT i + 1 FROM s WHERE i < 1000000) SELECT " + values + " FROM s";
   ASSERT_TRUE(tdb.session().exec(sql)) << db::last_error().file_error;
-  if (tdb.postgres()) ASSERT_TRUE(tdb.session().exec("ANALYZE NAX"));
+  if (tdb.postgres()) { ASSERT_TRUE(tdb.session().exec("ANALYZE NAX")); }
 
   ui::ScriptedDriver user;
   const int t = start();

@@ -26,10 +26,10 @@ struct NoveltyForm {
   ui::Frame& f;
   NoveltyFormEngine& form;
   int request = 0;
-  PolicySettings policy;
-  data::NAX stored;  // the novelty as the form found it (a change)
+  PolicySettings policy{};
+  data::NAX stored{};  // the novelty as the form found it (a change)
   // LOC values.
-  core::Decimal horas_dia;            // hours per working day of the employee
+  core::Decimal horas_dia{};          // hours per working day of the employee
   std::int32_t f_final_ausencia = 0;  // the absence end last computed from the hours
   int prorroga_elegida = 0;           // 1 once an earlier incapacity was picked
   std::int32_t f3_at_open = 0;        // the real exit date as the form found it

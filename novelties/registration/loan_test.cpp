@@ -105,25 +105,29 @@ class MoneyTabsTest : public frame::testing::ClerkTest {
 };
 
 TEST_F(MoneyTabsTest, TheLoanClassDecidesTheInterestAndTheEmployeesPayrollTheDays) {
+  // The days of amortization are the whole days per period of the employee's payroll type.
   const struct {
     const char* clase;
     bool interest_shown;
     const char* stored;
-  } cases[] = {{"VIV", false, "N"}, {"LIB", true, "A"}};
+    const char* days_per_period;
+    std::int32_t days;
+  } cases[] = {{"VIV", false, "N", "15", 15}, {"LIB", true, "A", "15", 15}, {"LIB", true, "A", "14.5", 14}};
   for (const auto& k : cases) {
-    SCOPED_TRACE(k.clase);
+    SCOPED_TRACE(std::string(k.clase) + " " + k.days_per_period);
     db::access<data::NAX>().sql("DELETE FROM NAX");
+    ASSERT_EQ(db::access<data::TNM>().sql(std::string("UPDATE TNM SET DIAS_PERIODO = ") + k.days_per_period), 0);
     ui::ScriptedDriver user;
     const int t = open();
     auto w = user.wait(novelties::kFormTitle);
     novelty(w, "P", k.clase);
     EXPECT_EQ(!w.hidden("?NAX:PAG_INTERES"), k.interest_shown);
     EXPECT_EQ(w.value("?NAX:PAG_INTERES"), k.stored);
-    EXPECT_EQ(w.value("?NAX:AMORTIZACION"), "15");  // days per period of a fortnightly payroll
+    EXPECT_EQ(w.value("?NAX:AMORTIZACION"), std::to_string(k.days));  // days per period of the payroll
     w.type(c::LoanAmortType, "LIBRE");
     save(user, w, t);
     EXPECT_EQ(the_row().PAG_INTERES, k.stored);
-    EXPECT_EQ(the_row().AMORTIZACION, 15);
+    EXPECT_EQ(the_row().AMORTIZACION, k.days);
   }
 }
 

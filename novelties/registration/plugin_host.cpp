@@ -1,7 +1,5 @@
 #include "novelties/registration/plugin_host.h"
 
-#include <QSqlQuery>
-#include <QVariant>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -13,6 +11,7 @@
 #include "data/loans.h"
 #include "data/nax.h"
 #include "data/payroll.h"
+#include "platform/db/command.h"
 #include "novelties/message_file.h"
 #include "platform/core/date.h"
 #include "platform/db/session.h"
@@ -93,9 +92,9 @@ long long host_count(const char* t, const char* condition) {
   if (!table(t)) return -1;  // only the tables above, by their own names
   std::string sql = std::string("SELECT COUNT(*) FROM ") + t;
   if (condition && *condition) sql += std::string(" WHERE ") + condition;
-  QSqlQuery q(db::Session::current()->qdb());
-  if (!q.exec(QString::fromStdString(sql)) || !q.next()) return -1;
-  return q.value(0).toLongLong();
+  // Each distinct count is prepared once on the thread's connection and reused.
+  const db::Result<long long> n = db::integer("plugin:count:" + sql, sql);
+  return n ? n.value() : -1;
 }
 
 int host_literal(const char* value, char* out, int size) { return copy_out(FNSQLFMT(value ? value : ""), out, size); }

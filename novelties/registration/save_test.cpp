@@ -319,6 +319,7 @@ TEST_F(SaveTest, RefusalsPutTheFocusOnTheFieldAndStoreNothing) {
     data::NAX nax;
     const char* focus;
     const char* message;  // nullptr: none
+    bool refused = true;  // false: the edge that is no refusal, stored
   };
   data::NAX vac;
   vac.EMPLEADO = "1001";
@@ -341,19 +342,29 @@ TEST_F(SaveTest, RefusalsPutTheFocusOnTheFieldAndStoreNothing) {
   absence.HORAS = 8;
   data::NAX allow = allowance(10, 10);
   allow.F2 = kToday - 3;
+  data::NAX same_day = sick;
+  same_day.F2 = kToday;
+  same_day.D_INCAPC = 1;
   const Case cases[] = {
       {"a vacation of no days", vac, novelties::control::VacYear, novelties::kVacationDaysMessage},
       {"a salary change belongs to the other form", salary, novelties::control::Tipo, nullptr},
       {"a sick leave ending before it starts", sick, novelties::control::IncEnd, novelties::kEndBeforeStartMessage},
       {"an absence ending before it starts", absence, novelties::control::AbsEnd, novelties::kEndBeforeStartMessage},
       {"an allowance ending before it starts", allow, novelties::control::AllEnd, novelties::kEndBeforeStartMessage},
+      {"a sick leave ending on the day it starts", same_day, "", nullptr, false},
   };
+  int stored_rows = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     user_.clear_messages();
     const Outcome o = save(c.nax, runtime::kInsertRecord, {}, c.message ? 1 : 0);
     EXPECT_EQ(o.fault, c.focus);
-    EXPECT_EQ(o.store, -1);
+    if (c.refused) {
+      EXPECT_EQ(o.store, -1);
+    } else {
+      EXPECT_EQ(o.store, 0);
+      ++stored_rows;
+    }
     const auto msgs = user_.messages();
     if (c.message) {
       ASSERT_EQ(msgs.size(), 1u);
@@ -362,7 +373,7 @@ TEST_F(SaveTest, RefusalsPutTheFocusOnTheFieldAndStoreNothing) {
       EXPECT_TRUE(msgs.empty());
     }
   }
-  EXPECT_EQ(count(), 0);
+  EXPECT_EQ(count(), stored_rows);
 }
 
 TEST_F(SaveTest, AllowanceTotalAndThirdParty) {

@@ -8,6 +8,7 @@
 #include "data/globals.h"
 #include "data/loans.h"
 #include "data/payroll.h"
+#include "data/structure.h"
 #include "novelties/diseases.h"
 #include "novelties/incapacities.h"
 #include "novelties/registration/day_hours.h"
@@ -166,26 +167,16 @@ void absence_end_accepted(NoveltyForm& nf) {
 // A code of a structure dimension (GLO:INDICE): per company (DTX) when the dimension says so,
 // else shared (DTS). The description of a code found or chosen; nullopt: none found nor chosen.
 std::optional<std::string> structure_code(NoveltyForm& nf, std::string& code, bool browse_always) {
-  VERDTR(glo.INDICE.str());
-  if (db::buf<data::DTR>().PORCIA != 0) {
-    auto& dtx = db::access<data::DTX>();
-    dtx.clear();
-    dtx.buffer().INDICE = glo.INDICE;
-    dtx.buffer().CODIGO = code;
-    dtx.buffer().CDGCIA = glo.CIAUSR;
-    if (!browse_always && dtx.fetch("DTXLLAVE") == 0) return dtx.buffer().DESCRIPCION.str();
+  const data::StructureCode found = data::fetch_structure_code(glo.INDICE.str(), code, glo.CIAUSR.str());
+  if (!browse_always && found.found) return found.description;
+  if (found.per_company) {
     if (ui::run_lookup(&nf.f, [] { lookups::BRWDTX(); }) != runtime::kRequestCompleted) return std::nullopt;
-    code = dtx.buffer().CODIGO.str();
-    return dtx.buffer().DESCRIPCION.str();
+    code = db::buf<data::DTX>().CODIGO.str();
+    return db::buf<data::DTX>().DESCRIPCION.str();
   }
-  auto& dts = db::access<data::DTS>();
-  dts.clear();
-  dts.buffer().INDICE = glo.INDICE;
-  dts.buffer().CODIGO = code;
-  if (!browse_always && dts.fetch("DTSLLAVE") == 0) return dts.buffer().DESCRIPCION.str();
   if (ui::run_lookup(&nf.f, [] { lookups::BRWDTS(); }) != runtime::kRequestCompleted) return std::nullopt;
-  code = dts.buffer().CODIGO.str();
-  return dts.buffer().DESCRIPCION.str();
+  code = db::buf<data::DTS>().CODIGO.str();
+  return db::buf<data::DTS>().DESCRIPCION.str();
 }
 
 struct Dimension {
@@ -221,24 +212,8 @@ void dimension_accepted(NoveltyForm& nf, const Dimension& d, bool button) {
 
 void fetch_structure_description(NoveltyForm& nf, const Dimension& d) {
   glo.INDICE = d.name;
-  VERDTR(d.name);
-  std::string description;
   const std::string code = (nf.nax().*d.field).str();
-  if (db::buf<data::DTR>().PORCIA != 0) {
-    auto& dtx = db::access<data::DTX>();
-    dtx.clear();
-    dtx.buffer().INDICE = d.name;
-    dtx.buffer().CODIGO = code;
-    dtx.buffer().CDGCIA = glo.CIAUSR;
-    if (dtx.fetch("DTXLLAVE") == 0) description = dtx.buffer().DESCRIPCION.str();
-  } else {
-    auto& dts = db::access<data::DTS>();
-    dts.clear();
-    dts.buffer().INDICE = d.name;
-    dts.buffer().CODIGO = code;
-    if (dts.fetch("DTSLLAVE") == 0) description = dts.buffer().DESCRIPCION.str();
-  }
-  nf.w[d.description].set_value(description);
+  nf.w[d.description].set_value(data::fetch_structure_code(d.name, code, glo.CIAUSR.str()).description);
 }
 
 // ---- Overtime -----------------------------------------------------------------------------

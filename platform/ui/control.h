@@ -80,7 +80,7 @@ struct Cell {
   std::string text;   // shown (the value through the column's picture)
   int fg = -1, bg = -1;                    // colours 0xRRGGBB; -1 = the list's default
   int selected_fg = -1, selected_bg = -1;  // colours when the row is selected
-  std::string icon;   // icon file shown in the cell, empty = none
+  std::string icon{};  // icon file shown in the cell, empty = none
 };
 
 namespace scroll {

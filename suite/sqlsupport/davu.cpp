@@ -7,6 +7,7 @@
 
 #include "data/emp.h"
 #include "data/globals.h"
+#include "data/structure.h"
 #include "data/support.h"
 #include "platform/core/decimal.h"
 #include "platform/core/picture.h"
@@ -104,24 +105,12 @@ std::string VERDTR(std::string_view name, std::uint8_t) {
 }
 
 int O_TRAEDST_DTX(std::string_view, std::string_view code, std::string_view dimension) {
-  auto& dtr = db::access<data::DTR>();
-  dtr.clear();
-  dtr.buffer().INDICE = core::clip(dimension);
-  const bool per_company = dtr.fetch("DTRLLAVE") == 0 && dtr.buffer().PORCIA != 0;
-  if (per_company) {
-    auto& dtx = db::access<data::DTX>();
-    dtx.clear();
-    dtx.buffer().INDICE = core::clip(dimension);
-    dtx.buffer().CODIGO = core::clip(code);
-    dtx.buffer().CDGCIA = glo.CIAUSR;
-    if (dtx.fetch("DTXLLAVE") != 0) dtx.clear();
+  const data::StructureCode c = data::fetch_structure_code(dimension, code, glo.CIAUSR.str());
+  if (c.per_company) {
+    if (!c.found) db::access<data::DTX>().clear();
     return 2;
   }
-  auto& dts = db::access<data::DTS>();
-  dts.clear();
-  dts.buffer().INDICE = core::clip(dimension);
-  dts.buffer().CODIGO = core::clip(code);
-  if (dts.fetch("DTSLLAVE") != 0) dts.clear();
+  if (!c.found) db::access<data::DTS>().clear();
   return 1;
 }
 

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
       glo.TIPO_NV = cycle % 2 == 0 ? "A" : "I";
       glo.F_D = core::today();
       glo.F_H = core::today();
-      const operations::ReversalResult r = operations::reverse_generation();
+      const operations::ReversalResult r = operations::reverse_generation(operations::ReversalRequest::from_globals());
       say("R " + glo.TIPO_NV.str() + " " + std::to_string(r.reversed));
     }
     say("done");

@@ -360,9 +360,9 @@ class BrowseWindow {
 // ---- Form windows -----------------------------------------------------------------------------
 
 struct FieldOptions {
-  std::string picture;  // empty: the field's capacity
-  std::string entry;    // empty: "?T:FIELD"
-  std::string prompt;   // empty: "?T:FIELD:Prompt"
+  std::string picture{};  // empty: the field's capacity
+  std::string entry{};    // empty: "?T:FIELD"
+  std::string prompt{};   // empty: "?T:FIELD:Prompt"
 };
 
 // One declared field of a form.

@@ -56,8 +56,8 @@
 namespace ui {
 
 struct RefusalMessage {
-  std::string text;
-  std::string caption;
+  std::string text{};
+  std::string caption{};
   Icon icon = Icon::None;
 };
 
