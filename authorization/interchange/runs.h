@@ -70,10 +70,15 @@ inline constexpr const char* kHeadingShortImport = "Para el Procedimiento Import
 
 }  // namespace interchange
 
-// Imports the file GLO:ARCHIVO as pending novelties of types "I", "A" and "H": with GLO:BORRA "1"
-// every novelty is deleted first (only once the file could be opened); with GLO:VALIDA 1 each
-// line's employee, class and catalog row must exist. Progress in GLO:TREG, shown on the calling
-// thread's window by the hooks set with set_short_import_hooks (none: no display).
+// Imports the file GLO:ARCHIVO as pending novelties of types "I", "A" and "H"; with GLO:VALIDA 1
+// each line's employee, class and catalog row must exist. With GLO:BORRA "1" the novelties that no
+// generation stamped are replaced by the file's: the file is read and checked whole first, then
+// the clearing and the adds are stored as one transaction, so a file that cannot be read (or gives
+// no novelty) clears nothing, and a failure or a kill leaves the table as it was. Generated
+// novelties are never cleared (their master rows carry them); the message file says how many were
+// kept. A file that cannot be opened is told as what it is (missing, a folder, no permission).
+// Progress in GLO:TREG, shown on the calling thread's window by the hooks set with
+// set_short_import_hooks (none: no display).
 void OIMPNAN();
 
 namespace interchange {
