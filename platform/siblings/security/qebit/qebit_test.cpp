@@ -4,8 +4,12 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
+#include <thread>
 
 #include "data/globals.h"
 #include "platform/core/utf8.h"
@@ -311,6 +315,36 @@ TEST_F(QebitTest, HelpListsEveryCommand) {
     const Result r = run("admin,Admin-Clave-1,S,ADM,01", {cmd});
     EXPECT_EQ(r.err.find("orden desconocida"), std::string::npos) << cmd << ": " << r.err;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// What every local user can read of a running qebit (its argument list) holds neither the caller's
+// password nor the database's: the caller's waits on the input here, so the program is still
+// running when its argument list is read.
+TEST_F(QebitTest, TheArgumentListShowsNoPassword) {
+  QProcess p;
+  p.start(KOVI_QEBIT_PATH, {"admin,,S,ADM,01", "--db", "postgresql://kovi:S3cr3t-Pg@127.0.0.1:1/nomina?pass%77ord=Otra-Clave",
+                            "list-users"});
+  ASSERT_TRUE(p.waitForStarted(30000));
+  const std::string cmdline = "/proc/" + std::to_string(p.processId()) + "/cmdline";
+  std::string seen;
+  for (int i = 0; i < 100; ++i) {  // until the program has blanked what it was given
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::ifstream in(cmdline, std::ios::binary);
+    seen.assign(std::istreambuf_iterator<char>(in), {});
+    if (seen.find("postgresql://kovi:") != std::string::npos && seen.find("S3cr3t-Pg") == std::string::npos &&
+        seen.find("Otra-Clave") == std::string::npos)
+      break;
+  }
+  EXPECT_NE(seen.find("postgresql://kovi:"), std::string::npos) << "the program was not read while it ran";
+  EXPECT_EQ(seen.find("S3cr3t-Pg"), std::string::npos);
+  EXPECT_EQ(seen.find("Otra-Clave"), std::string::npos);
+  p.write("Admin-Clave-1\n");
+  p.closeWriteChannel();
+  EXPECT_TRUE(p.waitForFinished(60000));
 }
 
 }  // namespace
