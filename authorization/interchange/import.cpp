@@ -6,6 +6,7 @@
 #include "authorization/interchange/nax_line.h"
 #include "authorization/interchange/novelty_writer.h"
 #include "authorization/interchange/runs.h"
+#include "authorization/interchange/unreadable.h"
 #include "data/nax.h"
 #include "novelties/message_file.h"
 #include "platform/core/utf8.h"
@@ -48,7 +49,7 @@ ImportOutcome import_novelties(const std::string& path, const RunHooks& hooks) {
   const std::string shown = std::string(core::clip(path));
   textfile::LineFile file;
   if (!file.open(path, textfile::LineFile::Mode::Read)) {
-    ui::Dialogs::message("archivo " + shown + " No encontrado", {}, ui::Icon::Question);
+    ui::Dialogs::message(unreadable_file_text(shown, file), {}, ui::Icon::Question);
     log.ShowMessageFile();  // nothing was added: the pointer comes back, the file stays as it was
     return out;
   }

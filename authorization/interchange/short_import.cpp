@@ -1,5 +1,4 @@
 // OIMPNAN: the import of short lines as pending novelties of types "I", "A" and "H".
-#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -12,6 +11,7 @@
 #include "authorization/interchange/novelty_writer.h"
 #include "authorization/interchange/runs.h"
 #include "authorization/interchange/short_line.h"
+#include "authorization/interchange/unreadable.h"
 #include "data/catalogs.h"
 #include "data/emp.h"
 #include "data/globals.h"
@@ -149,18 +149,6 @@ struct LineChecks {
     return nax;
   }
 };
-
-// Why a file to import cannot be opened, as the user should hear it.
-std::string open_failure(const std::string& shown, const textfile::LineFile& f) {
-  const int code = f.error_code();
-  if (code == textfile::kNotFound) return "archivo " + shown + " No encontrado";
-  if (code == textfile::kAccessDenied || code == textfile::kSystemBase + EISDIR) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(f.path(), ec)) return "archivo " + shown + " es una carpeta, no un archivo";
-    return "archivo " + shown + " sin permiso de lectura";
-  }
-  return "archivo " + shown + " no se pudo abrir: " + f.error();
-}
 
 long line_total(const std::string& path) {
   std::error_code ec;
@@ -319,7 +307,7 @@ void OIMPNAN() {
   textfile::LineFile nv1;
   const std::string path = glo.ARCHIVO.clip();
   if (!nv1.open(path, textfile::LineFile::Mode::Read)) {
-    ui::Dialogs::message(open_failure(glo.ARCHIVO.str(), nv1));
+    ui::Dialogs::message(unreadable_file_text(glo.ARCHIVO.str(), nv1));
     return;
   }
   glo.TREG = 0;
