@@ -4,7 +4,10 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -320,6 +323,47 @@ TEST_F(QebitTest, HelpListsEveryCommand) {
 }  // namespace
 
 namespace {
+
+// Nothing is made where the caller has not been let in: a mistyped file is not created, a database
+// of another application gets no tables, and a table of the framework's name whose columns are
+// not its own is refused instead of misread.
+TEST_F(QebitTest, NothingIsCreatedBeforeTheLoginAndAForeignUserTableIsRefused) {
+  const std::string folder = std::filesystem::temp_directory_path() / ("kovi_qebit_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string mistyped = folder + "/kovi.bd";
+  std::vector<std::string> args{"admin,Admin-Clave-1,S,ADM,01", "--db", mistyped, "list-users"};
+  std::istringstream in;
+  std::ostringstream out, err;
+  EXPECT_EQ(qebit::run(args, in, out, err), qebit::kFailed);
+  EXPECT_NE(err.str().find("no existe"), std::string::npos) << err.str();
+  EXPECT_FALSE(std::filesystem::exists(mistyped));
+
+  const struct {
+    const char* what;
+    const char* schema;  // the other application's table
+    int code;
+    const char* told;
+  } cases[] = {
+      {"another application's database", "CREATE TABLE FACTURAS (NUMERO INTEGER)", qebit::kRefused, "no tiene usuarios"},
+      {"a user table of another shape", "CREATE TABLE PUXUSR (CLAVE TEXT, USUARIO TEXT)", qebit::kFailed, "PUXUSR"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = folder + "/otra" + std::to_string(n++) + ".db";
+    {
+      db::Session other(db::ConnectionSpec::parse(file));
+      ASSERT_TRUE(other.exec(c.schema));
+    }
+    std::vector<std::string> a{"admin,Admin-Clave-1,S,ADM,01", "--db", file, "list-users"};
+    std::ostringstream o, e;
+    EXPECT_EQ(qebit::run(a, in, o, e), c.code);
+    EXPECT_NE(e.str().find(c.told), std::string::npos) << e.str();
+    db::Session other(db::ConnectionSpec::parse(file));
+    EXPECT_EQ(other.table_names().size(), 1u) << "tables were made before the login";
+  }
+  std::filesystem::remove_all(folder);
+}
 
 // What every local user can read of a running qebit (its argument list) holds neither the caller's
 // password nor the database's: the caller's waits on the input here, so the program is still
