@@ -394,6 +394,27 @@ TEST_F(ImportTest, MissingOrEmptyFileEndsWithItsMessage) {
   EXPECT_TRUE(message_lines().empty());
 }
 
+// A fault repeated on consecutive lines is told once with its range: a file of empty lines does not
+// make a message file many times its size.
+TEST_F(ImportTest, AFaultRepeatedOnConsecutiveLinesIsToldOnce) {
+  std::vector<std::string> ls{line(created("R-1", 2024, 5, 2))};
+  for (int i = 0; i < 5000; ++i) ls.push_back("");
+  ls.push_back(line(created("R-2", 2024, 5, 3)));
+  ls.push_back("");
+  ls.push_back("1001");
+  ls.push_back("1001");
+  const auto out = run_import(file_of(ls));
+  EXPECT_EQ(out.added, 2);
+  EXPECT_EQ(out.bad, 5003);
+  const std::string inserted =
+      " Registro Insertado para Empleado = 1001                 Tipo de Novedad = A Clase de Novedad = 01";
+  EXPECT_EQ(message_lines(),
+            (std::vector<std::string>{inserted, " Líneas 2 a 5001 no importadas (5000): la línea está vacía", inserted,
+                                      " Línea 5003 no importada: la línea está vacía",
+                                      " Líneas 5004 a 5005 no importadas (2): la línea no tiene empleado, tipo o "
+                                      "número de novedad"}));
+}
+
 TEST_F(ImportTest, AFolderOrAFileWithoutReadPermissionIsToldAsWhatItIs) {
   const std::string folder = path("carpeta"), locked = path("cerrado.txt");
   std::filesystem::create_directory(folder);

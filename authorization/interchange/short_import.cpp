@@ -8,6 +8,7 @@
 #include <vector>
 #include <system_error>
 
+#include "authorization/interchange/fault_lines.h"
 #include "authorization/interchange/novelty_writer.h"
 #include "authorization/interchange/runs.h"
 #include "authorization/interchange/short_line.h"
@@ -40,21 +41,27 @@ void show_progress() {
 class Report {
  public:
   void add(long line, const std::string& text) {
-    note(" Línea " + std::to_string(line) + " no importada: " + text);
+    start();
+    faults_.add(line, text);
   }
   void note(const std::string& text) {
-    if (!log_) {
-      log_ = std::make_unique<novelties::MessageFile>(kHeadingShortImport);
-      log_->CreateMessageFile();
-    }
+    start();
+    faults_.flush();
     novelties::add_message_line(text);
   }
   void show() {
+    faults_.flush();
     if (log_) log_->ShowMessageFile();
   }
 
  private:
+  void start() {
+    if (log_) return;
+    log_ = std::make_unique<novelties::MessageFile>(kHeadingShortImport);
+    log_->CreateMessageFile();
+  }
   std::unique_ptr<novelties::MessageFile> log_;
+  FaultLines faults_{[](const std::string& l) { novelties::add_message_line(l); }};
 };
 
 template <class R>
@@ -248,10 +255,12 @@ void import_clearing(textfile::LineFile& nv1, long total, bool validate) {
   long generated = 0;
   // Every row of the file reported, in line order, as not imported: the unit was undone. The row
   // that stopped it (`failed`) is reported with its own reason.
+  // Each row keeps its own line: these are novelties the file holds, not a run of bad lines.
   auto undone = [&](std::size_t failed = static_cast<std::size_t>(-1), const std::string& why = {}) {
     for (std::size_t i = 0; i < rows.size(); ++i)
-      report.add(rows[i].first, i == failed ? "no se pudo agregar la novedad: " + why
-                                            : "la importación se deshizo; no se borró ninguna novedad");
+      report.note(" Línea " + std::to_string(rows[i].first) + " no importada: " +
+                  (i == failed ? "no se pudo agregar la novedad: " + why
+                               : "la importación se deshizo; no se borró ninguna novedad"));
   };
   if (!session.begin()) {
     const db::ErrorState e = session.error();

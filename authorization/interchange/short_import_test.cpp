@@ -289,6 +289,8 @@ TEST_F(ShortImportTest, AClearingImportThatCannotFinishLeavesTheTableAsItWas) {
   } cases[] = {
       {"a file of garbage", {"basura", "", std::string(300, 'x')}, {}, {"OLD-1", "OLD-2"},
        " Ninguna línea del archivo se pudo importar: no se borró ninguna novedad"},
+      {"a file of empty lines", std::vector<std::string>(2000, ""), {}, {"OLD-1", "OLD-2"},
+       " Líneas 1 a 2000 no importadas (2000): la línea está vacía"},
       {"an add refused in the middle",
        {nv1("1001", "A", "02", "NEW-1"), nv1("1001", "A", "02", "NEW-2"), nv1("1001", "A", "02", "NEW-3")},
        [&] { ASSERT_TRUE(db::testing::refuse(tdb.session(), "NAX", "INSERT", "NEW.NUMERO = 'NEW-2'")); },
