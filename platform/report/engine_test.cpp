@@ -12,6 +12,7 @@
 #include <chrono>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include "data/globals.h"
 #include "data/support.h"
@@ -463,7 +464,9 @@ TEST_F(EngineTest, PlantedNamesAreRefusedAndNothingIsWrittenOrMailedThroughThem)
     Seen seen;
     run(member(seen, 2), seen, c.destination, false, ui::button::OK);
     EXPECT_EQ(textfile::testing::file_text(victim), secret);
-    if (!c.link) EXPECT_EQ(textfile::testing::file_text(name), "ajeno");
+    if (!c.link) {
+      EXPECT_EQ(textfile::testing::file_text(name), "ajeno");
+    }
     bool told = false;
     for (const auto& d : seen.dialogs)
       told = told || (d.kind == ui::DialogKind::Message && d.text.find(name) != std::string::npos);
@@ -522,6 +525,21 @@ TEST_F(EngineTest, TheDefaultOutputNameIsInTheUsersOwnFolder) {
   pux28::set_report_folder({});
   EXPECT_EQ(*shown, folder + "/Renu_RptPrueba");
   EXPECT_EQ(textfile::testing::mode_of(folder), 0700);
+
+  // Under a data folder too deep for the 60 characters of the setting, the name is offered whole
+  // in a folder of the user's own instead of cut.
+  pux28::set_report_folder((dir.path() + "/" + QString(50, 'd') + "/informes").toStdString());
+  pux.PROCESO = "Renu:RptPrueba";  // a cancelled dialog clears it
+  const int again = runtime::start([] { O_GETDEV(); });
+  auto w2 = user.wait(pux28::kDeviceDialogTitle);
+  *shown = w2.value("?PUX:TMPFILE");
+  w2.press("?Cancel");
+  EXPECT_TRUE(runtime::wait_finished(again, 10s));
+  pux28::set_report_folder({});
+  EXPECT_LE(shown->size(), 60u) << *shown;
+  EXPECT_EQ(shown->substr(shown->size() - 15), "/Renu_RptPrueba") << *shown;
+  const std::string own = shown->substr(0, shown->size() - 15);
+  EXPECT_EQ(textfile::testing::mode_of(own), 0700) << own;
 }
 
 TEST_F(EngineTest, TheYieldEveryHundredRowsAndCancelDuringThePass) {

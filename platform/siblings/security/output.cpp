@@ -11,11 +11,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <mutex>
 #include <sstream>
 
 #include "data/globals.h"
+#include "platform/core/utf8.h"
 #include "platform/runtime/thread.h"
 #include "platform/textfile/private_file.h"
 #include "platform/textfile/textfile.h"
@@ -82,7 +84,21 @@ std::string default_tmpfile() {
   if (name.empty()) name = "informe";
   const std::string folder = report_folder();
   textfile::make_private_folder(folder);
-  return folder + "/" + name;
+  std::string offered = folder + "/" + name;
+  // The setting holds 60 characters: a name under a deep data folder would be cut to another
+  // file's name. It goes then to a folder of the user's own made for the process in the
+  // temporary folder (mode 0700, so no one else can prepare names in it).
+  if (core::char_count(offered) > decltype(pux.TMPFILE)::capacity) {
+    static std::mutex mu;
+    static std::string made;
+    std::lock_guard<std::mutex> l(mu);
+    if (made.empty()) {
+      std::string tmpl = (QDir::tempPath() + "/kovi-XXXXXX").toStdString();
+      if (::mkdtemp(tmpl.data())) made = tmpl;
+    }
+    if (!made.empty()) offered = made + "/" + name;
+  }
+  return offered;
 }
 
 // Whether a page named in a page list may go out with it: one of the list's own numbered pages
