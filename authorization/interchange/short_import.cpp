@@ -44,6 +44,9 @@ class Report {
     start();
     faults_.add(line, text);
   }
+  // A novelty of the file that could not be added: told on its own line, whatever the lines
+  // around it (each is a novelty of its own, not a run of bad lines).
+  void refused(long line, const std::string& text) { note(" Línea " + std::to_string(line) + " no importada: " + text); }
   void note(const std::string& text) {
     start();
     faults_.flush();
@@ -194,7 +197,7 @@ void import_adding(textfile::LineFile& nv1, long total, bool validate) {
       const std::optional<data::NAX> nax = check(n, text);
       if (!nax) continue;
       writer.add(*nax, [&report, n](const AddResult& r) {
-        if (r.code != 0) report.add(n, "no se pudo agregar la novedad: " + r.driver_message);
+        if (r.code != 0) report.refused(n, "no se pudo agregar la novedad: " + r.driver_message);
       });
     }
     writer.flush();
@@ -235,7 +238,7 @@ void import_clearing(textfile::LineFile& nv1, long total, bool validate) {
     std::optional<data::NAX> nax = check(n, text);
     if (!nax) continue;
     if (!numbers.insert(nax->NUMERO.str()).second || kept(*nax, "NAXLLAVE0")) {
-      report.add(n, "no se pudo agregar la novedad: el número " + nax->NUMERO.clip() + " ya existe");
+      report.refused(n, "no se pudo agregar la novedad: el número " + nax->NUMERO.clip() + " ya existe");
       continue;
     }
     rows.emplace_back(n, *nax);
@@ -255,12 +258,10 @@ void import_clearing(textfile::LineFile& nv1, long total, bool validate) {
   long generated = 0;
   // Every row of the file reported, in line order, as not imported: the unit was undone. The row
   // that stopped it (`failed`) is reported with its own reason.
-  // Each row keeps its own line: these are novelties the file holds, not a run of bad lines.
   auto undone = [&](std::size_t failed = static_cast<std::size_t>(-1), const std::string& why = {}) {
     for (std::size_t i = 0; i < rows.size(); ++i)
-      report.note(" Línea " + std::to_string(rows[i].first) + " no importada: " +
-                  (i == failed ? "no se pudo agregar la novedad: " + why
-                               : "la importación se deshizo; no se borró ninguna novedad"));
+      report.refused(rows[i].first, i == failed ? "no se pudo agregar la novedad: " + why
+                                                : "la importación se deshizo; no se borró ninguna novedad");
   };
   if (!session.begin()) {
     const db::ErrorState e = session.error();
