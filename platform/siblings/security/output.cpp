@@ -101,6 +101,12 @@ std::string default_tmpfile() {
   return offered;
 }
 
+// A plain file of the user's own, not reached through a link: the only kind that a mail carries.
+bool own_plain_file(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
 // Whether a page named in a page list may go out with it: one of the list's own numbered pages
 // (the list's name without ".vub", digits, ".wmf"), a plain file of the user's own and not a link,
 // and, when the run's files are given, one of them. A page list that someone else prepared, or
@@ -116,8 +122,7 @@ bool own_page(std::string_view list_file, const std::string& page, const std::ve
       number.find_first_not_of("0123456789") != std::string::npos)
     return false;
   if (written && std::find(written->begin(), written->end(), page) == written->end()) return false;
-  struct stat st {};
-  return ::lstat(page.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+  return own_plain_file(page);
 }
 }  // namespace
 
@@ -159,7 +164,9 @@ void clear_page_calls() {
 
 std::string page_list_message(std::string_view company, std::string_view list_file, std::string_view procedure,
                               const MailSettings& s, const std::vector<std::string>* written) {
-  std::vector<std::string> lines = read_lines(list_file);
+  // A list that is a link or another user's file is neither read nor sent.
+  const bool own_list = own_plain_file(std::string(core::clip(list_file)));
+  std::vector<std::string> lines = own_list ? read_lines(list_file) : std::vector<std::string>{};
   if (!lines.empty())
     lines.erase(std::remove_if(lines.begin() + 1, lines.end(),
                                [&](const std::string& page) { return !own_page(list_file, page, written); }),
@@ -193,7 +200,7 @@ std::string page_list_message(std::string_view company, std::string_view list_fi
     m << "Content-Transfer-Encoding: base64\r\n\r\n";
     m << base64_lines(f.readAll());
   };
-  attach(std::string(core::clip(list_file)), "text/plain; charset=windows-1252");
+  if (own_list) attach(std::string(core::clip(list_file)), "text/plain; charset=windows-1252");
   for (std::size_t i = 1; i < lines.size(); ++i) attach(lines[i], "image/wmf");
   m << "\r\n--" << boundary << "--\r\n";
   return m.str();
