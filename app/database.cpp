@@ -2,10 +2,15 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "app/demo.h"
 #include "frame/schema.h"
 #include "platform/db/transaction.h"
+#include "platform/textfile/private_file.h"
 
 namespace app {
 
@@ -13,8 +18,32 @@ std::string default_database_path() {
   QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
   if (dir.isEmpty()) dir = QDir::homePath() + "/.local/share";
   dir += "/kovi";
-  QDir().mkpath(dir);
+  textfile::make_private_folder(dir.toStdString());
   return (dir + "/kovi.db").toStdString();
+}
+
+bool make_database_file(const db::ConnectionSpec& conn, std::string& error) {
+  error.clear();
+  if (conn.backend != db::Backend::Sqlite || !conn.error.empty()) return true;
+  struct stat st {};
+  if (::lstat(conn.path.c_str(), &st) == 0) {
+    // A link someone else made under the name would have the session write wherever it points.
+    if (S_ISLNK(st.st_mode) && st.st_uid != ::geteuid()) {
+      error = "el nombre es un enlace de otro usuario";
+      return false;
+    }
+    return true;  // an existing database, opened as it is
+  }
+  if (errno != ENOENT) return true;  // the session tells why it cannot be opened
+  // SQLite gives its journal files the mode of the database file.
+  const int fd = textfile::open_private(conn.path, textfile::PrivateMode::Create, &error);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+void hand_connection_to_children(const db::ConnectionSpec& conn) {
+  ::setenv("KOVI_DB", conn.text_without_password().c_str(), 1);
 }
 
 namespace {

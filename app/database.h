@@ -8,8 +8,19 @@
 
 namespace app {
 
-// The default database: kovi.db in the user's data folder (created when missing).
+// The default database: kovi.db in the user's data folder (created when missing, for the user
+// alone: mode 0700).
 std::string default_database_path();
+
+// A SQLite database that does not exist yet is made here as an empty file for the user alone (mode
+// 0600; SQLite gives its journal files the same mode), never through a link. A link that another
+// user made under the name is refused. An existing file, a server connection, or a name that is no
+// database of the module is left to the session. False, with error, when the file cannot be made
+// or the name is refused.
+bool make_database_file(const db::ConnectionSpec& conn, std::string& error);
+
+// What the programs started from the module receive: KOVI_DB, the connection without its password.
+void hand_connection_to_children(const db::ConnectionSpec& conn);
 
 // Asks the user a Yes/No question; true for Yes.
 using Confirm = std::function<bool(const std::string& question)>;

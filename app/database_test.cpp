@@ -1,6 +1,9 @@
 #include "app/database.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "authorization/generation/ogen_nov.h"
 #include "data/emp.h"
@@ -11,6 +14,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/date.h"
 #include "platform/db/testing.h"
+#include "platform/textfile/testing.h"
 
 namespace {
 
@@ -179,6 +183,44 @@ TEST(PrepareDatabase, ATableWhoseColumnsDifferFromTheDeclarationStopsTheOpening)
     else
       EXPECT_EQ(error, "") << c.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A database the module makes is the user's alone, its journal files included; one that exists is
+// opened as it is; a link where the new database should be is refused.
+TEST(DatabaseFile, ANewDatabaseAndItsJournalAreTheUsersAlone) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kovi_dbfile_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "kovi.db").string();
+  std::string error;
+  const db::ConnectionSpec conn = db::ConnectionSpec::parse(file);
+  ASSERT_TRUE(app::make_database_file(conn, error)) << error;
+  EXPECT_EQ(textfile::testing::mode_of(file), 0600);
+  {
+    db::Session s(conn);
+    ASSERT_TRUE(s.exec("CREATE TABLE T (A INTEGER)"));
+    ASSERT_TRUE(s.exec("INSERT INTO T VALUES (1)"));
+    for (const char* journal : {"-wal", "-shm"}) {
+      if (std::filesystem::exists(file + journal)) {
+        EXPECT_EQ(textfile::testing::mode_of(file + journal), 0600) << journal;
+      }
+    }
+  }
+  // An existing database of the user's keeps its mode and its data.
+  std::filesystem::permissions(file, std::filesystem::perms(0640));
+  ASSERT_TRUE(app::make_database_file(conn, error)) << error;
+  EXPECT_EQ(textfile::testing::mode_of(file), 0640);
+  EXPECT_GT(std::filesystem::file_size(file), 0u);
+  // A link another user planted under a new database's name is refused; one of the user's own is
+  // theirs to use.
+  const std::string planted = (dir / "nuevo.db").string(), target = (dir / "otro.db").string();
+  ASSERT_TRUE(textfile::testing::plant_link(planted, target));
+  EXPECT_EQ(app::make_database_file(db::ConnectionSpec::parse(planted), error), !textfile::testing::can_hand_over());
+  EXPECT_FALSE(std::filesystem::exists(target));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

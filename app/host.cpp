@@ -104,10 +104,12 @@ HostSettings read_settings(runtime::SettingsManager& s) {
 }
 
 bool ensure_first_administrator(runtime::SettingsManager& s) {
-  if (pux28::any_user()) return true;
   std::string user, password;
   if (const char* u = std::getenv("KOVI_ADMIN_USER")) user = u;
   if (const char* p = std::getenv("KOVI_ADMIN_PASSWORD")) password = p;
+  // Read once and gone: no program started from the module inherits it.
+  ::unsetenv("KOVI_ADMIN_PASSWORD");
+  if (pux28::any_user()) return true;
   bool from_settings = false;
   if (user.empty() || password.empty()) {
     user = s.fetch("Instalacion", "Usuario", "");

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "app/database.h"
 #include "data/globals.h"
@@ -12,6 +14,7 @@
 #include "frame/procedures.h"
 #include "platform/db/testing.h"
 #include "platform/runtime/managers.h"
+#include "platform/runtime/services.h"
 #include "platform/runtime/thread.h"
 #include "suite/libraries.h"
 #include "suite/security/pux28.h"
@@ -222,6 +225,42 @@ TEST_F(HostTest, TheScriptedUserStartsTheTreeAndRegisteredProcedures) {
   runtime::start(p);
   ASSERT_TRUE(runtime::wait_all_finished(10s));
   EXPECT_EQ(seen, "prueba KOVI");  // started as the tree starts a leaf
+}
+
+}  // namespace
+
+namespace {
+
+// The secrets a host is given never reach the programs it starts: the installation password leaves
+// the environment once read (used or not), and the connection handed on has no password.
+TEST_F(HostTest, SecretsStayOutOfTheChildrensEnvironment) {
+  ::setenv("KOVI_ADMIN_USER", "admin", 1);
+  ::setenv("KOVI_ADMIN_PASSWORD", "Clave-Instalacion-9", 1);
+  EXPECT_TRUE(pux28::any_user() || app::ensure_first_administrator(*ini));
+  EXPECT_EQ(std::getenv("KOVI_ADMIN_PASSWORD"), nullptr);
+  ::setenv("KOVI_ADMIN_PASSWORD", "Clave-Instalacion-9", 1);
+  EXPECT_TRUE(app::ensure_first_administrator(*ini));  // a database with users: the password is not needed
+  EXPECT_EQ(std::getenv("KOVI_ADMIN_PASSWORD"), nullptr);
+  ::unsetenv("KOVI_ADMIN_USER");
+
+  const std::string out = (std::filesystem::temp_directory_path() / ("kovi_env_" + std::to_string(::getpid()))).string();
+  for (const char* given : {"postgresql://kovi:S3cr3t-Pg@db.local:5433/nomina?schema=s1",
+                            "postgresql://kovi@db.local/nomina?pass%77ord=S3cr3t-Pg"}) {
+    SCOPED_TRACE(given);
+    app::hand_connection_to_children(db::ConnectionSpec::parse(given));
+    std::filesystem::remove(out);
+    const runtime::RunResult r = runtime::run_program("/bin/sh", {"-c", "env > \"$0\"", out});
+    ASSERT_TRUE(r.ok) << r.error;
+    for (int i = 0; i < 200 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(20ms);
+    std::this_thread::sleep_for(100ms);
+    std::ifstream in(out);
+    const std::string env((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(env.find("KOVI_DB=postgresql://kovi@db.local"), std::string::npos) << env;
+    EXPECT_EQ(env.find("S3cr3t-Pg"), std::string::npos) << env;
+    EXPECT_EQ(env.find("Clave-Instalacion-9"), std::string::npos);
+  }
+  std::filesystem::remove(out);
+  ::unsetenv("KOVI_DB");
 }
 
 }  // namespace

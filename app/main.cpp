@@ -9,6 +9,7 @@
 // selected; without it, the setting [Kovi] Proceso of KOVI.INI.
 #include <QApplication>
 #include <QMessageBox>
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -84,6 +85,9 @@ int run_script(const Options& o, const db::Profile& profile) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Whatever the program and its libraries create (the database with its journal, message files,
+  // reports, settings) is the user's alone.
+  ::umask(077);
   const Options o = parse(argc, argv);
   if (o.help) {
     std::printf(
@@ -103,14 +107,18 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("kovi");
   const std::string target = o.db_given ? o.db : app::default_database_path();
   const db::ConnectionSpec conn = db::ConnectionSpec::parse(target);
+  std::string error;
   std::unique_ptr<db::Session> session;
+  if (!app::make_database_file(conn, error)) {
+    std::fprintf(stderr, "kovi: no se pudo crear la base de datos %s: %s\n", conn.describe().c_str(), error.c_str());
+    return 1;
+  }
   try {
     session = std::make_unique<db::Session>(conn);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kovi: %s\n", e.what());
     return 1;
   }
-  std::string error;
   app::Confirm ask;  // a scripted user cannot be asked: such a database is left alone
   if (o.script.empty())
     ask = [](const std::string& question) {
@@ -126,8 +134,9 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   session.reset();
   runtime::set_database(conn);
-  // The administration program started from the menu works on the same database.
-  ::setenv("KOVI_DB", target.c_str(), 1);
+  // The administration program started from the menu works on the same database; it is handed
+  // the connection without its password.
+  app::hand_connection_to_children(conn);
   frame::set_admin_program(KOVI_QEBIT_PROGRAM);
   (void)runtime::Thread::current();  // the host's first thread is thread 1
   const db::Profile profile = db::Profile::for_backend(conn.backend);

@@ -18,7 +18,9 @@
 #include "authorization/faults/fixture.h"
 #include "authorization/generation/testing.h"
 #include "authorization/interchange/nax_line.h"
+#include "authorization/interchange/short_line.h"
 #include "authorization/interchange/testing.h"
+#include "data/master.h"
 #include "platform/core/date.h"
 #include "platform/db/testing.h"
 #include "platform/textfile/textfile.h"
@@ -54,12 +56,16 @@ class CrashTest : public ::testing::Test {
 
   // Starts the worker on the file and kills it once `outcomes` lines followed "ready" or `delay`
   // passed after it, whichever comes first (a negative count: never; it runs to its end).
+  // `cycles` may also be "clearing": the short-line import that first clears the pending novelties.
   Run run_worker(const std::string& file, int cycles, int outcomes, std::chrono::milliseconds delay) {
+    return run_worker(file, QString::number(cycles), outcomes, delay);
+  }
+  Run run_worker(const std::string& file, const QString& cycles, int outcomes, std::chrono::milliseconds delay) {
     Run r;
     QProcess p;
     p.start(KOVI_TEST_WORKER, {QString::fromStdString(generation::testing::connection_text(tdb)),
                                QString::fromStdString(file), QString::fromStdString(files.path("KOVIRRU.TXT")),
-                               QString::number(cycles)});
+                               cycles});
     EXPECT_TRUE(p.waitForStarted(20000));
     auto read_lines = [&] {
       while (p.canReadLine()) r.lines.push_back(QString::fromUtf8(p.readLine()).trimmed().toStdString());
@@ -197,6 +203,83 @@ TEST_F(CrashTest, AKillAnywhereLeavesNoveltiesAndMasterRowsAgreeing) {
             std::vector<std::string>{});
   RecordProperty("rounds", round);
   RecordProperty("killed_in_import", killed_in_import);
+}
+
+// A clerk's process killed anywhere in a short-line import that clears the pending novelties first:
+// the table is either as it was (every earlier pending novelty, none of the file) or as the whole
+// import leaves it (the file's novelties instead of the pending ones); the generated novelties and
+// their absence rows are never touched.
+TEST_F(CrashTest, AKillDuringAClearingImportLeavesTheTableAsItWasOrWhole) {
+  constexpr int kGenerated = 60, kPending = 600, kLines = 600;
+  auto count = [&](const std::string& where) {
+    const auto v = faults::column(tdb.session(), "SELECT COUNT(*) FROM NAX WHERE " + where);
+    return v.size() == 1 ? std::atoi(v[0].c_str()) : -1;
+  };
+  {
+    db::Session& s = tdb.session();
+    ASSERT_TRUE(s.begin());
+    for (int i = 0; i < kGenerated; ++i) {
+      data::NAX n = faults::approved('A', "GEN-" + std::to_string(i), date_mdy(1, 1, 2025) + i);
+      n.NROCTROL = "X" + std::to_string(100000000000 + i).substr(1);
+      n.F_CTROL = date_mdy(2, 1, 2025);
+      faults::put(n);
+      faults::put(data::APE{n.NROCTROL.str(), n.EMPLEADO.str(), "02", n.F1});
+    }
+    ASSERT_TRUE(s.commit());
+  }
+  auto seed_pending = [&] {
+    db::Session& s = tdb.session();
+    ASSERT_TRUE(s.exec("DELETE FROM NAX WHERE NROCTROL = ''"));
+    ASSERT_TRUE(s.begin());
+    for (int i = 0; i < kPending; ++i)
+      faults::put(faults::approved('A', "OLD-" + std::to_string(i), date_mdy(6, 1, 2025) + i, i % 2 ? "1002" : "1001"));
+    ASSERT_TRUE(s.commit());
+  };
+  std::string lines;
+  for (int i = 0; i < kLines; ++i) {
+    std::string l(interchange::kShortLineWidth, ' ');
+    const std::string emp = i % 2 ? "1002" : "1001", number = "NEW-" + std::to_string(i);
+    const std::string day = std::to_string(20260101 + (i % 28) + 100 * ((i / 28) % 12));
+    l.replace(0, emp.size(), emp);
+    l.replace(12, 1, "A");
+    l.replace(13, 2, "02");
+    l.replace(17, number.size(), number);
+    l.replace(29, 8, day);
+    lines += l + "\r\n";
+  }
+  const std::string file = files.path("reloj.txt");
+  interchange::testing::write_file(file, lines);
+
+  auto expect_whole_or_untouched = [&](const std::string& what) {
+    const int fresh = count("NUMERO LIKE 'NEW-%'"), old = count("NUMERO LIKE 'OLD-%'");
+    EXPECT_TRUE((fresh == 0 && old == kPending) || (fresh == kLines && old == 0))
+        << what << ": " << fresh << " of the file's novelties and " << old << " earlier ones";
+    EXPECT_EQ(count("NROCTROL <> ''"), kGenerated) << what << ": a generated novelty was cleared";
+    EXPECT_EQ(faults::column(tdb.session(), "SELECT N_AUSENCIA FROM APE WHERE NOT EXISTS (SELECT 1 FROM NAX "
+                                            "WHERE NAX.TIPO = 'A' AND NAX.NROCTROL = APE.N_AUSENCIA)"),
+              std::vector<std::string>{})
+        << what << ": absence rows left without their novelty";
+    return fresh == kLines;
+  };
+
+  // Uninterrupted, to know how long the import takes here.
+  ASSERT_NO_FATAL_FAILURE(seed_pending());
+  const auto started = std::chrono::steady_clock::now();
+  const Run whole = run_worker(file, "clearing", -1, std::chrono::milliseconds(0));
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  ASSERT_TRUE(whole.finished_by_itself);
+  ASSERT_EQ(whole.exit_code, 0) << whole.errors;
+  EXPECT_TRUE(expect_whole_or_untouched("uninterrupted")) << "the import did not finish";
+
+  int killed = 0;
+  for (int round = 0; round < 12; ++round) {
+    ASSERT_NO_FATAL_FAILURE(seed_pending());
+    const auto delay = std::chrono::milliseconds(took.count() * round / 12);
+    const Run r = run_worker(file, "clearing", 1000, delay);
+    if (!r.finished_by_itself) ++killed;
+    expect_whole_or_untouched("killed after " + std::to_string(delay.count()) + " ms");
+  }
+  RecordProperty("killed", killed);
 }
 
 }  // namespace

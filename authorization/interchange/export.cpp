@@ -1,11 +1,14 @@
 // KOIV:WINEXPNAX's run: the novelties created in a range of dates, one interchange line each.
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "authorization/interchange/nax_line.h"
 #include "authorization/interchange/runs.h"
 #include "data/globals.h"
 #include "data/nax.h"
 #include "data/support.h"
+#include "novelties/message_file.h"
 #include "platform/core/date.h"
 #include "platform/db/session.h"
 #include "platform/db/sqltext.h"
@@ -64,10 +67,23 @@ ExportOutcome export_novelties(const ExportRequest& request, const RunHooks& hoo
   if (nax.sql(db::SqlText(" SELECT * FROM NAX WHERE " + creation_range(request))) != 0) refused_statement();
   std::string line, why;
   bool failed = false;
+  std::vector<LineCut> cuts;
+  std::unique_ptr<novelties::MessageFile> log;  // started by the first text that did not fit
   while (nax.next() == 0) {
     ++out.rows_read;
     if (hooks.progress) hooks.progress(total > 0 ? static_cast<double>(out.rows_read) * 100.0 / total : 0.0);
-    if (!write_nax_line(nax.buffer(), line, &why)) {
+    cuts.clear();
+    const bool written = write_nax_line(nax.buffer(), line, &why, &cuts);
+    for (const LineCut& c : cuts) {
+      if (!log) {
+        log = std::make_unique<novelties::MessageFile>(kHeadingExport);
+        log->CreateMessageFile();
+      }
+      ++out.cut;
+      novelties::add_message_line(" Novedad " + nax.buffer().NUMERO.clip() + ": el campo " + c.field +
+                                  " no cabe en la línea y se cortó (\"" + c.value + "\")");
+    }
+    if (!written) {
       write_error("Novedad " + nax.buffer().NUMERO.clip() + ": " + why, 0);
     } else if (!file.write_line(line)) {
       // The file takes no more (a full disk): what it holds may end in a cut line, so the run
@@ -88,7 +104,9 @@ ExportOutcome export_novelties(const ExportRequest& request, const RunHooks& hoo
   }
   if (failed) out.lines_written = 0;
   if (hooks.progress) hooks.progress(0);
-  if (out.lines_written > 0)
+  if (log) log->ShowMessageFile();
+  // A line with a cut text does not carry its novelty as it is: the export is not claimed.
+  if (out.lines_written > 0 && out.cut == 0)
     ui::Dialogs::message("Proceso Realizado", kExportCaption, ui::Icon::Information);
   else
     ui::Dialogs::message("Proceso No Realizado", kExportCaption, ui::Icon::Question);

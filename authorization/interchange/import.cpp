@@ -3,9 +3,11 @@
 #include <memory>
 #include <system_error>
 
+#include "authorization/interchange/fault_lines.h"
 #include "authorization/interchange/nax_line.h"
 #include "authorization/interchange/novelty_writer.h"
 #include "authorization/interchange/runs.h"
+#include "authorization/interchange/unreadable.h"
 #include "data/nax.h"
 #include "novelties/message_file.h"
 #include "platform/core/utf8.h"
@@ -48,7 +50,7 @@ ImportOutcome import_novelties(const std::string& path, const RunHooks& hooks) {
   const std::string shown = std::string(core::clip(path));
   textfile::LineFile file;
   if (!file.open(path, textfile::LineFile::Mode::Read)) {
-    ui::Dialogs::message("archivo " + shown + " No encontrado", {}, ui::Icon::Question);
+    ui::Dialogs::message(unreadable_file_text(shown, file), {}, ui::Icon::Question);
     log.ShowMessageFile();  // nothing was added: the pointer comes back, the file stays as it was
     return out;
   }
@@ -64,6 +66,12 @@ ImportOutcome import_novelties(const std::string& path, const RunHooks& hooks) {
   }
 
   auto counts = std::make_shared<ImportOutcome>();
+  // Reached only through the writer's callbacks, which run in the order of the lines.
+  auto faults = std::make_shared<FaultLines>([](const std::string& l) { novelties::add_message_line(l); });
+  auto say = [faults](const std::string& l) {
+    faults->flush();
+    novelties::add_message_line(l);
+  };
   {
     NoveltyWriter writer;
     std::string line;
@@ -73,20 +81,18 @@ ImportOutcome import_novelties(const std::string& path, const RunHooks& hooks) {
       if (hooks.progress) hooks.progress(static_cast<double>(n) * 100.0 / total);
       if (auto fault = read_nax_line(line, nax)) {
         ++out.bad;
-        writer.then([n, f = *fault] { novelties::add_message_line(" Línea " + std::to_string(n) + " no importada: " + f); });
+        writer.then([n, f = *fault, faults] { faults->add(n, f); });
       } else if (number_taken(nax)) {
         ++out.refused;
-        writer.then([nax] {
-          novelties::add_message_line(refused_line(nax, AddResult{db::kDuplicateKey, {}}));
-        });
+        writer.then([nax, say] { say(refused_line(nax, AddResult{db::kDuplicateKey, {}})); });
       } else {
-        writer.add(nax, [nax, counts](const AddResult& r) {
+        writer.add(nax, [nax, counts, say](const AddResult& r) {
           if (r.code == 0) {
             ++counts->added;
-            novelties::add_message_line(" Registro Insertado" + line_fields(nax));
+            say(" Registro Insertado" + line_fields(nax));
           } else {
             ++counts->refused;
-            novelties::add_message_line(refused_line(nax, r));
+            say(refused_line(nax, r));
           }
         });
       }
@@ -97,6 +103,7 @@ ImportOutcome import_novelties(const std::string& path, const RunHooks& hooks) {
     }
     writer.flush();
   }
+  faults->flush();
   if (file.error_code() != textfile::kOk)
     novelties::add_message_line(" Lectura interrumpida después de la línea " + std::to_string(out.lines_read) + ": " +
                                 file.error());

@@ -149,6 +149,24 @@ std::optional<std::string> read_field(const LineField& lf, std::string_view raw,
   return std::nullopt;
 }
 
+// A line that ends inside a number or a date has lost part of it ("82261" read as 8226): the
+// writer puts "0" at least in every one of them, so only a line that was cut ends there with the
+// fields after it blank. The last of them is the exception: a line may end inside it when the
+// texts after it are blank, and it is taken as it stands.
+std::optional<std::string> cut_inside_number(std::string_view clipped, const std::vector<LineField>& layout) {
+  const std::size_t length = core::char_count(clipped);
+  const LineField* last = nullptr;
+  for (const LineField& lf : layout)
+    if (lf.form != FieldForm::Text) last = &lf;
+  for (const LineField& lf : layout) {
+    if (lf.form == FieldForm::Text || &lf == last) continue;
+    if (lf.offset < length && length < lf.offset + lf.width)
+      return "la línea termina en la posición " + std::to_string(length) + ", dentro del campo " + lf.name +
+             ": está cortada";
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 const std::vector<LineField>& nax_line_layout() {
@@ -156,7 +174,7 @@ const std::vector<LineField>& nax_line_layout() {
   return layout;
 }
 
-bool write_nax_line(const data::NAX& nax, std::string& line, std::string* why) {
+bool write_nax_line(const data::NAX& nax, std::string& line, std::string* why, std::vector<LineCut>* cuts) {
   const auto& layout = nax_line_layout();
   line.clear();
   line.reserve(kNaxLineWidth + 16);
@@ -182,10 +200,14 @@ bool write_nax_line(const data::NAX& nax, std::string& line, std::string* why) {
       }
     } else {
       text = file_text(field.str());
+      if (cuts && core::char_count(core::clip(text)) > lf.width) cuts->push_back({lf.name, std::string(core::clip(field.str()))});
     }
     line += core::pad(text, lf.width);
   });
-  if (!ok) line.clear();
+  if (!ok) {
+    line.clear();
+    if (cuts) cuts->clear();
+  }
   return ok;
 }
 
@@ -206,6 +228,7 @@ std::optional<std::string> read_nax_line(std::string_view line, data::NAX& out) 
     const LineField& lf = layout[i++];
     fault = read_field(lf, reader.take_raw(lf.width), field);
   });
+  if (!fault) fault = cut_inside_number(clipped, layout);
   if (!fault && (out.EMPLEADO.blank() || out.TIPO.blank() || out.NUMERO.blank()))
     fault = "la línea no tiene empleado, tipo o número de novedad";
   if (fault) out = data::NAX{};

@@ -20,8 +20,10 @@
 // The reader refuses (and leaves the record cleared) a line that no writer of this layout makes:
 // an empty line, characters past the 755th that are not blank, characters that are no printable
 // Windows-1252 character (control characters and the bytes the code page leaves undefined), a
-// number or date field that holds something else, a number out of its field's range, and a line
-// without employee, type or novelty number (a novelty cannot be keyed without them).
+// number or date field that holds something else, a number out of its field's range, a line that
+// ends inside a number or date field (but the last: the writer puts at least "0" in each, so such a
+// line was cut, and what is left of the field is not its value), and a line without employee, type
+// or novelty number (a novelty cannot be keyed without them).
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -49,7 +51,14 @@ const std::vector<LineField>& nax_line_layout();
 // The line of a novelty, exactly kNaxLineWidth characters. A character that cannot stand in the
 // file (one without a Windows-1252 byte, a control character) is written as "?". False, with the
 // reason in *why, when a number does not fit its field even with fewer decimals.
-bool write_nax_line(const data::NAX& nax, std::string& line, std::string* why = nullptr);
+// A text field whose value is wider than its place in the line is cut there; `cuts`, when given,
+// receives each such field with the value it had.
+struct LineCut {
+  const char* field;  // "TXT:CLASE"
+  std::string value;  // the value as it stood, whole
+};
+bool write_nax_line(const data::NAX& nax, std::string& line, std::string* why = nullptr,
+                    std::vector<LineCut>* cuts = nullptr);
 
 // Fills `out` (cleared first) from a line; nothing when the line was read, else why it was refused.
 std::optional<std::string> read_nax_line(std::string_view line, data::NAX& out);

@@ -287,13 +287,16 @@ TEST(InterchangeLine, ReaderTakesLinesOtherProgramsWrite) {
   } cases[] = {
       {"only the key, everything else left out", key, 0, 0, 0},
       {"blank numbers and dates", line_of({{0, "1001"}, {20, "I"}, {23, "777"}, {63, "     "}, {103, " "}}), 0, 0, 0},
+      // A number that is not the line's last field is followed by the fields after it (the last date
+      // here), as in every line of this layout: a line that ends inside one was cut.
       {"numbers right-aligned, signs", line_of({{0, "1001"}, {20, "I"}, {23, "777"}, {63, "     75030"}, {103, "   +12.50"},
-                                               {167, "-3"}}),
+                                               {167, "-3"}, {715, "0"}}),
        12.5, 75030, -3},
-      {"a point without decimals", line_of({{0, "1001"}, {20, "I"}, {23, "777"}, {103, "5."}}), 5, 0, 0},
-      {"decimals without units", line_of({{0, "1001"}, {20, "I"}, {23, "777"}, {103, ".25"}}), 0.25, 0, 0},
+      {"a point without decimals", line_of({{0, "1001"}, {20, "I"}, {23, "777"}, {103, "5."}, {715, "0"}}), 5, 0, 0},
+      {"decimals without units", line_of({{0, "1001"}, {20, "I"}, {23, "777"}, {103, ".25"}, {715, "0"}}), 0.25, 0, 0},
+      {"a line that ends inside its last date", line_of({{0, "1001"}, {20, "I"}, {23, "777"}, {715, "82"}}), 0, 0, 0},
       {"the last day a date may be",
-       line_of({{0, "1001"}, {20, "I"}, {23, "777"}, {63, std::to_string(core::date_mdy(12, 31, 9999))}}), 0,
+       line_of({{0, "1001"}, {20, "I"}, {23, "777"}, {63, std::to_string(core::date_mdy(12, 31, 9999))}, {715, "0"}}), 0,
        core::date_mdy(12, 31, 9999), 0},
   };
   for (const auto& c : cases) {
@@ -347,6 +350,10 @@ TEST(InterchangeLine, ReaderRefusesWhatNoWriterMakes) {
       {"no type", with(20, " "), "empleado, tipo o número"},
       {"no number", with(23, "   "), "empleado, tipo o número"},
       {"cut after the employee", "1001", "empleado, tipo o número"},
+      // A line cut inside a number or a date: what is left of the field is not its value.
+      {"cut inside the first date", with(63, "82261").substr(0, 66), "posición 66, dentro del campo TXT:F1"},
+      {"cut inside the hours", with(123, "12345").substr(0, 125), "dentro del campo TXT:HORAS"},
+      {"cut inside a whole number", with(152, "2024").substr(0, 154), "dentro del campo TXT:ANOVAC"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -35,14 +35,19 @@ struct ExportRequest {
 struct ExportOutcome {
   long rows_read = 0;
   long lines_written = 0;  // lines in the file when the run ended
+  long cut = 0;            // text fields cut to their place in the line
 };
 
 inline constexpr const char* kExportCaption = "Exportación de Novedades";
+// Heading of the message file that tells the texts the export cut.
+inline constexpr const char* kHeadingExport = "Para el Procedimiento Exportación de Novedades Koiv:WinExpNAX ";
 
 // Writes one line per novelty whose creation date (its year, month and day texts) lies in the
 // range, in the order the database gives them. A file that does not exist is created. A line the
-// file refuses (a full disk) stops the run with its error. Ends with "Proceso Realizado" when lines
-// were written and the file took them all, "Proceso No Realizado" otherwise.
+// file refuses (a full disk) stops the run with its error. A text wider than its place in the line
+// is cut there (the line's layout is fixed) and told in the message file, one line per field with
+// the novelty and the whole value. Ends with "Proceso Realizado" when lines were written, the file
+// took them all and no text was cut, "Proceso No Realizado" otherwise.
 ExportOutcome export_novelties(const ExportRequest& request, const RunHooks& hooks = {});
 
 // ---- Import of an interchange file -----------------------------------------------------------
@@ -70,10 +75,15 @@ inline constexpr const char* kHeadingShortImport = "Para el Procedimiento Import
 
 }  // namespace interchange
 
-// Imports the file GLO:ARCHIVO as pending novelties of types "I", "A" and "H": with GLO:BORRA "1"
-// every novelty is deleted first (only once the file could be opened); with GLO:VALIDA 1 each
-// line's employee, class and catalog row must exist. Progress in GLO:TREG, shown on the calling
-// thread's window by the hooks set with set_short_import_hooks (none: no display).
+// Imports the file GLO:ARCHIVO as pending novelties of types "I", "A" and "H"; with GLO:VALIDA 1
+// each line's employee, class and catalog row must exist. With GLO:BORRA "1" the novelties that no
+// generation stamped are replaced by the file's: the file is read and checked whole first, then
+// the clearing and the adds are stored as one transaction, so a file that cannot be read (or gives
+// no novelty) clears nothing, and a failure or a kill leaves the table as it was. Generated
+// novelties are never cleared (their master rows carry them); the message file says how many were
+// kept. A file that cannot be opened is told as what it is (missing, a folder, no permission).
+// Progress in GLO:TREG, shown on the calling thread's window by the hooks set with
+// set_short_import_hooks (none: no display).
 void OIMPNAN();
 
 namespace interchange {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <unistd.h>
+
 #include "authorization/interchange/nax_line.h"
 #include "authorization/interchange/testing.h"
 #include "platform/core/date.h"
@@ -166,6 +169,37 @@ TEST_F(ExportTest, FullDiskStopsTheExportWithOneMessage) {
   EXPECT_EQ(messages().back(), kNotDone);
 }
 
+// A text wider than its place in the line is cut there (the layout is fixed): each one is told
+// with its novelty, its field and its whole value, and the export is not claimed.
+TEST_F(ExportTest, TextsCutToTheLinesWidthsAreToldAndTheExportIsNotClaimed) {
+  data::NAX overtime = created("H-1", 2024, 5, 2);
+  overtime.TIPO = "H";
+  overtime.CLASE = "HED";
+  put(overtime);
+  data::NAX fits = created("A-2", 2024, 5, 3);
+  put(fits);
+  const std::string file = path("envio.txt");
+  const auto out = run_export(2024, 5, 1, 2024, 5, 31, file, true);
+  EXPECT_EQ(out.lines_written, 2);
+  EXPECT_EQ(out.cut, 1);
+  EXPECT_EQ(messages(), std::vector<std::string>{kNotDone});
+  EXPECT_EQ(message_lines(), std::vector<std::string>{" Novedad H-1: el campo TXT:CLASE no cabe en la línea y se cortó (\"HED\")"});
+  ASSERT_EQ(opened().size(), 1u);
+  // The line keeps its layout: 755 characters, the class in its two places.
+  const auto ls = lines(file);
+  ASSERT_EQ(ls.size(), 2u);
+  EXPECT_TRUE(core::sub(ls[0], 22, 2) == "HE" || core::sub(ls[1], 22, 2) == "HE");
+  EXPECT_EQ(bytes(file).size(), 2 * (kNaxLineWidth + 2));
+
+  // Nothing cut: the export is claimed and no message file opens.
+  ASSERT_TRUE(tdb.session().exec("DELETE FROM NAX"));
+  put(fits);
+  driver.clear();
+  run_export(2024, 5, 1, 2024, 5, 31, file, true);
+  EXPECT_EQ(messages(), std::vector<std::string>{kDone});
+  EXPECT_EQ(opened().size(), 1u);
+}
+
 TEST_F(ExportTest, RefusedStatementsShowTheDriversMessageAndTheRunGoesOn) {
   ASSERT_TRUE(tdb.session().exec("DROP TABLE NAX"));
   const std::string file = path("envio.txt");
@@ -234,6 +268,7 @@ TEST_F(ImportTest, ExportThenImportGivesBackTheNoveltyAsItTravelled) {
   run([&] { interchange::export_novelties({core::date_mdy(6, 1, 2006), core::date_mdy(6, 1, 2006), file, true}); });
   ASSERT_EQ(tdb.session().exec("DELETE FROM NAX"), true);
   driver.clear();
+  const std::size_t shown_before = opened().size();  // the export's own report of the class it cut
 
   const auto out = run_import(file);
   EXPECT_EQ(out.added, 1);
@@ -259,8 +294,8 @@ TEST_F(ImportTest, ExportThenImportGivesBackTheNoveltyAsItTravelled) {
   EXPECT_EQ(n.F_CTROL, core::Date(core::date_mdy(6, 30, 2006)));
   EXPECT_TRUE(n.TIPO_NOM.blank());
   EXPECT_EQ(messages(), std::vector<std::string>{kImported});
-  ASSERT_EQ(opened().size(), 1u);
-  EXPECT_EQ(opened()[0], data::rru_file_name());
+  ASSERT_EQ(opened().size(), shown_before + 1);
+  EXPECT_EQ(opened().back(), data::rru_file_name());
 }
 
 TEST_F(ImportTest, ResultOfEveryLineInTheMessageFileAndASecondRunAllDuplicates) {
@@ -357,6 +392,42 @@ TEST_F(ImportTest, MissingOrEmptyFileEndsWithItsMessage) {
                                                   "archivo " + path("vacio.txt") + " Sin Registros||question"}));
   EXPECT_TRUE(opened().empty());
   EXPECT_TRUE(message_lines().empty());
+}
+
+// A fault repeated on consecutive lines is told once with its range: a file of empty lines does not
+// make a message file many times its size.
+TEST_F(ImportTest, AFaultRepeatedOnConsecutiveLinesIsToldOnce) {
+  std::vector<std::string> ls{line(created("R-1", 2024, 5, 2))};
+  for (int i = 0; i < 5000; ++i) ls.push_back("");
+  ls.push_back(line(created("R-2", 2024, 5, 3)));
+  ls.push_back("");
+  ls.push_back("1001");
+  ls.push_back("1001");
+  const auto out = run_import(file_of(ls));
+  EXPECT_EQ(out.added, 2);
+  EXPECT_EQ(out.bad, 5003);
+  const std::string inserted =
+      " Registro Insertado para Empleado = 1001                 Tipo de Novedad = A Clase de Novedad = 01";
+  EXPECT_EQ(message_lines(),
+            (std::vector<std::string>{inserted, " Líneas 2 a 5001 no importadas (5000): la línea está vacía", inserted,
+                                      " Línea 5003 no importada: la línea está vacía",
+                                      " Líneas 5004 a 5005 no importadas (2): la línea no tiene empleado, tipo o "
+                                      "número de novedad"}));
+}
+
+TEST_F(ImportTest, AFolderOrAFileWithoutReadPermissionIsToldAsWhatItIs) {
+  const std::string folder = path("carpeta"), locked = path("cerrado.txt");
+  std::filesystem::create_directory(folder);
+  write_bytes(locked, line(created("C-1", 2024, 5, 2)) + "\r\n");
+  std::filesystem::permissions(locked, std::filesystem::perms::none);
+  EXPECT_FALSE(run_import(folder).opened);
+  std::vector<std::string> want = {"archivo " + folder + " es una carpeta, no un archivo||question"};
+  if (::geteuid() != 0) {  // root reads a file whatever its permissions
+    EXPECT_FALSE(run_import(locked).opened);
+    want.push_back("archivo " + locked + " sin permiso de lectura||question");
+  }
+  EXPECT_EQ(messages(), want);
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
 }
 
 TEST_F(ImportTest, ManyLinesGoInBatchesAndADuplicateInsideABatchCostsNoOtherLine) {

@@ -3,11 +3,16 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
+#include <utility>
+#include <vector>
 #include <system_error>
 
+#include "authorization/interchange/fault_lines.h"
 #include "authorization/interchange/novelty_writer.h"
 #include "authorization/interchange/runs.h"
 #include "authorization/interchange/short_line.h"
+#include "authorization/interchange/unreadable.h"
 #include "data/catalogs.h"
 #include "data/emp.h"
 #include "data/globals.h"
@@ -36,18 +41,30 @@ void show_progress() {
 class Report {
  public:
   void add(long line, const std::string& text) {
-    if (!log_) {
-      log_ = std::make_unique<novelties::MessageFile>(kHeadingShortImport);
-      log_->CreateMessageFile();
-    }
-    novelties::add_message_line(" Línea " + std::to_string(line) + " no importada: " + text);
+    start();
+    faults_.add(line, text);
+  }
+  // A novelty of the file that could not be added: told on its own line, whatever the lines
+  // around it (each is a novelty of its own, not a run of bad lines).
+  void refused(long line, const std::string& text) { note(" Línea " + std::to_string(line) + " no importada: " + text); }
+  void note(const std::string& text) {
+    start();
+    faults_.flush();
+    novelties::add_message_line(text);
   }
   void show() {
+    faults_.flush();
     if (log_) log_->ShowMessageFile();
   }
 
  private:
+  void start() {
+    if (log_) return;
+    log_ = std::make_unique<novelties::MessageFile>(kHeadingShortImport);
+    log_->CreateMessageFile();
+  }
   std::unique_ptr<novelties::MessageFile> log_;
+  FaultLines faults_{[](const std::string& l) { novelties::add_message_line(l); }};
 };
 
 template <class R>
@@ -74,7 +91,9 @@ bool catalog_exists(char type, const data::NAX& n) {
 }
 const char* catalog_name(char type) { return type == 'I' ? "Incapacidad " : type == 'A' ? "Ausencia " : "Concepto "; }
 
-bool novelty_exists(const data::NAX& n) {
+// The stored novelty of the same key (by `key`: NAXLLAVE or the number's NAXLLAVE0), left in the
+// record buffer; false when there is none.
+bool fetch_novelty(const data::NAX& n, const char* key) {
   auto& f = db::access<data::NAX>();
   f.clear();
   f.buffer().EMPLEADO = n.EMPLEADO;
@@ -82,7 +101,209 @@ bool novelty_exists(const data::NAX& n) {
   f.buffer().CLASE = n.CLASE;
   f.buffer().F1 = n.F1;
   f.buffer().NUMERO = n.NUMERO;
-  return f.fetch("NAXLLAVE") == 0;
+  return f.fetch(key) == 0;
+}
+
+bool novelty_exists(const data::NAX& n) { return fetch_novelty(n, "NAXLLAVE"); }
+
+// A novelty that a generation stamped: its master rows carry it, so no clearing deletes it.
+bool is_generated(const data::NAX& n) { return !n.NROCTROL.blank() || n.F_CTROL.days != 0; }
+
+// The checks of one line before its novelty is added: the line read, the employee, class and
+// catalog rows when validating, and no such novelty yet (`exists`). A line that fails is reported
+// through `fault` or told through `message`; nullopt then, and also for the types that are passed
+// over.
+struct LineChecks {
+  bool validate = false;
+  std::function<void(long, const std::string&)> fault;
+  std::function<void(const std::string&, const std::string&)> message;
+  std::function<bool(const data::NAX&)> exists;
+
+  std::optional<data::NAX> operator()(long n, const std::string& text) const {
+    ShortLine line;
+    data::NAX nax;
+    if (auto f = read_short_line(text, line)) {
+      fault(n, *f);
+      return std::nullopt;
+    }
+    const char type = short_line_type(line);
+    if (type != ' ') {
+      if (auto f = short_line_novelty(line, nax)) {
+        fault(n, *f);
+        return std::nullopt;
+      }
+    } else {
+      // Other types are passed over, after the employee and class checks.
+      nax.NUMERO = core::strip_left(line.NUMERO);
+      nax.EMPLEADO = core::strip_left(line.EMPLEADO);
+      nax.TIPO = line.TIPO;
+      nax.CLASE = line.CLASE;
+    }
+    if (validate && !employee_exists(nax)) {
+      message("Empleado " + nax.EMPLEADO.str(), " no existe");
+      return std::nullopt;
+    }
+    if (validate && !class_exists(nax)) {
+      message("Tipo de Novedades " + nax.TIPO.str() + nax.CLASE.str() + " No existe", {});
+      return std::nullopt;
+    }
+    if (type == ' ') return std::nullopt;
+    if (validate && !catalog_exists(type, nax)) {
+      message(catalog_name(type) + nax.CLASE.str(), " no existe");
+      return std::nullopt;
+    }
+    if (exists(nax)) {
+      message("La novedad existe", {});
+      return std::nullopt;
+    }
+    return nax;
+  }
+};
+
+long line_total(const std::string& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  return ec ? 0 : static_cast<long>(size / kBytesPerLine);
+}
+
+void step_progress(long n, long total) {
+  glo.TREG = total > 0 ? static_cast<core::Long>(n * 100 / total) : 0;
+  show_progress();
+}
+
+// The import that adds the file's novelties as they are read, in batches.
+void import_adding(textfile::LineFile& nv1, long total, bool validate) {
+  Report report;
+  {
+    NoveltyWriter writer;
+    LineChecks check;
+    check.validate = validate;
+    check.fault = [&](long n, const std::string& f) { writer.then([&report, n, f] { report.add(n, f); }); };
+    // A message box waits for the user: nothing stays open in the database meanwhile.
+    check.message = [&](const std::string& text, const std::string& caption) {
+      writer.flush();
+      ui::Dialogs::message(text, caption, ui::Icon::Question);
+    };
+    check.exists = novelty_exists;
+    std::string text;
+    long lines = 0;
+    while (nv1.read_line(text)) {
+      const long n = ++lines;
+      step_progress(n, total);
+      if (n % kLinesPerYield == 0) {
+        writer.flush();
+        if (t_hooks.yield) t_hooks.yield();
+      }
+      const std::optional<data::NAX> nax = check(n, text);
+      if (!nax) continue;
+      writer.add(*nax, [&report, n](const AddResult& r) {
+        if (r.code != 0) report.refused(n, "no se pudo agregar la novedad: " + r.driver_message);
+      });
+    }
+    writer.flush();
+  }
+  nv1.close();
+  report.show();
+}
+
+// The import that first clears the pending novelties. The whole file is read and checked first
+// (its messages shown, nothing open in the database); then the clearing and every add run as one
+// transaction, so a file that cannot be read clears nothing and a kill or a failure leaves the
+// table as it was. Generated novelties are kept: their master rows carry them.
+void import_clearing(textfile::LineFile& nv1, long total, bool validate) {
+  Report report;
+  std::vector<std::pair<long, data::NAX>> rows;
+  std::set<std::string> keys, numbers;  // of the file's novelties to add
+  auto kept = [](const data::NAX& n, const char* key) {
+    return fetch_novelty(n, key) && is_generated(db::access<data::NAX>().buffer());
+  };
+  LineChecks check;
+  check.validate = validate;
+  check.fault = [&](long n, const std::string& f) { report.add(n, f); };
+  check.message = [](const std::string& text, const std::string& caption) {
+    ui::Dialogs::message(text, caption, ui::Icon::Question);
+  };
+  // After the clearing only the generated novelties and the file's own are left.
+  check.exists = [&](const data::NAX& n) {
+    const std::string key = n.EMPLEADO.str() + '\t' + n.TIPO.str() + '\t' + n.CLASE.str() + '\t' +
+                            std::to_string(n.F1.days) + '\t' + n.NUMERO.str();
+    return !keys.insert(key).second || kept(n, "NAXLLAVE");
+  };
+  std::string text;
+  long lines = 0;
+  while (nv1.read_line(text)) {
+    const long n = ++lines;
+    step_progress(n, total);
+    if (n % kLinesPerYield == 0 && t_hooks.yield) t_hooks.yield();
+    std::optional<data::NAX> nax = check(n, text);
+    if (!nax) continue;
+    if (!numbers.insert(nax->NUMERO.str()).second || kept(*nax, "NAXLLAVE0")) {
+      report.refused(n, "no se pudo agregar la novedad: el número " + nax->NUMERO.clip() + " ya existe");
+      continue;
+    }
+    rows.emplace_back(n, *nax);
+  }
+  const bool unread = nv1.error_code() != textfile::kOk;
+  const std::string read_error = nv1.error();
+  nv1.close();
+  if (unread || rows.empty()) {
+    report.note(unread ? " El archivo no se pudo leer hasta el final (" + read_error + "): no se borró ninguna novedad"
+                       : " Ninguna línea del archivo se pudo importar: no se borró ninguna novedad");
+    report.show();
+    return;
+  }
+
+  db::Session& session = db::session();
+  auto& f = db::access<data::NAX>();
+  long generated = 0;
+  // Every row of the file reported, in line order, as not imported: the unit was undone. The row
+  // that stopped it (`failed`) is reported with its own reason.
+  auto undone = [&](std::size_t failed = static_cast<std::size_t>(-1), const std::string& why = {}) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      report.refused(rows[i].first, i == failed ? "no se pudo agregar la novedad: " + why
+                                                : "la importación se deshizo; no se borró ninguna novedad");
+  };
+  if (!session.begin()) {
+    const db::ErrorState e = session.error();
+    ui::Dialogs::stop(e.text + " " + e.file_error);
+    undone();
+    report.show();
+    return;
+  }
+  bool ok = f.sql(" SELECT * FROM NAX WHERE NROCTROL <> '' OR F_CTROL <> 0") == 0;
+  while (ok && f.next() == 0) ++generated;
+  ok = ok && f.sql(" DELETE NAX WHERE NROCTROL = '' AND F_CTROL = 0") == 0;
+  if (!ok) {
+    const db::ErrorState e = db::last_error();
+    session.rollback();
+    ui::Dialogs::stop(e.text + " " + e.file_error);
+    undone();
+    report.show();
+    return;
+  }
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    f.buffer() = rows[i].second;
+    if (f.insert() != 0) {
+      std::string why = db::last_error().file_error;
+      for (char& c : why)
+        if (c == '\n' || c == '\r') c = ' ';
+      session.rollback();
+      undone(i, why);
+      report.show();
+      return;
+    }
+  }
+  if (!session.commit()) {
+    const db::ErrorState e = session.error();
+    session.rollback();
+    ui::Dialogs::stop(e.text + " " + e.file_error);
+    undone();
+    report.show();
+    return;
+  }
+  if (generated > 0)
+    report.note(" Novedades generadas conservadas (no se borran al importar): " + std::to_string(generated));
+  report.show();
 }
 
 }  // namespace
@@ -96,82 +317,17 @@ void OIMPNAN() {
   textfile::LineFile nv1;
   const std::string path = glo.ARCHIVO.clip();
   if (!nv1.open(path, textfile::LineFile::Mode::Read)) {
-    ui::Dialogs::message("archivo " + glo.ARCHIVO.str() + " No encontrado");
+    ui::Dialogs::message(unreadable_file_text(glo.ARCHIVO.str(), nv1));
     return;
   }
-  if (glo.BORRA == "1") {
-    auto& nax = db::access<data::NAX>();
-    if (nax.sql(" DELETE NAX") != 0) ui::Dialogs::stop(db::last_error().text + " " + db::last_error().file_error);
-  }
-  long lines = 0;
   glo.TREG = 0;
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  const long total = ec ? 0 : static_cast<long>(size / kBytesPerLine);
+  const long total = line_total(path);
   const bool validate = glo.VALIDA == 1;
-
-  Report report;
-  {
-    NoveltyWriter writer;
-    // A message box waits for the user: nothing stays open in the database meanwhile.
-    auto message = [&](const std::string& text, const std::string& caption) {
-      writer.flush();
-      ui::Dialogs::message(text, caption, ui::Icon::Question);
-    };
-    std::string text;
-    ShortLine line;
-    data::NAX nax;
-    while (nv1.read_line(text)) {
-      const long n = ++lines;
-      glo.TREG = total > 0 ? static_cast<core::Long>(n * 100 / total) : 0;
-      show_progress();
-      if (n % kLinesPerYield == 0) {
-        writer.flush();
-        if (t_hooks.yield) t_hooks.yield();
-      }
-      if (auto fault = read_short_line(text, line)) {
-        writer.then([&report, n, f = *fault] { report.add(n, f); });
-        continue;
-      }
-      const char type = short_line_type(line);
-      if (type != ' ') {
-        if (auto fault = short_line_novelty(line, nax)) {
-          writer.then([&report, n, f = *fault] { report.add(n, f); });
-          continue;
-        }
-      } else {
-        // Other types are passed over, after the employee and class checks.
-        nax = data::NAX{};
-        nax.NUMERO = core::strip_left(line.NUMERO);
-        nax.EMPLEADO = core::strip_left(line.EMPLEADO);
-        nax.TIPO = line.TIPO;
-        nax.CLASE = line.CLASE;
-      }
-      if (validate && !employee_exists(nax)) {
-        message("Empleado " + nax.EMPLEADO.str(), " no existe");
-        continue;
-      }
-      if (validate && !class_exists(nax)) {
-        message("Tipo de Novedades " + nax.TIPO.str() + nax.CLASE.str() + " No existe", {});
-        continue;
-      }
-      if (type == ' ') continue;
-      if (validate && !catalog_exists(type, nax)) {
-        message(catalog_name(type) + nax.CLASE.str(), " no existe");
-        continue;
-      }
-      if (novelty_exists(nax)) {
-        message("La novedad existe", {});
-        continue;
-      }
-      writer.add(nax, [&report, n](const AddResult& r) {
-        if (r.code != 0) report.add(n, "no se pudo agregar la novedad: " + r.driver_message);
-      });
-    }
-    writer.flush();
-  }
-  nv1.close();
+  if (glo.BORRA == "1")
+    import_clearing(nv1, total, validate);
+  else
+    import_adding(nv1, total, validate);
   glo.TREG = 0;
   show_progress();
-  report.show();
 }
+

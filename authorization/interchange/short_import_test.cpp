@@ -1,6 +1,9 @@
 // OIMPNAN as a payroll office runs it on a time-clock file: what is added, what each check refuses
 // and says, the clearing before an import, and the lines it cannot read.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "authorization/interchange/novelty_writer.h"
 #include "authorization/interchange/runs.h"
@@ -166,11 +169,12 @@ TEST_F(ShortImportTest, ClearingDeletesEveryNoveltyButOnlyOnceTheFileOpened) {
   EXPECT_EQ(messages(), std::vector<std::string>{"archivo " + path("no-existe.txt") + " No encontrado||none"});
   EXPECT_EQ(numbers(), (std::vector<std::string>{"OLD-1", "OLD-2"}));
 
+  // The generated novelty stays: its master rows carry it.
   import({nv1("1001", "A", "02", "NEW-1")}, false, true);
-  EXPECT_EQ(numbers(), std::vector<std::string>{"NEW-1"});
+  EXPECT_EQ(numbers(), (std::vector<std::string>{"NEW-1", "OLD-2"}));
   // Without the option nothing goes.
   import({nv1("1001", "A", "02", "NEW-2")}, false, false);
-  EXPECT_EQ(numbers(), (std::vector<std::string>{"NEW-1", "NEW-2"}));
+  EXPECT_EQ(numbers(), (std::vector<std::string>{"NEW-1", "NEW-2", "OLD-2"}));
 }
 
 TEST_F(ShortImportTest, LinesThatCannotBeReadOrAddedAreReportedByNumber) {
@@ -253,6 +257,81 @@ TEST_F(ShortImportTest, WriterKeepsEveryRowWhenOneInsideABatchIsRefused) {
   EXPECT_EQ(log, (std::vector<std::string>{"W-1 ok", "-", "W-2 ok", "-", "W-1 refused", "-", "W-3 ok", "-", "W-4 ok",
                                            "-", "W-5 ok", "-", "W-4 refused", "-", "W-6 ok", "-"}));
   EXPECT_EQ(numbers(), (std::vector<std::string>{"W-1", "W-2", "W-3", "W-4", "W-5", "W-6"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The clearing and the adds are one unit: whatever stops the import, the table is as it was.
+TEST_F(ShortImportTest, AClearingImportThatCannotFinishLeavesTheTableAsItWas) {
+  auto seed = [&] {
+    ASSERT_TRUE(tdb.session().exec("DELETE FROM NAX"));
+    data::NAX pending;
+    pending.EMPLEADO = "1001";
+    pending.TIPO = "A";
+    pending.CLASE = "02";
+    pending.NUMERO = "OLD-1";
+    pending.F1 = core::date_mdy(2, 1, 2024);
+    put(pending);
+    data::NAX generated = pending;
+    generated.NUMERO = "OLD-2";
+    generated.NROCTROL = "202400000007";
+    generated.F_CTROL = core::date_mdy(2, 3, 2024);
+    put(generated);
+  };
+  const struct {
+    const char* what;
+    std::vector<std::string> lines;
+    std::function<void()> before;  // makes the import fail in the middle
+    std::vector<std::string> want_numbers;
+    std::string told;  // the start of a message-file line that must be there
+  } cases[] = {
+      {"a file of garbage", {"basura", "", std::string(300, 'x')}, {}, {"OLD-1", "OLD-2"},
+       " Ninguna línea del archivo se pudo importar: no se borró ninguna novedad"},
+      {"a file of empty lines", std::vector<std::string>(2000, ""), {}, {"OLD-1", "OLD-2"},
+       " Líneas 1 a 2000 no importadas (2000): la línea está vacía"},
+      {"an add refused in the middle",
+       {nv1("1001", "A", "02", "NEW-1"), nv1("1001", "A", "02", "NEW-2"), nv1("1001", "A", "02", "NEW-3")},
+       [&] { ASSERT_TRUE(db::testing::refuse(tdb.session(), "NAX", "INSERT", "NEW.NUMERO = 'NEW-2'")); },
+       {"OLD-1", "OLD-2"}, " Línea 1 no importada: la importación se deshizo; no se borró ninguna novedad"},
+      {"the file's number of a generated novelty", {nv1("1001", "A", "02", "OLD-2"), nv1("1001", "A", "02", "NEW-1")},
+       {}, {"NEW-1", "OLD-2"}, " Línea 1 no importada: no se pudo agregar la novedad: el número OLD-2 ya existe"},
+      {"a whole import", {nv1("1001", "A", "02", "NEW-1")}, {}, {"NEW-1", "OLD-2"},
+       " Novedades generadas conservadas (no se borran al importar): 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    seed();
+    if (c.before) c.before();
+    import(c.lines, false, true);
+    if (c.before) {
+      ASSERT_TRUE(tdb.session().exec(std::string("DROP TRIGGER refuse_NAX_INSERT") + (tdb.postgres() ? " ON NAX" : "")));
+    }
+    EXPECT_EQ(numbers(), c.want_numbers);
+    const auto got = message_lines();
+    bool found = false;
+    for (const auto& l : got) found = found || l.rfind(c.told, 0) == 0;
+    EXPECT_TRUE(found) << ::testing::PrintToString(got);
+    driver.clear();
+  }
+}
+
+// A name that cannot be imported is told as what it is.
+TEST_F(ShortImportTest, AFileThatCannotBeOpenedIsToldAsWhatItIs) {
+  const std::string folder = path("carpeta"), locked = path("cerrado.txt");
+  std::filesystem::create_directory(folder);
+  write_bytes(locked, nv1("1001", "A", "02", "L-1") + "\r\n");
+  std::filesystem::permissions(locked, std::filesystem::perms::none);
+  const bool root = ::geteuid() == 0;  // root reads a file whatever its permissions
+  import_file(path("no-existe.txt"), false, false);
+  import_file(folder, false, false);
+  import_file(locked, false, false);
+  std::vector<std::string> want = {"archivo " + path("no-existe.txt") + " No encontrado||none",
+                                   "archivo " + folder + " es una carpeta, no un archivo||none"};
+  if (!root) want.push_back("archivo " + locked + " sin permiso de lectura||none");
+  EXPECT_EQ(messages(), want);
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
 }
 
 }  // namespace

@@ -44,6 +44,18 @@ std::optional<std::string> read_short_line(std::string_view line, ShortLine& out
   out = ShortLine{};
   const std::string_view clipped = core::clip(line);
   if (auto fault = line_fault(clipped, kShortLineWidth)) return fault;
+  // The parts of a date are written whole, digits to the end of their place: a line that ends
+  // inside one was cut ("2024030" is no 3 March).
+  static const struct {
+    std::size_t offset, width;
+    const char* date;
+  } kDateParts[] = {{29, 4, "primera"}, {33, 2, "primera"}, {35, 2, "primera"}, {37, 4, "segunda"}, {41, 2, "segunda"},
+                    {43, 2, "segunda"}, {45, 4, "tercera"}, {49, 2, "tercera"}, {51, 2, "tercera"}};
+  const std::size_t length = core::char_count(clipped);
+  for (const auto& part : kDateParts)
+    if (part.offset < length && length < part.offset + part.width)
+      return "la línea termina en la posición " + std::to_string(length) + ", dentro de la " + part.date +
+             " fecha: está cortada";
   out.EMPLEADO = take(clipped, 0, 12);
   out.TIPO = take(clipped, 12, 1);
   out.CLASE = take(clipped, 13, 4);

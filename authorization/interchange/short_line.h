@@ -41,8 +41,8 @@ struct ShortLine {
 };
 
 // Takes the fields from a line (missing positions at its end are blanks). Refused: an empty line,
-// characters past the 243rd that are not blank, and characters that are no printable Windows-1252
-// character.
+// characters past the 243rd that are not blank, characters that are no printable Windows-1252
+// character, and a line that ends inside a year, month or day of a date (it was cut).
 std::optional<std::string> read_short_line(std::string_view line, ShortLine& out);
 
 // The type letter of a line as the import compares it: "I", "A" or "H" in either case, else blank.

@@ -138,6 +138,11 @@ TEST(ShortLine, RefusesLinesAndValuesThatAreNotWhatTheTypeTakes) {
       {"value of an absence", h({{61, "abc"}}, "A"), nullptr},
       {"second date of overtime", h({{37, "abcdefgh"}}), nullptr},
       {"hours of a sick leave", h({{71, "abc"}}, "I"), nullptr},
+      // A line cut inside a date: "2024030" is no day.
+      {"cut inside the day", h({}).substr(0, 36), "posición 36, dentro de la primera fecha"},
+      {"cut inside the year", h({}).substr(0, 31), "dentro de la primera fecha"},
+      {"cut inside the second date", h({{37, "20240309"}}, "I").substr(0, 42), "dentro de la segunda fecha"},
+      {"cut before the first date", h({}).substr(0, 29), nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

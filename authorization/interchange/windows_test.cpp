@@ -148,6 +148,14 @@ TEST_F(InterchangeWindowsTest, ExportRecreatesThenAppendsAndLeavesTheProcessDate
   user.answer_day(core::date_mdy(2, 29, 2024));
   w.press("?BUTTON4");
   EXPECT_EQ(w.value("?GLO:F_H"), std::to_string(core::date_mdy(2, 29, 2024)));
+  // A name longer than the field holds is refused, not cut to another file's name.
+  const std::string long_name = path(std::string(60, 'n') + ".txt");
+  user.answer_file(long_name);
+  user.answer(ui::button::OK);
+  w.press("?LOOKUPFILE");
+  EXPECT_EQ(last_message(user).rfind("El nombre del archivo " + long_name + " tiene más de 50 caracteres", 0), 0u)
+      << last_message(user);
+  EXPECT_EQ(w.value("?GLO:ARCHIVO"), "");
   user.answer_file(file);
   w.press("?LOOKUPFILE");
   EXPECT_EQ(w.value("?GLO:ARCHIVO"), file);

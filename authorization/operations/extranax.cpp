@@ -1,6 +1,7 @@
 #include "authorization/operations/extranax.h"
 #include "authorization/operations/menunax.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -108,13 +109,17 @@ struct Step {
   const char* table = "";
 };
 
+// The row found by the key is deleted only when `own` says it is the novelty's: a control number
+// may also be one that another installation gave (a novelty imported with its stamp), and the row
+// under it here then belongs to another novelty.
 template <class R>
-Undo delete_fetched(std::string_view key) {
+Undo delete_fetched(std::string_view key, const std::function<bool(const R&)>& own) {
   auto& f = db::access<R>();
   if (f.fetch(key) != 0) {
     f.clear();
     return db::last_error().code == db::kNotFound ? Undo::NotThere : Undo::Failed;
   }
+  if (!own(f.buffer())) return Undo::NotThere;
   return f.remove() == 0 ? Undo::Undone : Undo::Failed;
 }
 
@@ -124,7 +129,8 @@ Undo undo_sick_leave(Step& s) {
   ine.clear();
   ine.buffer().EMPLEADO = s.n.EMPLEADO;
   ine.buffer().F_INI = s.n.F1;
-  return delete_fetched<data::INE>("INELLAVE");
+  // The row's key is the novelty's employee and first day: it is the novelty's own.
+  return delete_fetched<data::INE>("INELLAVE", [](const data::INE&) { return true; });
 }
 
 Undo undo_absence(Step& s) {
@@ -132,7 +138,9 @@ Undo undo_absence(Step& s) {
   auto& ape = db::access<data::APE>();
   ape.clear();
   ape.buffer().N_AUSENCIA = s.n.NROCTROL;
-  return delete_fetched<data::APE>("APELLAVE");
+  return delete_fetched<data::APE>("APELLAVE", [&](const data::APE& r) {
+    return r.EMPLEADO == s.n.EMPLEADO && r.F_INI == s.n.F1;
+  });
 }
 
 Undo undo_loan(Step& s) {
@@ -140,7 +148,9 @@ Undo undo_loan(Step& s) {
   auto& msp = db::access<data::MSP>();
   msp.clear();
   msp.buffer().NUMERO = s.n.NROCTROL;
-  return delete_fetched<data::MSP>("MSPLLAVE");
+  return delete_fetched<data::MSP>("MSPLLAVE", [&](const data::MSP& r) {
+    return r.EMPLEADO == s.n.EMPLEADO && r.F_SOLICITUD == s.n.F1;
+  });
 }
 
 // The overtime lines of the novelty's control number and of the menu's batch, in the payroll
@@ -175,8 +185,8 @@ Undo undo_overtime(Step& s) {
   const db::Result<int> rows = db::change(
       "operations:nvn-delete",
       "DELETE FROM NVN WHERE TIPO_NOM = ? AND CLASE_NOM = ? AND ANO = ? AND MES = ? AND PERIODO = ? AND NUMERO = ? "
-      "AND ENVIO = ?",
-      e.TIPO_NOM, e.CLASE_NOM, p.ANO, p.MES, p.PERIODO, number, core::Text<2>(s.batch));
+      "AND ENVIO = ? AND EMPLEADO = ? AND FECHA = ?",
+      e.TIPO_NOM, e.CLASE_NOM, p.ANO, p.MES, p.PERIODO, number, core::Text<2>(s.batch), s.n.EMPLEADO, s.n.F1);
   if (!rows) return Undo::Failed;
   return rows.value() > 0 ? Undo::Undone : Undo::NotThere;
 }
@@ -268,7 +278,17 @@ bool report_failure(const Step& s, const db::ErrorState& e) {
   return ui::Dialogs::stop(text) != ui::StopAnswer::End;
 }
 
-enum class Outcome { Reversed, Kept, End };
+enum class Outcome { Reversed, Kept, NotOwn, End };
+
+// The novelties whose master row was not found as their own, told once the run has ended.
+void tell_passed_over(const std::vector<std::string>& numbers) {
+  if (numbers.empty()) return;
+  constexpr std::size_t kShown = 20;
+  std::string text = "Novedades sin su registro en la nómina; quedan generadas como estaban:";
+  for (std::size_t i = 0; i < numbers.size() && i < kShown; ++i) text += (i == 0 ? " " : ", ") + numbers[i];
+  if (numbers.size() > kShown) text += " y " + std::to_string(numbers.size() - kShown) + " más";
+  ui::Dialogs::message(text, "Extracción de Novedades", ui::Icon::Exclamation, ui::button::OK);
+}
 
 // One novelty in one transaction.
 Outcome reverse_one(const data::NAX& n, const ReversalRequest& req) {
@@ -294,8 +314,9 @@ Outcome reverse_one(const data::NAX& n, const ReversalRequest& req) {
     if (std::string(s.table) == "VAC") {
       ui::Dialogs::message("Registro no encontrado", "Empleado " + n.EMPLEADO.str() + " Año " + std::to_string(n.ANOVAC),
                            ui::Icon::Information, ui::button::OK);
+      return Outcome::Kept;
     }
-    return Outcome::Kept;
+    return Outcome::NotOwn;
   }
   return report_failure(s, kept) ? Outcome::Kept : Outcome::End;
 }
@@ -329,12 +350,14 @@ ReversalResult reverse_generation(const ReversalRequest& req) {
         ++r.reversed;
       else
         ++r.kept;
+      if (o == Outcome::NotOwn) r.passed_over.push_back(n.NUMERO.clip());
       if (o == Outcome::End) {
         going = false;
         break;
       }
     }
   }
+  tell_passed_over(r.passed_over);
   return r;
 }
 

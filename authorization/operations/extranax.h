@@ -10,8 +10,13 @@
 //
 // Each novelty is reversed in a transaction of its own: its master rows and its stamp go together,
 // or neither does. A delete that fails is reported and leaves the novelty generated; a novelty with
-// a generation date but no control number is passed over (no master row is its own).
+// a generation date but no control number is passed over (no master row is its own). A master row
+// is the novelty's own only when it carries the novelty's employee and date besides the control
+// number (a novelty imported from another installation keeps a number that may have been given
+// here to another novelty): one that is not found is left alone, its novelty stays generated, and
+// the run tells them all at its end.
 #include <string>
+#include <vector>
 
 #include "authorization/operations/menunax.h"
 
@@ -32,6 +37,9 @@ struct ReversalResult {
   bool ran = false;  // false: no novelty at all, none generated in the selection, or a refused statement
   int reversed = 0;  // novelties returned to approved
   int kept = 0;      // selected novelties left generated
+  // Novelties left generated because no master row was found as theirs (their control number
+  // with their employee and date): told in one message at the end of the run.
+  std::vector<std::string> passed_over;
 };
 
 inline constexpr int kReversalPiece = 500;

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "authorization/generation/ogen_nov.h"
+#include "authorization/interchange/nax_line.h"
+#include "authorization/interchange/runs.h"
+#include "authorization/interchange/testing.h"
 #include "data/catalogs.h"
 #include "data/emp.h"
 #include "data/globals.h"
@@ -187,6 +190,7 @@ TEST_F(ReversalTest, SickLeaveAbsenceAndLoanRowsAreDeletedByTheirKeys) {
     data::MSP r;
     r.NUMERO = n.NROCTROL;
     r.EMPLEADO = n.EMPLEADO;
+    r.F_SOLICITUD = n.F1;  // as the generation writes it
     r.VALOR = 1000000;
     put(r);
   };
@@ -225,7 +229,12 @@ TEST_F(ReversalTest, SickLeaveAbsenceAndLoanRowsAreDeletedByTheirKeys) {
     EXPECT_FALSE(c.master_present(n)) << c.what;
     EXPECT_TRUE(c.master_present(other)) << c.what;
     expect_reversed(n, c.master_row, c.what);
-    EXPECT_TRUE(texts().empty()) << c.what;  // a missing row is not told
+    // A novelty whose row is missing is left generated and told.
+    const auto told = texts();
+    EXPECT_EQ(told.size(), c.master_row ? 0u : 1u) << c.what;
+    if (!told.empty()) {
+      EXPECT_NE(told[0].find(number), std::string::npos) << c.what << ": " << told[0];
+    }
   }
 }
 
@@ -262,6 +271,7 @@ TEST_F(ReversalTest, OvertimeLinesAreDeletedOnlyForTheBatchOfTheirGeneration) {
       line.NUMERO = 200 + day;
       line.EMPLEADO = "1001";
       line.CONCEPTO = code;
+      line.FECHA = n.F1;  // as the generation writes it
       put(line);
     }
     auto& emp = db::access<data::EMP>();
@@ -283,7 +293,8 @@ TEST_F(ReversalTest, OvertimeLinesAreDeletedOnlyForTheBatchOfTheirGeneration) {
     });
     EXPECT_EQ(of_this, c.reversed ? 0 : 2) << c.what;
     expect_reversed(n, c.reversed, c.what);
-    EXPECT_TRUE(texts().empty()) << c.what;
+    // A novelty whose lines are not found is left generated and told.
+    EXPECT_EQ(texts().size(), c.reversed ? 0u : 1u) << c.what;
   }
 }
 
@@ -537,7 +548,10 @@ TEST_F(ReversalTest, ARunReadInPiecesVisitsEveryNoveltyOnce) {
     EXPECT_EQ(r.kept, 2) << "the one without a number and the one without its row";
     for (std::size_t i = 0; i < put_rows.size(); ++i)
       expect_reversed(put_rows[i], rows[i].master_row && rows[i].on <= glo.F_H, rows[i].number);
-    EXPECT_TRUE(texts().empty());
+    EXPECT_EQ(r.passed_over, std::vector<std::string>{"A4"}) << "the one without its row is told";
+    const auto told = texts();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("A4"), std::string::npos) << told[0];
   }
 }
 
@@ -576,6 +590,8 @@ TEST_F(ReversalTest, TheRangeHoldsBothEndsAndAllTypesTakeEachItsOwnWay) {
       put(data::APE{number, "1001", "02", n.F1});
       data::MSP m;
       m.NUMERO = number;
+      m.EMPLEADO = n.EMPLEADO;  // as the generation writes it
+      m.F_SOLICITUD = n.F1;
       put(m);
     }
     glo.F_D = date_mdy(3, 10, 2026);
@@ -616,6 +632,8 @@ TEST_F(ReversalTest, AFailedStepLeavesItsNoveltyGeneratedWithItsRowsAndIsTold) {
     put(data::APE{"702", "1001", "02", absent.F1});
     data::MSP loan;
     loan.NUMERO = "703";
+    loan.EMPLEADO = later.EMPLEADO;  // as the generation writes it
+    loan.F_SOLICITUD = later.F1;
     put(loan);
     const auto masters = [&] { return std::vector{dump(fresh, "INE"), dump(fresh, "APE")}; };
     const auto before = masters();
@@ -748,6 +766,99 @@ TEST_F(ReversalTest, AGenerationReversedLeavesTheTablesAsTheyWere) {
   EXPECT_TRUE(period->IND_VAC.blank());
   EXPECT_TRUE(period->ESTADO.blank());
   EXPECT_EQ(period->F_SAL_P.days, vacation.F1.days);
+}
+
+}  // namespace
+
+namespace {
+
+// Two installations draw their control numbers each from its own sequence, so a novelty that one
+// exported with its stamp may carry here a number this installation gave to another novelty. The
+// reversal of the imported novelty finds the local novelty's master row under that number: it
+// must leave it (its employee and date are another novelty's), pass the imported one over and say
+// so; the local novelty is reversed afterwards with its own row.
+TEST_F(ReversalTest, AnImportedNoveltyWithACollidingControlNumberLeavesTheLocalRowAlone) {
+  put(employee("1002", "MEN", "ADM"));
+  interchange::testing::MessageFolder files;
+  const struct {
+    const char* what;
+    const char* type;
+    std::function<void(const data::NAX&)> seed;  // the master row the local generation wrote
+    std::function<bool(const data::NAX&)> present;
+  } cases[] = {
+      {"absence", "A", [](const data::NAX& n) { put(data::APE{n.NROCTROL.str(), n.EMPLEADO.str(), "02", n.F1}); },
+       [](const data::NAX& n) {
+         data::APE k;
+         k.N_AUSENCIA = n.NROCTROL;
+         return stored("APELLAVE", k).has_value();
+       }},
+      {"loan", "P",
+       [](const data::NAX& n) {
+         data::MSP r;
+         r.NUMERO = n.NROCTROL;
+         r.EMPLEADO = n.EMPLEADO;
+         r.F_SOLICITUD = n.F1;
+         r.VALOR = 500000;
+         put(r);
+       },
+       [](const data::NAX& n) {
+         data::MSP k;
+         k.NUMERO = n.NROCTROL;
+         return stored("MSPLLAVE", k).has_value();
+       }},
+  };
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int32_t imported_on = kGenerated + 10 * ++round, local_on = imported_on + 1;
+    const std::string control = "00000000010" + std::to_string(round);
+    // Here: a local novelty generated under the number, with its master row.
+    data::NAX local = generated(c.type, ("L-" + std::to_string(round)).c_str(), control.c_str(), local_on);
+    put(local);
+    c.seed(local);
+    // There: another installation's novelty of another employee, generated under the same number,
+    // exported and imported here as its line stands.
+    data::NAX theirs = generated(c.type, ("X-" + std::to_string(round)).c_str(), control.c_str(), imported_on);
+    theirs.EMPLEADO = "1002";
+    theirs.F1 = date_mdy(3, 9, 2026);
+    std::string line;
+    ASSERT_TRUE(interchange::write_nax_line(theirs, line));
+    const std::string file = files.path("envio" + std::to_string(round) + ".txt");
+    {
+      textfile::LineFile f;
+      ASSERT_TRUE(f.open(file, textfile::LineFile::Mode::Create));
+      ASSERT_TRUE(f.write_line(line));
+      ASSERT_TRUE(f.close());
+    }
+    ASSERT_EQ(interchange::import_novelties(file).added, 1);
+    const data::NAX imported = novelty(theirs.NUMERO.str().c_str());
+    ASSERT_EQ(imported.NROCTROL.str(), control);
+    dialogs.take();
+
+    // The imported novelty's generation date alone: the local row stays, and so does its stamp.
+    glo.TIPO_NV = c.type;
+    glo.F_D = imported_on;
+    glo.F_H = imported_on;
+    operations::ReversalResult r = operations::reverse_generation(operations::ReversalRequest::from_globals());
+    EXPECT_EQ(r.reversed, 0);
+    EXPECT_EQ(r.passed_over, std::vector<std::string>{imported.NUMERO.clip()});
+    EXPECT_TRUE(c.present(local)) << "another novelty's master row was deleted";
+    expect_reversed(imported, false, "imported");
+    expect_reversed(local, false, "local");
+    const auto told = texts();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(imported.NUMERO.clip()), std::string::npos) << told[0];
+
+    // Both days: the local novelty is reversed with its own row; the imported one is still passed over.
+    glo.F_H = local_on;
+    r = operations::reverse_generation(operations::ReversalRequest::from_globals());
+    EXPECT_EQ(r.reversed, 1);
+    EXPECT_EQ(r.passed_over, std::vector<std::string>{imported.NUMERO.clip()});
+    EXPECT_FALSE(c.present(local));
+    expect_reversed(local, true, "local");
+    expect_reversed(imported, false, "imported");
+    dialogs.take();
+  }
 }
 
 }  // namespace

@@ -31,16 +31,26 @@ ConnectionSpec ConnectionSpec::parse(std::string_view text) {
       c.error = "la cadena de conexión de PostgreSQL no es válida: " + u.errorString().toStdString();
       return c;
     }
+    if (u.hasFragment()) {
+      c.error = "la cadena de conexión de PostgreSQL no puede llevar un fragmento (#" + u.fragment().toStdString() + ")";
+      return c;
+    }
     c.user = u.userName().toStdString();
     c.password = u.password().toStdString();
     c.host = u.host().toStdString();
     c.port = u.port(0);
     c.dbname = u.path().mid(1).toStdString();
     const QUrlQuery q(u);
+    bool host_given = !c.host.empty();
     for (const auto& [key, raw] : q.queryItems(QUrl::FullyDecoded)) {
       const std::string value = raw.toStdString();
       if (key == "host") {
+        if (value.empty()) {
+          c.error = "el parámetro host de la cadena de conexión está vacío";
+          return c;
+        }
         c.host = value;
+        host_given = true;
       } else if (key == "port") {
         if (!read_port(raw, c.port)) {
           c.error = "el puerto " + value + " de la cadena de conexión no es un número de puerto";
@@ -57,6 +67,11 @@ ConnectionSpec ConnectionSpec::parse(std::string_view text) {
         return c;
       }
     }
+    if (!host_given && u.port() != -1) {
+      // "@:5432": a port without a server would quietly reach the local one.
+      c.error = "la cadena de conexión de PostgreSQL da un puerto sin servidor";
+      return c;
+    }
     if (c.dbname.empty() || c.dbname.find('/') != std::string::npos) {
       c.error = "la cadena de conexión de PostgreSQL no nombra la base de datos (postgresql://usuario@servidor/base)";
       return c;
@@ -66,7 +81,9 @@ ConnectionSpec ConnectionSpec::parse(std::string_view text) {
   if (starts_with(t, "sqlite:")) t = t.substr(7);
   c.backend = Backend::Sqlite;
   c.path = t;
-  if (t.empty() || t == ":memory:")
+  // An SQLite URI ("file::memory:", "file:x?mode=memory") may name a database in memory, which
+  // would vanish with the process: the module takes plain file names only.
+  if (t.empty() || t == ":memory:" || starts_with(t, "file:"))
     c.error = "la base de datos del módulo debe ser un archivo o un servidor: \"" + t + "\" no lo es";
   return c;
 }
@@ -94,9 +111,30 @@ void conceal_password(char* text) {
   while (p < t.size()) {
     std::size_t amp = t.find('&', p);
     if (amp == std::string_view::npos) amp = t.size();
-    if (t.substr(p, 9) == "password=") blank(p + 9, amp);
+    // The key as the reader takes it (percent-decoded): "pass%77ord=" is the password too.
+    const std::size_t eq = t.find('=', p);
+    if (eq != std::string_view::npos && eq < amp &&
+        QByteArray::fromPercentEncoding(QByteArray(text + p, static_cast<qsizetype>(eq - p))) == "password")
+      blank(eq + 1, amp);
     p = amp + 1;
   }
+}
+
+std::string ConnectionSpec::text_without_password() const {
+  if (backend == Backend::Sqlite) return path;
+  QUrl u;
+  u.setScheme("postgresql");
+  if (!user.empty()) u.setUserName(QString::fromStdString(user));
+  QUrlQuery q;
+  if (!host.empty() && host.front() == '/')
+    q.addQueryItem("host", QString::fromUtf8(QUrl::toPercentEncoding(QString::fromStdString(host))));
+  else if (!host.empty())
+    u.setHost(QString::fromStdString(host));
+  if (port) u.setPort(port);
+  u.setPath("/" + QString::fromStdString(dbname));
+  if (!schema.empty()) q.addQueryItem("schema", QString::fromUtf8(QUrl::toPercentEncoding(QString::fromStdString(schema))));
+  if (!q.isEmpty()) u.setQuery(q);
+  return u.toString(QUrl::FullyEncoded).toStdString();
 }
 
 std::string quote_identifier(std::string_view name) {

@@ -28,10 +28,14 @@ struct ConnectionSpec {
   static ConnectionSpec parse(std::string_view text);
   // A description for messages and logs; never holds the password.
   std::string describe() const;
+  // The connection as a text that parse() reads back to the same connection, but without the
+  // password: what a program started from the module is handed (it takes the password the client
+  // library's own way, from the password file or its own environment).
+  std::string text_without_password() const;
 };
 
 // Overwrites, in place, the password of a PostgreSQL connection string (after "user:" and in a
-// "password=" parameter) with blanks, so that a copy of the text that stays in the process's
+// "password=" parameter, whatever the percent-encoding of its key) with blanks, so that a copy of the text that stays in the process's
 // argument list (readable by every local user) no longer shows it. Other texts are left alone.
 void conceal_password(char* text);
 

@@ -297,6 +297,12 @@ TEST(ConnectionSpec, RefusesWhatIsNoDatabaseOfTheModule) {
       {"postgresql://kovi@db.local", "no nombra la base"},
       {"postgresql://kovi@db.local/", "no nombra la base"},
       {"postgresql:/nomina", "postgresql://"},
+      {"file::memory:", "archivo o un servidor"},
+      {"file:nomina.db?mode=memory", "archivo o un servidor"},
+      {"sqlite:file::memory:?cache=shared", "archivo o un servidor"},
+      {"postgresql://kovi@db.local/nomina#x", "fragmento"},
+      {"postgresql://kovi@/nomina?host=", "host"},
+      {"postgresql://kovi@:5432/nomina", "puerto sin servidor"},
   };
   for (const auto& c : cases) {
     const auto parsed = db::ConnectionSpec::parse(c.text);
@@ -318,11 +324,32 @@ TEST(ConnectionSpec, ConcealPasswordBlanksItInPlace) {
       {"postgresql://kovi:p%40ss@db/n?user=x&password=q", "postgresql://kovi:      @db/n?user=x&password= "},
       {"postgresql://kovi@db/nomina", "postgresql://kovi@db/nomina"},
       {"/home/u/kovi:db@x.db", "/home/u/kovi:db@x.db"},
+      // The key the reader decodes to "password", however it is written.
+      {"postgresql://kovi@db/n?pass%77ord=s3cr3t", "postgresql://kovi@db/n?pass%77ord=      "},
+      {"postgresql://kovi@db/n?%70%61ssword=ab&schema=a", "postgresql://kovi@db/n?%70%61ssword=  &schema=a"},
   };
   for (const auto& c : cases) {
     std::string buf = c.text;
     db::conceal_password(buf.data());
     EXPECT_EQ(buf, c.concealed) << c.text;
+  }
+}
+
+// What a program started from the module is handed: the same connection, never its password.
+TEST(ConnectionSpec, TheTextForAChildHasNoPassword) {
+  for (const char* text : {"postgresql://kovi:s3cr3t@db.local:5433/nomina?schema=s1",
+                           "postgresql://kovi@/nomina?host=/tmp/pg%20sock&password=s3cr3t",
+                           "postgres://k%40vi@db/n?pass%77ord=s3cr3t", "/home/u/datos/kovi.db"}) {
+    const auto given = db::ConnectionSpec::parse(text);
+    ASSERT_EQ(given.error, "") << text;
+    const std::string child = given.text_without_password();
+    EXPECT_EQ(child.find("s3cr3t"), std::string::npos) << child;
+    const auto back = db::ConnectionSpec::parse(child);
+    EXPECT_EQ(back.error, "") << child;
+    EXPECT_EQ(back.describe(), given.describe()) << child;
+    EXPECT_EQ(back.host, given.host) << child;
+    EXPECT_EQ(back.user, given.user) << child;
+    EXPECT_EQ(back.password, "") << child;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/report/wmf.h"
 #include "platform/runtime/services.h"
 #include "platform/runtime/thread.h"
+#include "platform/textfile/private_file.h"
 #include "platform/ui/dialogs.h"
 
 namespace report {
@@ -38,8 +39,11 @@ class NoHost final : public Host {
   void running(const std::string&) override {}
   void file_written(const std::string&) override {}
   void page_counted(const std::string&, int, int) override {}
-  bool mail(const Output&, const std::string&, const std::string&) override { return false; }
+  bool mail(const Output&, const std::string&, const std::string&, const std::vector<std::string>&) override {
+    return false;
+  }
   int driver_rows() override { return 1; }
+  std::string report_folder() override { return "."; }
 };
 
 std::shared_ptr<Host> g_host;
@@ -146,13 +150,38 @@ void finish_page_step(PageStep& step, int copies, const Output& out, const std::
   if (f.open(list, textfile::LineFile::Mode::Create)) {
     f.write_line(geometry);
     for (int n = 1; n <= copies; ++n) f.write_line(out.base + page_number(n) + ".wmf");
-    f.close();
-    step.page_list = list;
+    if (f.close()) step.page_list = list;
   }
-  if (out.email() && !step.page_list.empty()) {
-    host()->mail(out, step.page_list, procedure);
+  if (step.page_list.empty()) {
+    step.refused.push_back(list + ": " + f.error());
+    return;
+  }
+  if (out.email()) {
+    // Only the pages this run wrote go out with the list.
+    host()->mail(out, step.page_list, procedure, step.copies);
     step.mailed = true;
   }
+}
+
+// A copy of a page file, made anew for the user alone.
+bool copy_page(const std::string& from, const std::string& to, std::string& why) {
+  QFile f(QString::fromStdString(from));
+  if (!f.open(QIODevice::ReadOnly)) {
+    why = f.errorString().toStdString();
+    return false;
+  }
+  const QByteArray bytes = f.readAll();
+  return textfile::write_private_file(to, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                      &why);
+}
+
+// The output files that could not be written where the user asked, told once at the end.
+void tell_refused(const std::vector<std::string>& refused) {
+  if (refused.empty()) return;
+  std::string text = "No se pudo escribir la salida del informe:";
+  for (std::size_t i = 0; i < refused.size() && i < 5; ++i) text += "|" + refused[i];
+  if (refused.size() > 5) text += "|... y " + std::to_string(refused.size() - 5) + " archivos más";
+  ui::Dialogs::message(text, "Salida del informe", ui::Icon::Exclamation);
 }
 
 void count_pages(const std::vector<std::string>& page_files) {
@@ -174,8 +203,9 @@ PageStep process_preview_pages(const std::vector<std::string>& page_files, const
     if (!nonempty_file(file)) continue;  // an empty or unreadable page takes no number
     ++copies;
     const std::string copy = out.base + page_number(copies) + ".wmf";
-    QFile::remove(QString::fromStdString(copy));
-    if (QFile::copy(QString::fromStdString(file), QString::fromStdString(copy))) step.copies.push_back(copy);
+    std::string why;
+    if (copy_page(file, copy, why)) step.copies.push_back(copy);
+    else step.refused.push_back(copy + ": " + why);
   }
   finish_page_step(step, copies, out, geometry, procedure, cancelled);
   return step;
@@ -196,14 +226,17 @@ PageStep write_pages(const std::vector<Page>& pages, const Output& out, const st
     if (numbered) {
       const std::string file = out.base + page_number(written + 1) + ".wmf";
       host()->file_written(std::string(core::clip(file)));
-      if (write_wmf(pages[i], file) && nonempty_file(file)) {
+      std::string why;
+      if (write_wmf(pages[i], file, &why) && nonempty_file(file)) {
         ++written;
         step.copies.push_back(file);
         files.push_back(file);
         continue;
       }
       // A page that cannot be written where it belongs takes no number; the preview still has it.
-      QFile::remove(QString::fromStdString(file));
+      // A name that was refused (a link, another user's file) stays as it was.
+      if (why.empty()) QFile::remove(QString::fromStdString(file));
+      else step.refused.push_back(file + ": " + why);
     }
     const std::string file = scratch_file(i);
     write_wmf(pages[i], file);
@@ -256,10 +289,12 @@ void run(const Member& m) {
   w.open();
   if (frame) frame->after_open();
   Run r(m, out, w, frame.get());
+  std::string archivo_error;
   if (out.archivo()) {
     const std::string text_file(core::clip(out.base + ".peq"));
     h->file_written(text_file);
-    r.archivo_.open(text_file, textfile::LineFile::Mode::Create);
+    if (!r.archivo_.open(text_file, textfile::LineFile::Mode::Create))
+      archivo_error = text_file + ": " + r.archivo_.error();
   }
   w.set_timer(10);
   Layout layout = m.layout ? m.layout(r) : Layout{};
@@ -292,9 +327,11 @@ void run(const Member& m) {
   const std::vector<Page>& pages = r.report_->pages();
   std::optional<QTemporaryDir> scratch;  // the page files of the other destinations, gone with the run
   std::vector<std::string> files;
-  write_pages(pages, out, m.geometry, m.rights_name, cancelled, files, scratch);
+  PageStep step = write_pages(pages, out, m.geometry, m.rights_name, cancelled, files, scratch);
+  if (!archivo_error.empty()) step.refused.insert(step.refused.begin(), archivo_error);
   w.set_timer(0);
   w.hide();
+  tell_refused(step.refused);
   if (!cancelled && !pages.empty()) {
     // The preview shows the page files themselves, each played back when it is shown: a report of
     // thousands of pages is not drawn whole before its first page appears.
@@ -305,7 +342,7 @@ void run(const Member& m) {
       job.landscape = out.landscape;
       if (printer().to_file) job.file = printer().file;
       else job.printer = printer().device;
-      job.fallback = (out.base.empty() ? (QDir::tempPath().toStdString() + "/informe") : out.base) + ".pdf";
+      job.fallback = (out.base.empty() ? (host()->report_folder() + "/informe") : out.base) + ".pdf";
       const PrintResult pr = print(pages, job);
       if (!pr.ok)
         ui::Dialogs::message("No se pudo imprimir el informe: " + pr.error, "Imprimir", ui::Icon::Exclamation);

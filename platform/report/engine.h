@@ -17,8 +17,10 @@
 //      (CONTEOPAGINAS once per page). For "MetaFile" and "Email" (any letter case) each non-empty
 //      page file is copied to CLIP(PUX:TMPFILE) & "001.wmf", "002.wmf", ... and the page list
 //      CLIP(PUX:TMPFILE) & ".vub" is written: the member's geometry line, then one line per copy;
-//      for "Email" it is sent with O_ENVIARMAIL. A cancelled report writes no page list and sends
-//      no mail.
+//      for "Email" it is sent by mail with the pages this run wrote, and no other file. A cancelled
+//      report writes no page list and sends no mail. Every output file is made anew for the user
+//      alone; a name that is a link or another user's file is refused, left as it was, and told
+//      in one message at the end.
 //   7. A completed report shows its pages in the preview; the printer (or the "Disco" file)
 //      receives them only when the user prints from there.
 //
@@ -104,10 +106,15 @@ class Host {
   virtual void file_written(const std::string& path) = 0;
   // Once per page file, in page order.
   virtual void page_counted(const std::string& page_file, int total, int page) = 0;
-  // "Email": the page list and its pages sent; true when sent.
-  virtual bool mail(const Output& out, const std::string& page_list, const std::string& procedure) = 0;
+  // "Email": the page list sent with those of its pages that this run wrote (`pages`); true when
+  // sent.
+  virtual bool mail(const Output& out, const std::string& page_list, const std::string& procedure,
+                    const std::vector<std::string>& pages) = 0;
   // How many times the data pass runs.
   virtual int driver_rows() = 0;
+  // The folder of the user's own where output without a name of its own goes (the printer's PDF
+  // when there is no printer).
+  virtual std::string report_folder() = 0;
 };
 // Installed by the suite before its first report; nullptr removes it.
 void set_host(std::shared_ptr<Host> host);
@@ -192,6 +199,9 @@ struct PageStep {
   std::vector<std::string> copies;
   std::string page_list;  // empty when none was written
   bool mailed = false;
+  // The output files that could not be written ("name: reason"): a name that is a link or
+  // another user's file is refused and left as it was; the run tells them in one message.
+  std::vector<std::string> refused;
 };
 PageStep process_preview_pages(const std::vector<std::string>& page_files, const Output& out,
                                const std::string& geometry, const std::string& procedure, bool cancelled);

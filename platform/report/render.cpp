@@ -7,6 +7,9 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <unistd.h>
+
+#include "platform/textfile/private_file.h"
 
 namespace report {
 
@@ -130,6 +133,15 @@ PrintResult print(const std::vector<Page>& pages, const PrintJob& job) {
     }
   }
   if (!to_file.empty()) {
+    // The PDF file is made anew for the user alone before the printer writes into it, so that a
+    // link or another user's file under the name is refused rather than written through.
+    std::string why;
+    const int fd = textfile::open_private(to_file, textfile::PrivateMode::Create, &why);
+    if (fd < 0) {
+      r.error = to_file + ": " + why;
+      return r;
+    }
+    ::close(fd);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(q(to_file));
     r.file = to_file;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/textfile/private_file.h"
 #include "platform/textfile/textfile.h"
 
 namespace report {
@@ -445,12 +446,9 @@ class Reader {
 
 std::vector<std::uint8_t> wmf_bytes(const Page& page) { return Writer(page).run(); }
 
-bool write_wmf(const Page& page, const std::string& path) {
+bool write_wmf(const Page& page, const std::string& path, std::string* why) {
   const std::vector<std::uint8_t> b = wmf_bytes(page);
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  if (!f) return false;
-  f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-  return static_cast<bool>(f.flush());
+  return textfile::write_private_file(path, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()), why);
 }
 
 std::optional<Page> parse_wmf(const std::vector<std::uint8_t>& bytes) { return Reader(bytes).run(); }

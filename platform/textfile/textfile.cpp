@@ -1,11 +1,14 @@
 #include "platform/textfile/textfile.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
 #include "platform/core/utf8.h"
+#include "platform/textfile/private_file.h"
 
 namespace textfile {
 
@@ -188,9 +191,26 @@ bool LineFile::open(const std::string& path, Mode mode) {
       return false;
     }
   }
-  const char* how = mode == Mode::Read ? "rb" : mode == Mode::Create ? "wb" : "ab";
   errno = 0;
-  file_ = std::fopen(path.c_str(), how);
+  if (mode == Mode::Read) {
+    file_ = std::fopen(path.c_str(), "rb");
+  } else {
+    // A file written for the user is the user's alone and never written through a link.
+    std::string why;
+    const int fd = open_private(path, mode == Mode::Create ? PrivateMode::Create : PrivateMode::Append, &why);
+    if (fd < 0) {
+      const int err = errno;
+      set_system_error(err);
+      error_ = why;
+      return false;
+    }
+    file_ = ::fdopen(fd, mode == Mode::Create ? "wb" : "ab");
+    if (!file_) {
+      const int err = errno;
+      ::close(fd);
+      errno = err;
+    }
+  }
   if (!file_) {
     set_system_error(errno);
     return false;

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include "data/globals.h"
 #include "data/support.h"
@@ -22,6 +23,7 @@
 #include "platform/runtime/lock.h"
 #include "platform/runtime/services.h"
 #include "platform/runtime/thread.h"
+#include "platform/textfile/testing.h"
 #include "suite/report/host.h"
 #include "suite/security/output.h"
 #include "platform/ui/dialogs.h"
@@ -435,6 +437,112 @@ TEST_F(EngineTest, EmailSendsThePageListAndItsPages) {
   ASSERT_TRUE(vub.open(QIODevice::ReadOnly));
   const std::string encoded = vub.readAll().toBase64().toStdString();
   EXPECT_NE(m.find(encoded.substr(0, 76)), std::string::npos);
+}
+
+// Another local user plants names where a report's output goes: links to the clerk's files, or
+// files of their own. No output is written through them, the mail sends none of what they point
+// to, and the run tells which names it refused.
+TEST_F(EngineTest, PlantedNamesAreRefusedAndNothingIsWrittenOrMailedThroughThem) {
+  const std::string victim = (dir.path() + "/nomina.db").toStdString(), secret = "datos de la nomina";
+  const struct {
+    const char* destination;
+    const char* planted;  // the suffix of the output name that holds the plant
+    bool link;            // a link to the victim; else a file of the other user's own
+  } cases[] = {{"Archivo", ".peq", true},    {"MetaFile", "001.wmf", true}, {"MetaFile", ".vub", true},
+               {"Email", ".vub", true},      {"Email", "002.wmf", true},    {"Disco", "", true},
+               {"Archivo", ".peq", false},   {"MetaFile", ".vub", false}};
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.destination) + " " + c.planted + (c.link ? " link" : " file");
+    SCOPED_TRACE(what);
+    base = (dir.path() + "/planted" + QString::number(n++)).toStdString();
+    std::ofstream(victim, std::ios::binary | std::ios::trunc) << secret;
+    const std::string name = base + c.planted;
+    if (c.link) {
+      ASSERT_TRUE(textfile::testing::plant_link(name, victim));
+    } else if (!textfile::testing::plant_strangers_file(name, "ajeno")) {
+      continue;  // only root can make a file another user owns
+    }
+    QDir(dir.path() + "/buzon").removeRecursively();
+    Seen seen;
+    run(member(seen, 2), seen, c.destination, false, ui::button::OK);
+    EXPECT_EQ(textfile::testing::file_text(victim), secret);
+    if (!c.link) {
+      EXPECT_EQ(textfile::testing::file_text(name), "ajeno");
+    }
+    bool told = false;
+    for (const auto& d : seen.dialogs)
+      told = told || (d.kind == ui::DialogKind::Message && d.text.find(name) != std::string::npos);
+    EXPECT_TRUE(told) << "the refused name is told";
+    for (const QString& mail : QDir(dir.path() + "/buzon").entryList({"*.eml"}, QDir::Files)) {
+      QFile f(dir.path() + "/buzon/" + mail);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_EQ(f.readAll().toStdString().find(QByteArray::fromStdString(secret).toBase64().toStdString()),
+                std::string::npos)
+          << "the victim was mailed";
+    }
+  }
+}
+
+// A page list that names other files than its own pages (planted or edited) mails none of them.
+TEST_F(EngineTest, TheMailAttachesOnlyThePagesTheRunWrote) {
+  const std::string victim = (dir.path() + "/clave.txt").toStdString();
+  std::ofstream(victim) << "clave secreta";
+  const std::string list = base + ".vub";
+  {
+    textfile::LineFile f;
+    ASSERT_TRUE(f.open(list, textfile::LineFile::Mode::Create));
+    f.write_line(kGeometry);
+    f.write_line(victim);
+    f.write_line(base + "001.wmf");
+    f.close();
+  }
+  report::Page page;
+  page.text(0, 0, 100, 100, "Pagina 1");
+  ASSERT_TRUE(report::write_wmf(page, base + "001.wmf"));
+  const std::string secret64 = QByteArray("clave secreta").toBase64().toStdString();
+  const std::string page64 = QByteArray::fromStdString(textfile::testing::file_text(base + "001.wmf")).toBase64().toStdString();
+  const std::string message = pux28::page_list_message("CIA01", list, "Renu:RptPrueba", pux28::mail_settings());
+  EXPECT_EQ(message.find(secret64), std::string::npos);
+  EXPECT_EQ(message.find("clave.txt"), std::string::npos);
+  EXPECT_NE(message.find(page64.substr(0, 60)), std::string::npos) << "the list's own page goes";
+  // Given the run's files, a page of the list that the run did not write stays behind too.
+  const std::vector<std::string> none;
+  const std::string only = pux28::page_list_message("CIA01", list, "Renu:RptPrueba", pux28::mail_settings(), &none);
+  EXPECT_EQ(only.find(page64.substr(0, 60)), std::string::npos);
+  EXPECT_NE(only.find("filename=\"salida.vub\""), std::string::npos);
+}
+
+// The name offered for the output is in the user's own folder, which only the user can enter.
+TEST_F(EngineTest, TheDefaultOutputNameIsInTheUsersOwnFolder) {
+  const std::string folder = (dir.path() + "/datos/informes").toStdString();
+  pux28::set_report_folder(folder);
+  pux.PROCESO = "Renu:RptPrueba";
+  pux.TMPFILE = "";
+  auto shown = std::make_shared<std::string>();
+  const int th = runtime::start([] { O_GETDEV(); });
+  auto w = user.wait(pux28::kDeviceDialogTitle);
+  *shown = w.value("?PUX:TMPFILE");
+  w.press("?Cancel");
+  EXPECT_TRUE(runtime::wait_finished(th, 10s));
+  pux28::set_report_folder({});
+  EXPECT_EQ(*shown, folder + "/Renu_RptPrueba");
+  EXPECT_EQ(textfile::testing::mode_of(folder), 0700);
+
+  // Under a data folder too deep for the 60 characters of the setting, the name is offered whole
+  // in a folder of the user's own instead of cut.
+  pux28::set_report_folder((dir.path() + "/" + QString(50, 'd') + "/informes").toStdString());
+  pux.PROCESO = "Renu:RptPrueba";  // a cancelled dialog clears it
+  const int again = runtime::start([] { O_GETDEV(); });
+  auto w2 = user.wait(pux28::kDeviceDialogTitle);
+  *shown = w2.value("?PUX:TMPFILE");
+  w2.press("?Cancel");
+  EXPECT_TRUE(runtime::wait_finished(again, 10s));
+  pux28::set_report_folder({});
+  EXPECT_LE(shown->size(), 60u) << *shown;
+  EXPECT_EQ(shown->substr(shown->size() - 15), "/Renu_RptPrueba") << *shown;
+  const std::string own = shown->substr(0, shown->size() - 15);
+  EXPECT_EQ(textfile::testing::mode_of(own), 0700) << own;
 }
 
 TEST_F(EngineTest, TheYieldEveryHundredRowsAndCancelDuringThePass) {

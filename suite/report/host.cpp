@@ -51,9 +51,11 @@ class SuiteHost final : public report::Host {
   void page_counted(const std::string& page_file, int total, int page) override {
     CONTEOPAGINAS(page_file, total, page);
   }
-  bool mail(const report::Output& out, const std::string& page_list, const std::string& procedure) override {
-    return O_ENVIARMAIL(0, out.company, "", "", "", page_list, procedure, 1, "") == 0;
+  bool mail(const report::Output& out, const std::string& page_list, const std::string& procedure,
+            const std::vector<std::string>& pages) override {
+    return pux28::send_page_list(out.company, page_list, procedure, &pages).ok;
   }
+  std::string report_folder() override { return pux28::report_folder(); }
   int driver_rows() override {
     auto& vsv = db::access<data::VSV>();
     const std::string st =

@@ -7,13 +7,19 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <atomic>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 
 #include "data/globals.h"
+#include "platform/core/utf8.h"
 #include "platform/runtime/thread.h"
+#include "platform/textfile/private_file.h"
 #include "platform/textfile/textfile.h"
 #include "platform/ui/window.h"
 
@@ -25,6 +31,7 @@ namespace {
 std::mutex g_mu;
 std::function<std::vector<std::string>()> g_printers;
 MailSettings g_mail;
+std::string g_report_folder;
 std::vector<PageCall> g_pages;
 std::atomic<int> g_messages{0};
 
@@ -67,14 +74,68 @@ std::vector<std::string> read_lines(std::string_view file) {
   return lines;
 }
 
+// The output name offered for a report: the procedure's name in the user's own report folder
+// (made for the user alone), never a name in the shared temporary folder, where another local
+// user could have prepared a link under it.
 std::string default_tmpfile() {
   std::string name(core::clip(pux.PROCESO.str()));
   for (char& c : name)
     if (c == ':' || c == '/' || c == '\\') c = '_';
   if (name.empty()) name = "informe";
-  return (QDir::tempPath() + "/" + QString::fromStdString(name)).toStdString();
+  const std::string folder = report_folder();
+  textfile::make_private_folder(folder);
+  std::string offered = folder + "/" + name;
+  // The setting holds 60 characters: a name under a deep data folder would be cut to another
+  // file's name. It goes then to a folder of the user's own made for the process in the
+  // temporary folder (mode 0700, so no one else can prepare names in it).
+  if (core::char_count(offered) > decltype(pux.TMPFILE)::capacity) {
+    static std::mutex mu;
+    static std::string made;
+    std::lock_guard<std::mutex> l(mu);
+    if (made.empty()) {
+      std::string tmpl = (QDir::tempPath() + "/kovi-XXXXXX").toStdString();
+      if (::mkdtemp(tmpl.data())) made = tmpl;
+    }
+    if (!made.empty()) offered = made + "/" + name;
+  }
+  return offered;
+}
+
+// A plain file of the user's own, not reached through a link: the only kind that a mail carries.
+bool own_plain_file(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+// Whether a page named in a page list may go out with it: one of the list's own numbered pages
+// (the list's name without ".vub", digits, ".wmf"), a plain file of the user's own and not a link,
+// and, when the run's files are given, one of them. A page list that someone else prepared, or
+// one edited to name other files, sends nothing but itself.
+bool own_page(std::string_view list_file, const std::string& page, const std::vector<std::string>* written) {
+  std::string base(core::clip(list_file));
+  if (base.size() < 4 || QString::fromStdString(base.substr(base.size() - 4)).compare(".vub", Qt::CaseInsensitive) != 0)
+    return false;
+  base.resize(base.size() - 4);
+  if (page.size() <= base.size() + 4 || page.compare(0, base.size(), base) != 0) return false;
+  const std::string number = page.substr(base.size(), page.size() - base.size() - 4);
+  if (page.compare(page.size() - 4, 4, ".wmf") != 0 || number.empty() ||
+      number.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  if (written && std::find(written->begin(), written->end(), page) == written->end()) return false;
+  return own_plain_file(page);
 }
 }  // namespace
+
+std::string report_folder() {
+  std::lock_guard<std::mutex> l(g_mu);
+  if (!g_report_folder.empty()) return g_report_folder;
+  return (QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/informes").toStdString();
+}
+
+void set_report_folder(std::string folder) {
+  std::lock_guard<std::mutex> l(g_mu);
+  g_report_folder = std::move(folder);
+}
 
 void set_printer_source(std::function<std::vector<std::string>()> source) {
   std::lock_guard<std::mutex> l(g_mu);
@@ -102,8 +163,14 @@ void clear_page_calls() {
 }
 
 std::string page_list_message(std::string_view company, std::string_view list_file, std::string_view procedure,
-                              const MailSettings& s) {
-  const std::vector<std::string> lines = read_lines(list_file);
+                              const MailSettings& s, const std::vector<std::string>* written) {
+  // A list that is a link or another user's file is neither read nor sent.
+  const bool own_list = own_plain_file(std::string(core::clip(list_file)));
+  std::vector<std::string> lines = own_list ? read_lines(list_file) : std::vector<std::string>{};
+  if (!lines.empty())
+    lines.erase(std::remove_if(lines.begin() + 1, lines.end(),
+                               [&](const std::string& page) { return !own_page(list_file, page, written); }),
+                lines.end());
   const std::string boundary = "=_kovi_" + std::to_string(QDateTime::currentMSecsSinceEpoch()) + "_" +
                                std::to_string(++g_messages);
   std::ostringstream m;
@@ -133,16 +200,17 @@ std::string page_list_message(std::string_view company, std::string_view list_fi
     m << "Content-Transfer-Encoding: base64\r\n\r\n";
     m << base64_lines(f.readAll());
   };
-  attach(std::string(core::clip(list_file)), "text/plain; charset=windows-1252");
+  if (own_list) attach(std::string(core::clip(list_file)), "text/plain; charset=windows-1252");
   for (std::size_t i = 1; i < lines.size(); ++i) attach(lines[i], "image/wmf");
   m << "\r\n--" << boundary << "--\r\n";
   return m.str();
 }
 
-MailResult send_page_list(std::string_view company, std::string_view list_file, std::string_view procedure) {
+MailResult send_page_list(std::string_view company, std::string_view list_file, std::string_view procedure,
+                          const std::vector<std::string>* written) {
   const MailSettings s = mail_settings();
   MailResult r;
-  const std::string message = page_list_message(company, list_file, procedure, s);
+  const std::string message = page_list_message(company, list_file, procedure, s, written);
   if (!s.sendmail.empty()) {
     QProcess p;
     p.start(QString::fromStdString(s.sendmail), {QStringLiteral("-t"), QStringLiteral("-i")});
@@ -161,17 +229,16 @@ MailResult send_page_list(std::string_view company, std::string_view list_file, 
   }
   QString folder = QString::fromStdString(s.outbox);
   if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/buzon";
-  if (!QDir().mkpath(folder)) {
-    r.error = "No se pudo crear la carpeta " + folder.toStdString();
+  std::string why;
+  if (!textfile::make_private_folder(folder.toStdString(), s.outbox.empty(), &why)) {
+    r.error = "No se pudo crear la carpeta " + folder.toStdString() + ": " + why;
     return r;
   }
   const QString name = QDateTime::currentDateTime().toString("yyyyMMdd-hhmmsszzz") + "-" +
                        QString::number(++g_messages) + ".eml";
   const std::string path = (folder + "/" + name).toStdString();
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f << message;
-  if (!f.flush()) {
-    r.error = "No se pudo escribir " + path;
+  if (!textfile::write_private_file(path, message, &why)) {
+    r.error = "No se pudo escribir " + path + ": " + why;
     return r;
   }
   r.ok = true;

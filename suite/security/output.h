@@ -42,10 +42,19 @@ struct MailResult {
   std::string file;   // the message written to the outbox (empty when sendmail took it)
   std::string error;
 };
-MailResult send_page_list(std::string_view company, std::string_view list_file, std::string_view procedure);
+// Only the list's own numbered pages go with it (the list's name without ".vub", digits, ".wmf";
+// plain files of the user's own), and, when `written` is given (the files the report run wrote),
+// only those of them: a page list that names other files never mails them out.
+MailResult send_page_list(std::string_view company, std::string_view list_file, std::string_view procedure,
+                          const std::vector<std::string>* written = nullptr);
 // The MIME text of that message (exposed for tests).
 std::string page_list_message(std::string_view company, std::string_view list_file, std::string_view procedure,
-                              const MailSettings& s);
+                              const MailSettings& s, const std::vector<std::string>* written = nullptr);
+
+// The folder that report output goes to by default: "informes" in the user's data folder, made
+// for the user alone (mode 0700) when a name in it is offered.
+std::string report_folder();
+void set_report_folder(std::string folder);  // tests; empty: the default
 
 // The calls CONTEOPAGINAS received, oldest first (page file, total, page number).
 struct PageCall {

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <fstream>
 
+#include "platform/textfile/testing.h"
 #include "platform/textfile/textfile.h"
 
 namespace {
@@ -45,6 +46,17 @@ TEST_F(MailTest, MessageWithThePageListAndItsPages) {
   const std::size_t b = m.find("boundary=\"") + 10;
   const std::string boundary = m.substr(b, m.find('"', b) - b);
   EXPECT_NE(m.find("\r\n--" + boundary + "--\r\n"), std::string::npos);
+}
+
+// A page list that is a link (planted where the list of a report goes) is neither read nor sent.
+TEST_F(MailTest, APageListThatIsALinkSendsNothingOfWhatItPointsTo) {
+  const std::string secret = (dir.path() + "/clave.txt").toStdString();
+  std::ofstream(secret) << "clave secreta";
+  const std::string planted = (dir.path() + "/otro.vub").toStdString();
+  ASSERT_TRUE(textfile::testing::plant_link(planted, secret));
+  const std::string m = pux28::page_list_message("CIA01", planted, "Renu:RptNAX", {"", "", "a@b.co", "c@d.co"});
+  EXPECT_EQ(m.find(QByteArray("clave secreta").toBase64().toStdString()), std::string::npos);
+  EXPECT_EQ(m.find("filename="), std::string::npos) << "nothing attached";
 }
 
 TEST_F(MailTest, LineBreaksInTheGivenTextsStartNoHeader) {

@@ -1,5 +1,8 @@
 // The data paths of a clerk's day in a process of its own, so that a test can kill it anywhere:
 //   faults_test_worker <connection> <interchange file> <message file> <cycles>
+//   faults_test_worker <connection> <short-line file> <message file> clearing
+// The second form runs the short-line import that first clears the pending novelties, and says
+// "ready", then "S" when it has ended.
 // Imports the interchange file, then, cycle after cycle, generates every approved novelty of types
 // "A" and "I" not yet generated and reverses the generation of one of the two types (by turns).
 // Each outcome goes to standard output as soon as it is stored, one a line:
@@ -58,6 +61,15 @@ int main(int argc, char** argv) {
     glo.MODULO = "KOVI";
     glo.FORMATFECHA = "@D12";
     glo.ENVIO_ = "01";
+    if (std::string(argv[4]) == "clearing") {
+      glo.ARCHIVO = argv[2];
+      glo.BORRA = "1";
+      glo.VALIDA = 0;
+      say("ready");
+      OIMPNAN();
+      say("S");
+      return 0;
+    }
     say("ready");
     const interchange::ImportOutcome imported = interchange::import_novelties(argv[2]);
     say("I " + std::to_string(imported.added));

@@ -49,6 +49,7 @@
 #include "platform/core/date.h"
 #include "platform/core/text.h"
 #include "platform/core/types.h"
+#include "platform/core/utf8.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/window.h"
@@ -170,13 +171,24 @@ class ParameterWindow {
     };
     return d;
   }
-  // A file button: the path chosen replaces the variable (cut to its capacity); cancelled, it stays.
+  // A file button: the path chosen replaces the variable; cancelled, it stays. A path longer than
+  // the variable holds is never cut to another file's name: it is refused with a message and the
+  // variable stays as it was.
   template <class V>
   Decl file_button(std::string name, std::string text, V* path, FileChoice choice) {
     Decl d = button(std::move(name), std::move(text));
     buttons_.back().calendar = [path, choice] {
       std::string p = Dialogs::file(choice.caption, {}, choice.filter, choice.save);
-      if (!p.empty()) *path = p;
+      if (p.empty()) return;
+      if constexpr (requires { V::capacity; }) {
+        if (core::char_count(p) > V::capacity) {
+          Dialogs::message("El nombre del archivo " + p + " tiene más de " + std::to_string(V::capacity) +
+                               " caracteres; elija uno más corto",
+                           "Archivo", Icon::Exclamation);
+          return;
+        }
+      }
+      *path = p;
     };
     return d;
   }

@@ -1,5 +1,8 @@
 #include "suite/security/qebit/qebit.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <cstdlib>
 #include <sodium.h>
 
@@ -483,22 +486,38 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     return kUsage;
   }
   const db::ConnectionSpec conn = db::ConnectionSpec::parse(database);
+  // Nothing is made before the caller is known: a mistyped file name is not created as a new
+  // database, and a database of another application gets no tables of the framework.
+  std::error_code ec;
+  if (conn.backend == db::Backend::Sqlite && conn.error.empty() && !std::filesystem::exists(conn.path, ec)) {
+    sodium_memzero(p.password.data(), p.password.size());
+    err << "qebit: la base de datos " << conn.path << " no existe\n";
+    return kFailed;
+  }
   try {
     db::Session session(conn);
     db::Session::Use use(session);
-    if (!session.create_tables(pux28::tables())) {
-      err << "qebit: no se pudieron crear las tablas de seguridad en " << conn.describe() << "\n";
+    // The rows are read by the columns' places: a table of the same name whose columns are not
+    // the framework's would be misread.
+    if (!session.check_columns(pux28::tables(), error)) {
+      sodium_memzero(p.password.data(), p.password.size());
+      err << "qebit: la base de datos " << conn.describe() << " no es del módulo: " << error << "\n";
       return kFailed;
     }
-    const bool logged_in = pux28::login(p.user, p.password, error);
+    const bool has_users = session.has_table(pux28::PUXUSR::def().name);
+    const bool logged_in = has_users && pux28::login(p.user, p.password, error);
     sodium_memzero(p.password.data(), p.password.size());
     if (!logged_in) {
-      err << "qebit: acceso denegado: " << error << "\n";
+      err << "qebit: acceso denegado: " << (has_users ? error : "la base de datos no tiene usuarios") << "\n";
       return kRefused;
     }
     if (!pux28::is_administrator(p.user)) {
       err << "qebit: acceso denegado: el usuario " << p.user << " no es administrador\n";
       return kRefused;
+    }
+    if (!session.create_tables(pux28::tables())) {
+      err << "qebit: no se pudieron crear las tablas de seguridad en " << conn.describe() << "\n";
+      return kFailed;
     }
     pux.PASO = p.step;
     pux.APLICACION = c.application;

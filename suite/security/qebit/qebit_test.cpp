@@ -4,8 +4,15 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
+#include <thread>
 
 #include "data/globals.h"
 #include "platform/core/utf8.h"
@@ -311,6 +318,77 @@ TEST_F(QebitTest, HelpListsEveryCommand) {
     const Result r = run("admin,Admin-Clave-1,S,ADM,01", {cmd});
     EXPECT_EQ(r.err.find("orden desconocida"), std::string::npos) << cmd << ": " << r.err;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Nothing is made where the caller has not been let in: a mistyped file is not created, a database
+// of another application gets no tables, and a table of the framework's name whose columns are
+// not its own is refused instead of misread.
+TEST_F(QebitTest, NothingIsCreatedBeforeTheLoginAndAForeignUserTableIsRefused) {
+  const std::string folder = std::filesystem::temp_directory_path() / ("kovi_qebit_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string mistyped = folder + "/kovi.bd";
+  std::vector<std::string> args{"admin,Admin-Clave-1,S,ADM,01", "--db", mistyped, "list-users"};
+  std::istringstream in;
+  std::ostringstream out, err;
+  EXPECT_EQ(qebit::run(args, in, out, err), qebit::kFailed);
+  EXPECT_NE(err.str().find("no existe"), std::string::npos) << err.str();
+  EXPECT_FALSE(std::filesystem::exists(mistyped));
+
+  const struct {
+    const char* what;
+    const char* schema;  // the other application's table
+    int code;
+    const char* told;
+  } cases[] = {
+      {"another application's database", "CREATE TABLE FACTURAS (NUMERO INTEGER)", qebit::kRefused, "no tiene usuarios"},
+      {"a user table of another shape", "CREATE TABLE PUXUSR (CLAVE TEXT, USUARIO TEXT)", qebit::kFailed, "PUXUSR"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = folder + "/otra" + std::to_string(n++) + ".db";
+    {
+      db::Session other(db::ConnectionSpec::parse(file));
+      ASSERT_TRUE(other.exec(c.schema));
+    }
+    std::vector<std::string> a{"admin,Admin-Clave-1,S,ADM,01", "--db", file, "list-users"};
+    std::ostringstream o, e;
+    EXPECT_EQ(qebit::run(a, in, o, e), c.code);
+    EXPECT_NE(e.str().find(c.told), std::string::npos) << e.str();
+    db::Session other(db::ConnectionSpec::parse(file));
+    EXPECT_EQ(other.table_names().size(), 1u) << "tables were made before the login";
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// What every local user can read of a running qebit (its argument list) holds neither the caller's
+// password nor the database's: the caller's waits on the input here, so the program is still
+// running when its argument list is read.
+TEST_F(QebitTest, TheArgumentListShowsNoPassword) {
+  QProcess p;
+  p.start(KOVI_QEBIT_PATH, {"admin,,S,ADM,01", "--db", "postgresql://kovi:S3cr3t-Pg@127.0.0.1:1/nomina?pass%77ord=Otra-Clave",
+                            "list-users"});
+  ASSERT_TRUE(p.waitForStarted(30000));
+  const std::string cmdline = "/proc/" + std::to_string(p.processId()) + "/cmdline";
+  std::string seen;
+  for (int i = 0; i < 100; ++i) {  // until the program has blanked what it was given
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::ifstream in(cmdline, std::ios::binary);
+    seen.assign(std::istreambuf_iterator<char>(in), {});
+    if (seen.find("postgresql://kovi:") != std::string::npos && seen.find("S3cr3t-Pg") == std::string::npos &&
+        seen.find("Otra-Clave") == std::string::npos)
+      break;
+  }
+  EXPECT_NE(seen.find("postgresql://kovi:"), std::string::npos) << "the program was not read while it ran";
+  EXPECT_EQ(seen.find("S3cr3t-Pg"), std::string::npos);
+  EXPECT_EQ(seen.find("Otra-Clave"), std::string::npos);
+  p.write("Admin-Clave-1\n");
+  p.closeWriteChannel();
+  EXPECT_TRUE(p.waitForFinished(60000));
 }
 
 }  // namespace
