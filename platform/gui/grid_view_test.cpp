@@ -67,7 +67,7 @@ TEST_F(GridView, TheDesktopPlaysEveryCase) {
         }
         case GridStep::Key:
           list->setFocus();
-          QTest::keyClick(list, step.key == ui::key::F2 ? Qt::Key_F2 : Qt::Key_Return);
+          QTest::keyClick(list, step.key == ui::key::F2 ? Qt::Key_F2 : step.key == ui::key::Tab ? Qt::Key_Tab : Qt::Key_Return);
           break;
         case GridStep::Type: {
           QLineEdit* e = editor(list);

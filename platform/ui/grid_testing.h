@@ -44,8 +44,8 @@ class GridJournal {
 
 // Three employees against three weeks: "Código" and "Nombre" are not edited, the three week
 // cells ("@n3b", centred, each under its own month heading, two of them "En") and "Cns" are.
-// Enter and F2 on the grid open the editor on the highlighted row, in the column last pressed (a
-// fixed column edits the first week); Tab and Shift+Tab in the editor go on to the next cell,
+// Enter, F2 and Tab on the grid (keys alerted on it) open the editor on the highlighted row, in the
+// column last pressed (a fixed column edits the first week); Tab and Shift+Tab in the editor go on to the next cell,
 // across rows; Enter and Esc end the editing. "?Hide" hides the second week, "?Show" shows it.
 inline void grid_window(GridJournal& j) {
   Window w(kGridTitle);
@@ -68,6 +68,7 @@ inline void grid_window(GridJournal& j) {
   }
   grid.alert(key::Enter);
   grid.alert(key::F2);
+  grid.alert(key::Tab);
   w.button("?Hide", "Ocultar");
   w.button("?Show", "Mostrar");
   w.button("?Close", "Salir");
@@ -89,7 +90,8 @@ inline void grid_window(GridJournal& j) {
         }
         break;
       case EventKind::AlertKey:
-        if (ev->control == kGrid && (ev->number == key::Enter || ev->number == key::F2)) start_editing();
+        if (ev->control == kGrid && (ev->number == key::Enter || ev->number == key::F2 || ev->number == key::Tab))
+          start_editing();
         break;
       case EventKind::Edited:
         if (ev->number == key::Tab || ev->number == (key::Shift | key::Tab))
@@ -159,6 +161,9 @@ inline const std::vector<GridCase>& grid_cases() {
       {"a_width_shows_a_hidden_column_again",
        {button("?Hide"), press(1, 5), button("?Show")},
        {{0, 0}, 1, {{{1, 4}, ""}}, {}, {"MouseLeft row 1 col 5 sel 1"}}},
+      {"tab_on_the_grid_is_the_procedures_not_a_move_of_the_focus",
+       {press(2, 5), key_on_grid(Tab)},
+       {{2, 5}, 2, {}, {}, {"MouseLeft row 2 col 5 sel 2"}}},
       {"a_press_highlights_its_row_before_the_procedure_sees_it",
        {press(3, 5), press(2, 1)},
        {{0, 0}, 2, {}, {}, {"MouseLeft row 3 col 5 sel 3", "MouseLeft row 2 col 1 sel 2"}}},
