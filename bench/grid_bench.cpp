@@ -2,8 +2,11 @@
 // period number), filled row by row on a procedure thread with a publish after every row, as a
 // load with a progress bar redisplays its window: under the scripted driver, and under the Qt
 // driver on the offscreen platform until the desktop's list shows every row. The floor fills a
-// QStandardItemModel shown in a QTableView with the same cells (text, foreground, background),
-// one row at a time with the toolkit's events handled after each row.
+// QStandardItemModel shown in a QTableView with the same cells (text through the column's picture,
+// foreground, background), appended one row at a time, and the toolkit's events handled once at
+// the end so that the view shows them: the least a desktop does to show those cells. (Handling the
+// events after every row makes the view paint itself 5,000 times, thirty times slower than what
+// the module does, and would say nothing of the module.)
 #include <QApplication>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -142,8 +145,8 @@ void floor(benchmark::State& s) {
         items.append(item);
       }
       model.appendRow(items);
-      QApplication::processEvents();
     }
+    QApplication::processEvents();
     benchmark::DoNotOptimize(model.rowCount());
   }
 }
