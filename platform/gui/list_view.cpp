@@ -228,7 +228,7 @@ class ListKindView final : public KindView {
       t->setColumnHidden(c, col && col->hidden);
       t->headerItem()->setTextAlignment(c, align[c]);
       int chars = col ? (col->width ? col->width : picture_width(col->picture)) : 0;
-      if (col && !col->width) chars = std::max<int>(chars, static_cast<int>(col->header.size()) + 2);
+      if (col) chars = std::max<int>(chars, static_cast<int>(col->header.size()) + 2);
       if (chars > 0) t->setColumnWidth(c, chars_wide(t, std::min(chars, 60)) + (c == 0 && s.kind == ControlKind::Tree ? 40 : 0));
       if (!(col && col->hidden)) total += t->columnWidth(c);
     }
