@@ -30,7 +30,7 @@
 //   for (int w = 1; w <= 57; ++w) cols.push_back(ui::Column(std::to_string(w), "@n3b", 11, "En").centred().on_its_own());
 //   cols[0].editable = cols[1].editable = false;
 //   ui::Control& grid = win.list("?LIST1", cols);
-//   win["?LIST1"].alert(ui::key::Tab);                           // keys alerted on the list only
+//   grid.alert(ui::key::Tab);                                    // keys alerted on the list only
 //   grid.add_row_values({"E001", "GOMEZ PEREZ JUAN", "0", ...});
 //   grid.set_cell_colors(1, 3, 0, ui::windows_color(0xD2A66F), ui::windows_color(0xFF), ui::windows_color(0xD2A66F));
 //   win.publish();                                               // after every row of a load: cheap

@@ -321,6 +321,7 @@ TEST_F(GridFronts, ScriptCommandsOfTheGridReportWhatDiffers) {
       {"focus ?Grid", nullptr},
       {"key F2", nullptr},
       {"expect ?Grid editing 1 3", nullptr},
+      {"print ?Grid", nullptr},
       {"edit ?Grid 1 4 \"9\"", "?Grid: no editor over row 1 column 4 (it edits row 1 column 3)"},
       {"edit ?Grid 1 3 \"8\"", nullptr},
       {"expect ?Grid cell 1 3 \"8\"", nullptr},
@@ -335,6 +336,7 @@ TEST_F(GridFronts, ScriptCommandsOfTheGridReportWhatDiffers) {
     }
     EXPECT_EQ(error, c.error ? c.error : "") << c.line;
   }
+  EXPECT_NE(out.str().find("  E003\tROJAS LUIS\t\t10\t\t1\n  editing 1 3\n"), std::string::npos) << out.str();
   close(w);
 }
 

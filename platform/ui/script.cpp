@@ -194,6 +194,7 @@ void ScriptRunner::print(const ControlState& c) {
       for (std::size_t i = 0; i < r.cells.size(); ++i) out_ << (i ? "\t" : "") << r.cells[i].text;
       out_ << "\n";
     }
+    if (c.editor.row) out_ << "  editing " << c.editor.row << " " << c.editor.column << "\n";
     return;
   }
   if (c.kind == ControlKind::StatusBar) {
