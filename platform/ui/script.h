@@ -85,8 +85,8 @@
 //                                connection, which cannot write
 //   expect-query "SELECT ..." ["row" ...]   the query gives exactly these rows, in order (cells
 //                                joined by tabs; no row words: no rows)
-//   print [?CTRL]                write the control (a list: its rows) or the whole window to the
-//                                output
+//   print [?CTRL]                write the control (a list: its rows, and where its cell editor
+//                                is open) or the whole window to the output
 //   messages                     write the message boxes recorded so far
 //   timeout SECONDS              change the scripted user's timeout
 //
