@@ -305,6 +305,7 @@ Control& Control::set_group_heading(int column, std::string heading) {
 }
 
 Control& Control::edit_cell(int row, int column, std::string picture) {
+  if (s_.kind != ControlKind::List) throw std::logic_error(s_.name + " is not a list: its cells are not edited");
   if (row < 1 || row > static_cast<int>(s_.rows.size()))
     throw std::out_of_range("no row " + std::to_string(row) + " to edit in " + s_.name);
   const Column& c = column_at(column);

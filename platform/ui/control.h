@@ -273,7 +273,7 @@ class Control {
   // comes as an Edited event with the typed text, Esc as one without. The model stores what was
   // typed in the cell and closes the editor before the procedure sees the event; the procedure
   // opens it again where it wants the user to go on (next_cell()). A cell that does not exist
-  // throws std::out_of_range.
+  // throws std::out_of_range, a control that is not a list std::logic_error.
   Control& edit_cell(int row, int column, std::string picture = {});
   Control& end_edit();
   const CellEditor& editor() const { return s_.editor; }

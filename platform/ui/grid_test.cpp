@@ -163,6 +163,9 @@ TEST_F(GridModel, TheEditorIsOverACellThatExistsWithItsColumnsPicture) {
   EXPECT_EQ(grid->editor().picture, "@n5");
   EXPECT_THROW(grid->edit_cell(4, 3), std::out_of_range);
   EXPECT_THROW(grid->edit_cell(1, 6), std::out_of_range);
+  ui::Control& tree = w.tree("?Arbol");
+  tree.add_row_values({"Raíz"});
+  EXPECT_THROW(tree.edit_cell(1, 1), std::logic_error) << "a tree's cells are not edited";
   grid->clear_rows();
   EXPECT_FALSE(grid->editing()) << "no editor over rows that are gone";
 }
