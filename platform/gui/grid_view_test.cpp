@@ -58,11 +58,13 @@ TEST_F(GridView, TheDesktopPlaysEveryCase) {
     settle();
     for (const GridStep& step : gc.steps) {
       switch (step.kind) {
-        case GridStep::Press: {
+        case GridStep::Press:
+        case GridStep::RightPress: {
           QTreeWidgetItem* item = list->topLevelItem(step.row - 1);
           ASSERT_TRUE(item);
           const QRect r = list->visualRect(list->model()->index(step.row - 1, step.column - 1));
-          QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+          QTest::mouseClick(list->viewport(), step.kind == GridStep::Press ? Qt::LeftButton : Qt::RightButton, {},
+                            r.center());
           break;
         }
         case GridStep::Key:

@@ -222,8 +222,11 @@ TEST_F(GridFronts, TheModelTakesTheEventsOfEveryCase) {
       const ui::ControlState grid = w.control(ui::testing::kGrid);
       switch (step.kind) {
         case GridStep::Press:
-          for (auto& e : ui::events::press(ui::EventKind::MouseLeft, grid, step.row, step.column)) send(std::move(e));
+        case GridStep::RightPress: {
+          const auto button = step.kind == GridStep::Press ? ui::EventKind::MouseLeft : ui::EventKind::MouseRight;
+          for (auto& e : ui::events::press(button, grid, step.row, step.column)) send(std::move(e));
           break;
+        }
         case GridStep::Key: send(ui::events::alert_key(step.key, grid.name)); break;
         case GridStep::Type:
           send(ui::events::edited(grid.name, grid.editor.row, grid.editor.column, step.key,
@@ -264,7 +267,9 @@ TEST_F(GridFronts, TheScriptedUserPlaysEveryCase) {
       const ui::ControlState grid = w.control(ui::testing::kGrid);
       switch (step.kind) {
         case GridStep::Press:
-          line("mouse ?Grid left " + std::to_string(step.row) + " " + std::to_string(step.column));
+        case GridStep::RightPress:
+          line(std::string("mouse ?Grid ") + (step.kind == GridStep::Press ? "left " : "right ") +
+               std::to_string(step.row) + " " + std::to_string(step.column));
           break;
         case GridStep::Key:
           line("focus ?Grid");

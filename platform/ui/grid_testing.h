@@ -82,11 +82,12 @@ inline void grid_window(GridJournal& j) {
   while (auto ev = w.next_event()) {
     switch (ev->kind) {
       case EventKind::MouseLeft:
+      case EventKind::MouseRight:
       case EventKind::MouseDouble:
         if (ev->control == kGrid) {
           j.add(std::string(runtime::event_name(ev->kind)) + " row " + std::to_string(ev->row) + " col " +
                 std::to_string(ev->column) + " sel " + std::to_string(grid.selection()));
-          if (ev->column) pressed_column = ev->column;
+          if (ev->column && ev->kind != EventKind::MouseRight) pressed_column = ev->column;
         }
         break;
       case EventKind::AlertKey:
@@ -112,12 +113,13 @@ inline void grid_window(GridJournal& j) {
 
 // One action of the user.
 struct GridStep {
-  enum Kind { Press, Key, Type, Button } kind;
-  int row = 0, column = 0;  // Press: the cell
+  enum Kind { Press, RightPress, Key, Type, Button } kind;
+  int row = 0, column = 0;  // Press, RightPress: the cell
   int key = 0;              // Key: on the grid; Type: the key that leaves the editor
   std::string text;         // Type: the text; Button: the button's name
 };
 inline GridStep press(int row, int column) { return {GridStep::Press, row, column, 0, {}}; }
+inline GridStep right_press(int row, int column) { return {GridStep::RightPress, row, column, 0, {}}; }
 inline GridStep key_on_grid(int k) { return {GridStep::Key, 0, 0, k, {}}; }
 inline GridStep type(std::string text, int k) { return {GridStep::Type, 0, 0, k, std::move(text)}; }
 inline GridStep button(std::string name) { return {GridStep::Button, 0, 0, 0, std::move(name)}; }
@@ -165,8 +167,8 @@ inline const std::vector<GridCase>& grid_cases() {
        {press(2, 5), key_on_grid(Tab)},
        {{2, 5}, 2, {}, {}, {"MouseLeft row 2 col 5 sel 2"}}},
       {"a_press_highlights_its_row_before_the_procedure_sees_it",
-       {press(3, 5), press(2, 1)},
-       {{0, 0}, 2, {}, {}, {"MouseLeft row 3 col 5 sel 3", "MouseLeft row 2 col 1 sel 2"}}},
+       {press(3, 5), press(2, 1), right_press(1, 4)},
+       {{0, 0}, 1, {}, {}, {"MouseLeft row 3 col 5 sel 3", "MouseLeft row 2 col 1 sel 2", "MouseRight row 1 col 4 sel 1"}}},
   };
   return cases;
 }
