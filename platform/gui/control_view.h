@@ -29,6 +29,8 @@ struct WindowView::View {
   ListWidget* list = nullptr;
   GroupHeader* groups = nullptr;
   std::vector<QTreeWidgetItem*> items;  // by row
+  view::CellDelegate* cells = nullptr;  // list: paints the cells, makes the cell editor
+  ui::CellEditor editing;               // list: the cell editor open now (row 0: none)
   QButtonGroup* radios = nullptr;       // option
   QTabWidget* sheet = nullptr;          // tab: its sheet
   int tab_index = -1;

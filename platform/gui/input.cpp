@@ -78,7 +78,13 @@ bool WindowView::key(QKeyEvent* e, bool shortcut_override) {
   if (!code) return false;
   QWidget* focus = QApplication::focusWidget();
   const std::size_t f = (focus && focus->window() == top_) ? index_of(focus) : npos;
-  if (std::find(snap_->alerts.begin(), snap_->alerts.end(), code) != snap_->alerts.end()) {
+  // the keys that leave a list's cell editor are the editor's (its delegate sends them)
+  if (f != npos && focus->property(CellDelegate::kEditorProperty).isValid() &&
+      (code == ui::key::Tab || code == (ui::key::Shift | ui::key::Tab) || code == ui::key::Enter || code == ui::key::Esc))
+    return false;
+  const auto& on_control = f != npos ? views_[f]->st->alerts : std::vector<int>{};
+  if (std::find(snap_->alerts.begin(), snap_->alerts.end(), code) != snap_->alerts.end() ||
+      std::find(on_control.begin(), on_control.end(), code) != on_control.end()) {
     e->accept();
     if (shortcut_override) return true;  // a key press follows, delivered below
     commit_focused();

@@ -13,6 +13,7 @@
 
 #include "platform/gui/control_view.h"
 #include "platform/ui/events.h"
+#include "platform/ui/keys.h"
 
 namespace gui {
 
@@ -149,7 +150,15 @@ class ListKindView final : public KindView {
     v.outer = frame;
     also(w, frame, i);
     also(w, t->viewport(), i);
-    t->setItemDelegate(new CellDelegate(t));
+    v.cells = new CellDelegate(t);
+    t->setItemDelegate(v.cells);
+    v.cells->on_key = [&w, i](const QModelIndex& index, int key, const QString& text) {
+      View& lv = view(w, i);
+      if (applying(w) || !usable(w, i) || !lv.editing.row) return;
+      (void)index;  // the model's editor names the cell; the index only confirms the widget's place
+      send(w, ui::events::edited(lv.st->name, lv.editing.row, lv.editing.column, key,
+                                 key == ui::key::Esc ? std::nullopt : std::optional<std::string>(text.toStdString())));
+    };
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -192,6 +201,7 @@ class ListKindView final : public KindView {
     if (!before || !same_columns(before->columns, s.columns)) apply_columns(v, s);
     apply_rows(v, s, before);
     if (s.kind == ControlKind::List) v.list->set_paging(s.paging);
+    apply_editor(v, s);
     apply_common(w, v, v.list, s, before);
   }
 
@@ -203,20 +213,20 @@ class ListKindView final : public KindView {
     const int n = static_cast<int>(std::max<std::size_t>({s.columns.size(), cells, 1}));
     t->setColumnCount(n);
     QStringList headers;
-    std::vector<QString> groups;
+    std::vector<Qt::Alignment> align;
     for (int c = 0; c < n; ++c) {
       const ui::Column* col = c < static_cast<int>(s.columns.size()) ? &s.columns[c] : nullptr;
       headers << (col ? q(col->header) : QString());
-      groups.push_back(col ? q(col->group) : QString());
+      align.push_back(col ? column_alignment(*col) : Qt::AlignLeft | Qt::AlignVCenter);
     }
     t->setHeaderLabels(headers);
     t->setHeaderHidden(s.columns.empty());
+    if (v.cells) v.cells->set_alignments(align);
     int total = 0;
     for (int c = 0; c < n; ++c) {
       const ui::Column* col = c < static_cast<int>(s.columns.size()) ? &s.columns[c] : nullptr;
       t->setColumnHidden(c, col && col->hidden);
-      if (col && number_picture(col->picture))
-        t->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+      t->headerItem()->setTextAlignment(c, align[c]);
       int chars = col ? (col->width ? col->width : picture_width(col->picture)) : 0;
       if (col) chars = std::max<int>(chars, static_cast<int>(col->header.size()) + 2);
       if (chars > 0) t->setColumnWidth(c, chars_wide(t, std::min(chars, 60)) + (c == 0 && s.kind == ControlKind::Tree ? 40 : 0));
@@ -224,7 +234,30 @@ class ListKindView final : public KindView {
     }
     // wide enough to show every column the model declared, within reason
     if (!s.columns.empty()) t->setMinimumWidth(std::min(total + 2 * t->frameWidth() + 20, 960));
-    if (v.groups) v.groups->set_groups(std::move(groups));
+    if (v.groups) v.groups->set_groups(ui::column_groups(s.columns));
+  }
+
+  // Opens, moves or closes the cell editor as the model has it.
+  static void apply_editor(View& v, const ControlState& s) {
+    QTreeWidget* t = v.list;
+    const ui::CellEditor& e = s.editor;
+    const bool same = v.editing.row == e.row && v.editing.column == e.column && v.editing.picture == e.picture;
+    if (same && (!e.row || (e.row <= static_cast<int>(v.items.size()) &&
+                            t->isPersistentEditorOpen(v.items[e.row - 1], e.column - 1))))
+      return;
+    if (v.editing.row && v.editing.row <= static_cast<int>(v.items.size()))
+      t->closePersistentEditor(v.items[v.editing.row - 1], v.editing.column - 1);
+    v.editing = {};
+    if (!e.row || e.row > static_cast<int>(v.items.size()) || e.column < 1 || e.column > t->columnCount()) return;
+    QTreeWidgetItem* item = v.items[e.row - 1];
+    const ui::Row& row = s.rows[e.row - 1];
+    const std::string value = e.column <= static_cast<int>(row.cells.size()) ? row.cells[e.column - 1].value : std::string();
+    v.cells->prepare_editor(q(ui::Control::shown(value, e.picture)), picture_width(e.picture));
+    t->setCurrentItem(item, e.column - 1);
+    t->scrollTo(t->model()->index(e.row - 1, e.column - 1));  // the cell, also across
+    t->openPersistentEditor(item, e.column - 1);
+    v.editing = e;
+    if (QWidget* ed = t->itemWidget(item, e.column - 1)) ed->setFocus(Qt::OtherFocusReason);
   }
 
   static void apply_rows(View& v, const ControlState& s, const ControlState* before) {
@@ -234,25 +267,36 @@ class ListKindView final : public KindView {
     auto fill = [&](QTreeWidgetItem* item, const ui::Row& r, const ui::Row* old) {
       for (int c = 0; c < static_cast<int>(r.cells.size()) && c < ncols; ++c) {
         const ui::Cell& cell = r.cells[c];
-        if (old && c < static_cast<int>(old->cells.size()) && same_cell(old->cells[c], cell)) continue;
+        const ui::Cell* was = old && c < static_cast<int>(old->cells.size()) ? &old->cells[c] : nullptr;
+        if (was && same_cell(*was, cell)) continue;
         item->setText(c, q(cell.text));
-        const ui::Column* col = c < static_cast<int>(s.columns.size()) ? &s.columns[c] : nullptr;
-        if (col && number_picture(col->picture)) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-        item->setData(c, Qt::ForegroundRole, cell.fg >= 0 ? QVariant(QBrush(rgb(cell.fg))) : QVariant());
-        item->setData(c, Qt::BackgroundRole, cell.bg >= 0 ? QVariant(QBrush(rgb(cell.bg))) : QVariant());
-        item->setData(c, kSelFgRole, cell.selected_fg >= 0 ? QVariant(rgb(cell.selected_fg)) : QVariant());
-        item->setData(c, kSelBgRole, cell.selected_bg >= 0 ? QVariant(rgb(cell.selected_bg)) : QVariant());
-        item->setIcon(c, cell_icon(cell.icon, t->style()));
+        // a new item starts with no colours and no icon: only what the cell has is set
+        if (was || cell.fg >= 0) item->setData(c, Qt::ForegroundRole, cell.fg >= 0 ? QVariant(QBrush(rgb(cell.fg))) : QVariant());
+        if (was || cell.bg >= 0) item->setData(c, Qt::BackgroundRole, cell.bg >= 0 ? QVariant(QBrush(rgb(cell.bg))) : QVariant());
+        if (was || cell.selected_fg >= 0)
+          item->setData(c, kSelFgRole, cell.selected_fg >= 0 ? QVariant(rgb(cell.selected_fg)) : QVariant());
+        if (was || cell.selected_bg >= 0)
+          item->setData(c, kSelBgRole, cell.selected_bg >= 0 ? QVariant(rgb(cell.selected_bg)) : QVariant());
+        if (was || !cell.icon.empty()) item->setIcon(c, cell_icon(cell.icon, t->style()));
       }
     };
-    bool rebuild = !before || before->rows.size() != s.rows.size() || v.items.size() != s.rows.size();
-    if (!rebuild && tree)
-      for (std::size_t r = 0; r < s.rows.size() && !rebuild; ++r) rebuild = depth(before->rows[r]) != depth(s.rows[r]);
+    // A list keeps its items: the rows the model changed are updated, the rows it added appended,
+    // the rows it took away removed from the end. A tree is built again when its shape changed.
+    const bool kept = before && v.items.size() == before->rows.size();
+    bool rebuild = !kept;
+    if (!rebuild && tree) {
+      rebuild = before->rows.size() != s.rows.size();
+      for (std::size_t r = s.rows.next_difference(before->rows, 0); r < s.rows.size() && !rebuild;
+           r = s.rows.next_difference(before->rows, r + 1))
+        rebuild = depth(before->rows[r]) != depth(s.rows[r]);
+    }
     if (rebuild) {
       const int scroll = t->verticalScrollBar()->value();
       t->clear();
       v.items.clear();
+      v.editing = {};
       std::vector<std::pair<int, QTreeWidgetItem*>> path;  // open ancestors: depth, item
+      QList<QTreeWidgetItem*> top;
       for (std::size_t r = 0; r < s.rows.size(); ++r) {
         const ui::Row& row = s.rows[r];
         QTreeWidgetItem* item;
@@ -262,12 +306,14 @@ class ListKindView final : public KindView {
           item = path.empty() ? new QTreeWidgetItem(t) : new QTreeWidgetItem(path.back().second);
           path.emplace_back(d, item);
         } else {
-          item = new QTreeWidgetItem(t);
+          item = new QTreeWidgetItem;
+          top.append(item);
         }
         item->setData(0, kRowRole, static_cast<int>(r) + 1);
         fill(item, row, nullptr);
         v.items.push_back(item);
       }
+      if (!top.isEmpty()) t->addTopLevelItems(top);
       if (tree)
         for (std::size_t r = 0; r < s.rows.size(); ++r) v.items[r]->setExpanded(s.rows[r].level >= 0);
       // widths the model leaves to the driver: as wide as the contents
@@ -278,10 +324,27 @@ class ListKindView final : public KindView {
       }
       t->verticalScrollBar()->setValue(scroll);
     } else {
-      for (std::size_t r = 0; r < s.rows.size(); ++r) {
+      const std::size_t kept_rows = std::min(before->rows.size(), s.rows.size());
+      for (std::size_t r = s.rows.next_difference(before->rows, 0); r < kept_rows;
+           r = s.rows.next_difference(before->rows, r + 1)) {
         if (same_row(before->rows[r], s.rows[r])) continue;
         fill(v.items[r], s.rows[r], &before->rows[r]);
         if (tree && (before->rows[r].level >= 0) != (s.rows[r].level >= 0)) v.items[r]->setExpanded(s.rows[r].level >= 0);
+      }
+      if (s.rows.size() < v.items.size()) {
+        if (v.editing.row > static_cast<int>(s.rows.size())) v.editing = {};
+        for (std::size_t r = v.items.size(); r-- > s.rows.size();) delete v.items[r];
+        v.items.resize(s.rows.size());
+      } else if (s.rows.size() > v.items.size()) {
+        QList<QTreeWidgetItem*> added;
+        for (std::size_t r = v.items.size(); r < s.rows.size(); ++r) {
+          auto* item = new QTreeWidgetItem;
+          item->setData(0, kRowRole, static_cast<int>(r) + 1);
+          fill(item, s.rows[r], nullptr);
+          v.items.push_back(item);
+          added.append(item);
+        }
+        t->addTopLevelItems(added);
       }
     }
     if (s.selection >= 1 && s.selection <= static_cast<int>(v.items.size())) {

@@ -21,8 +21,10 @@
 // The user's actions become events on the procedure's queue (ui::send), with the shapes the driver
 // protocol lists. Keyboard: Tab follows the controls' order; Enter accepts the entry being typed
 // and presses the default button (on a list it activates the highlighted row, on a button it
-// presses that button); Esc presses the "?Cancel" button or closes the window; alerted keys are
-// sent as AlertKey events. Mouse buttons on lists and trees are sent with the row and column
+// presses that button); Esc presses the "?Cancel" button or closes the window; alerted keys (the
+// window's, and those of the control with the focus) are sent as AlertKey events. The editor a
+// procedure opens over a list cell is an entry over the cell; its Tab, Shift+Tab, Enter and Esc
+// leave it (Edited events) instead of moving the focus or pressing the default button. Mouse buttons on lists and trees are sent with the row and column
 // clicked; a right click on any control is sent as MouseRight.
 //
 // Dialogs (message boxes, the stop dialog, the calendar pop-up, the file picker, pop-up menus) are

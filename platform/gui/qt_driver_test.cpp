@@ -115,34 +115,14 @@ std::string screenshots() {
   return KOVI_SCREENSHOTS;
 }
 
-class QtDriverTest : public ::testing::Test {
+class QtDriverTest : public gui::testing::DriverTest {
  protected:
-  void SetUp() override { driver_ = std::make_unique<gui::QtDriver>(); }
-  void TearDown() override {
-    EXPECT_TRUE(until([] { return runtime::started_threads().empty(); })) << "procedures still running";
-    driver_.reset();
-  }
-  QWidget* wait_window(const std::string& title) {
-    QWidget* w = nullptr;
-    until([&] { return (w = driver_->window(title)) != nullptr && w->isVisible(); });
-    if (w) {
-      w->activateWindow();
-      QApplication::setActiveWindow(w);
-      until([&] { return QApplication::activeWindow() == w; }, 2000);
-    }
-    return w;
-  }
-  template <class T>
-  T* control(QWidget* window, const std::string& name) {
-    return qobject_cast<T*>(driver_->control(window, name));
-  }
   // The only dialog open once one is.
   QWidget* wait_dialog(std::size_t count = 1) {
     until([&] { return driver_->dialogs().size() >= count && driver_->dialogs().back()->isVisible(); });
     auto d = driver_->dialogs();
     return d.size() >= count ? d.back() : nullptr;
   }
-  std::unique_ptr<gui::QtDriver> driver_;
 };
 
 // ---- A window with a control of every kind ---------------------------------------------------

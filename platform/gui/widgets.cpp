@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -133,8 +134,61 @@ int key_code(const QKeyEvent* e) {
 
 int row_of(const QTreeWidgetItem* item) { return item ? item->data(0, kRowRole).toInt() : 0; }
 
+Qt::Alignment column_alignment(const ui::Column& c) {
+  switch (c.align) {
+    case ui::Align::Left: return Qt::AlignLeft | Qt::AlignVCenter;
+    case ui::Align::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
+    case ui::Align::Right: return Qt::AlignRight | Qt::AlignVCenter;
+    case ui::Align::Auto: break;
+  }
+  return (number_picture(c.picture) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
+QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& index) const {
+  auto* e = new QLineEdit(parent);
+  e->setProperty(kEditorProperty, true);
+  e->setFrame(false);
+  e->setText(editor_text_);
+  if (editor_length_ > 0) e->setMaxLength(editor_length_);
+  const int c = index.column();
+  e->setAlignment(c < static_cast<int>(align_.size()) ? align_[c] : o.displayAlignment);
+  e->selectAll();
+  return e;
+}
+
+bool CellDelegate::eventFilter(QObject* o, QEvent* ev) {
+  auto* e = qobject_cast<QLineEdit*>(o);
+  if (!e || !e->property(kEditorProperty).isValid()) return QStyledItemDelegate::eventFilter(o, ev);
+  if (ev->type() == QEvent::ShortcutOverride || ev->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(ev);
+    int code = 0;
+    switch (k->key()) {
+      case Qt::Key_Tab: code = (k->modifiers() & Qt::ShiftModifier) ? (ui::key::Shift | ui::key::Tab) : ui::key::Tab; break;
+      case Qt::Key_Backtab: code = ui::key::Shift | ui::key::Tab; break;
+      case Qt::Key_Return:
+      case Qt::Key_Enter: code = ui::key::Enter; break;
+      case Qt::Key_Escape: code = ui::key::Esc; break;
+      default: break;
+    }
+    if (!code) return false;
+    k->accept();
+    if (ev->type() == QEvent::KeyPress && on_key) {
+      // the index of the cell under the editor
+      QWidget* view = e->parentWidget() ? e->parentWidget()->parentWidget() : nullptr;
+      auto* tree = qobject_cast<QTreeWidget*>(view);
+      const QModelIndex index = tree ? tree->indexAt(e->geometry().center()) : QModelIndex();
+      on_key(index, code, e->text());
+    }
+    return true;
+  }
+  // Leaving the editor neither takes nor drops the text: the procedure closes the editor.
+  if (ev->type() == QEvent::FocusOut) return false;
+  return QStyledItemDelegate::eventFilter(o, ev);
+}
+
 void CellDelegate::initStyleOption(QStyleOptionViewItem* o, const QModelIndex& index) const {
   QStyledItemDelegate::initStyleOption(o, index);
+  if (index.column() < static_cast<int>(align_.size())) o->displayAlignment = align_[index.column()];
   if (!(o->state & QStyle::State_Selected)) return;
   const QVariant bg = index.data(kSelBgRole), fg = index.data(kSelFgRole);
   if (bg.isValid()) o->palette.setColor(QPalette::Highlight, bg.value<QColor>());
@@ -166,9 +220,9 @@ GroupHeader::GroupHeader(QTreeWidget* view, QWidget* parent) : QWidget(parent), 
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-void GroupHeader::set_groups(std::vector<QString> g) {
+void GroupHeader::set_groups(std::vector<ui::ColumnGroup> g) {
   groups_ = std::move(g);
-  const bool any = std::any_of(groups_.begin(), groups_.end(), [](const QString& s) { return !s.isEmpty(); });
+  const bool any = std::any_of(groups_.begin(), groups_.end(), [](const ui::ColumnGroup& c) { return !c.heading.empty(); });
   setVisible(any);
   updateGeometry();
   update();
@@ -189,23 +243,26 @@ void GroupHeader::paintEvent(QPaintEvent*) {
     o.position = QStyleOptionHeader::Middle;
     style()->drawControl(QStyle::CE_Header, &o, &p, this);
   };
-  int start = -1, end = -1;
-  QString current;
-  for (int v = 0; v < h->count(); ++v) {
-    const int logical = h->logicalIndex(v);
-    if (h->isSectionHidden(logical)) continue;
-    const QString g = logical < static_cast<int>(groups_.size()) ? groups_[logical] : QString();
-    const int left = h->sectionViewportPosition(logical), right = left + h->sectionSize(logical);
-    if (start >= 0 && g == current && !g.isEmpty()) {
-      end = right;
-      continue;
+  // Each group over its shown columns (the columns stay in their declared order); the columns
+  // no group names, and the room after the last, under an empty heading.
+  int end = 0;
+  const int n = h->count();
+  std::vector<ui::ColumnGroup> groups = groups_;
+  int covered = 0;
+  for (const auto& g : groups) covered = std::max(covered, g.first - 1 + g.count);
+  for (int c = covered; c < n; ++c) groups.push_back(ui::ColumnGroup{c + 1, 1, {}});
+  for (const auto& g : groups) {
+    int left = -1, right = -1;
+    for (int c = g.first - 1; c < g.first - 1 + g.count && c < n; ++c) {
+      if (h->isSectionHidden(c)) continue;
+      const int l = h->sectionViewportPosition(c), r = l + h->sectionSize(c);
+      if (left < 0) left = l;
+      right = r;
     }
-    if (start >= 0) draw(start, end, current);
-    start = left;
-    end = right;
-    current = g;
+    if (left < 0) continue;
+    draw(left, right, q(g.heading));
+    end = std::max(end, right);
   }
-  if (start >= 0) draw(start, end, current);
   if (end < view_->viewport()->width()) draw(std::max(end, 0), view_->viewport()->width() + 2, {});
 }
 

@@ -54,14 +54,41 @@ int row_of(const QTreeWidgetItem* item);
 // The code of a key as alert keys number them (ui/keys.h), 0 for keys they do not name.
 int key_code(const QKeyEvent* e);
 
-// Lets a selected cell keep the colours the model gives it for the selected state.
+// The cells of a list: a selected cell keeps the colours the model gives it for the selected
+// state, each column takes its alignment, and the editor the model opens over a cell is an entry
+// whose Tab, Shift+Tab, Enter and Esc are the procedure's (on_key), not the view's.
 class CellDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
+  // The alignment of each column (0-based), from the columns the model declared.
+  void set_alignments(std::vector<Qt::Alignment> a) { align_ = std::move(a); }
+  // What the editor opened next shows, and the most characters it takes (0: no limit).
+  void prepare_editor(QString text, int max_length) {
+    editor_text_ = std::move(text);
+    editor_length_ = max_length;
+  }
+  // A key that leaves the editor: ui::key::Tab, Shift | Tab, Enter or Esc, with the text typed.
+  std::function<void(const QModelIndex& index, int key, const QString& text)> on_key;
+  // The marker of the editor widget (a property), so that the window's key handling leaves its
+  // keys to it.
+  static constexpr const char* kEditorProperty = "kovi_cell_editor";
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& index) const override;
+  void setEditorData(QWidget*, const QModelIndex&) const override {}  // the model's value, set once
+  void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}  // through events
 
  protected:
   void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& index) const override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  std::vector<Qt::Alignment> align_;
+  QString editor_text_;
+  int editor_length_ = 0;
 };
+
+// The alignment of a column's cells and heading.
+Qt::Alignment column_alignment(const ui::Column& c);
 
 // A multi-line text box that reports when the user leaves it.
 class TextBox : public QPlainTextEdit {
@@ -84,11 +111,11 @@ class SpinBox : public QSpinBox {
 namespace gui {
 
 // The captions of the header groups, painted as one header row above the list's own, each
-// spanning its run of neighbouring columns.
+// spanning the shown columns of its run (ui::column_groups()).
 class GroupHeader : public QWidget {
  public:
   GroupHeader(QTreeWidget* view, QWidget* parent);
-  void set_groups(std::vector<QString> g);
+  void set_groups(std::vector<ui::ColumnGroup> g);
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -97,7 +124,7 @@ class GroupHeader : public QWidget {
 
  private:
   QTreeWidget* view_;
-  std::vector<QString> groups_;
+  std::vector<ui::ColumnGroup> groups_;
 };
 
 // The top-level widget: reports the user's close and resizes.

@@ -19,6 +19,7 @@ const char* event_name(EventKind k) {
     case EventKind::Expanded: return "Expanded";
     case EventKind::Contracted: return "Contracted";
     case EventKind::Scrolled: return "Scrolled";
+    case EventKind::Edited: return "Edited";
     case EventKind::Sized: return "Sized";
     case EventKind::User: return "User";
     case EventKind::Notify: return "Notify";

@@ -35,6 +35,8 @@ enum class EventKind {
   Expanded,      // a tree row was opened / closed by the user (row)
   Contracted,
   Scrolled,      // a paged list was moved past the rows it shows (number = ui::scroll code, row)
+  Edited,        // a list cell's editor was left (row, column; number = the key: Tab, Shift+Tab,
+                 // Enter, or Esc; value = the text typed, none after Esc)
   Sized,         // the window got another size (width, height)
   User,          // a user event (number, e.g. 99999)
   Notify,        // notify(): code, sender thread, parameter

@@ -2,10 +2,12 @@
 
 #include "platform/core/utf8.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
 #include "platform/core/picture.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -194,7 +196,8 @@ Control& Control::set_columns(std::vector<Column> columns) {
 }
 
 Control& Control::set_rows(std::vector<Row> rows) {
-  s_.rows = std::move(rows);
+  s_.rows = Rows(std::move(rows));
+  if (s_.editor.row > static_cast<int>(s_.rows.size())) s_.editor = {};
   if (s_.selection > static_cast<int>(s_.rows.size())) s_.selection = static_cast<int>(s_.rows.size());
   return touch();
 }
@@ -219,7 +222,7 @@ Control& Control::add_row_values(const std::vector<std::string>& values, int lev
 Control& Control::set_cell(int row, int column, std::string value) {
   if (row < 1 || row > static_cast<int>(s_.rows.size()) || column < 1)
     throw std::out_of_range("no cell " + std::to_string(row) + "," + std::to_string(column) + " in " + s_.name);
-  auto& cells = s_.rows[row - 1].cells;
+  auto& cells = s_.rows.edit(row - 1).cells;
   if (static_cast<int>(cells.size()) < column) cells.resize(column);
   Cell& c = cells[column - 1];
   c.text = column <= static_cast<int>(s_.columns.size()) ? shown(value, s_.columns[column - 1].picture) : value;
@@ -229,14 +232,129 @@ Control& Control::set_cell(int row, int column, std::string value) {
 
 Control& Control::clear_rows() {
   s_.rows.clear();
+  s_.editor = {};
   s_.selection = 0;
   return touch();
 }
 
 Control& Control::edit_rows(const std::function<void(std::vector<Row>&)>& fn) {
-  fn(s_.rows);
+  std::vector<Row> rows = s_.rows.to_vector();
+  fn(rows);
+  s_.rows = Rows(std::move(rows));
   if (s_.selection > static_cast<int>(s_.rows.size())) s_.selection = static_cast<int>(s_.rows.size());
+  if (s_.editor.row > static_cast<int>(s_.rows.size())) s_.editor = {};
   return touch();
+}
+
+Row& Control::edit_row(int row) {
+  if (row < 1 || row > static_cast<int>(s_.rows.size()))
+    throw std::out_of_range("no row " + std::to_string(row) + " in " + s_.name);
+  touch();
+  return s_.rows.edit(row - 1);
+}
+
+Control& Control::set_cell_colors(int row, int column, int fg, int bg, int selected_fg, int selected_bg) {
+  if (column < 1) throw std::out_of_range("no column " + std::to_string(column) + " in " + s_.name);
+  Row& r = edit_row(row);
+  if (static_cast<int>(r.cells.size()) < column) r.cells.resize(column);
+  Cell& c = r.cells[column - 1];
+  c.fg = fg;
+  c.bg = bg;
+  c.selected_fg = selected_fg;
+  c.selected_bg = selected_bg;
+  return *this;
+}
+
+Column& Control::column_at(int column) {
+  if (column < 1 || column > static_cast<int>(s_.columns.size()))
+    throw std::out_of_range("no column " + std::to_string(column) + " in " + s_.name);
+  return s_.columns[column - 1];
+}
+
+Control& Control::set_column_width(int column, int width) {
+  Column& c = column_at(column);
+  if (width <= 0) {
+    c.hidden = true;
+  } else {
+    c.hidden = false;
+    c.width = width;
+  }
+  return touch();
+}
+
+int Control::column_width(int column) const {
+  if (column < 1 || column > static_cast<int>(s_.columns.size()))
+    throw std::out_of_range("no column " + std::to_string(column) + " in " + s_.name);
+  const Column& c = s_.columns[column - 1];
+  return c.hidden ? 0 : c.width;
+}
+
+Control& Control::set_column_heading(int column, std::string heading) {
+  column_at(column).header = std::move(heading);
+  return touch();
+}
+
+Control& Control::set_group_heading(int column, std::string heading) {
+  column_at(column);
+  for (const ColumnGroup& g : column_groups(s_.columns))
+    if (column >= g.first && column < g.first + g.count) {
+      for (int c = g.first; c < g.first + g.count; ++c) s_.columns[c - 1].group = heading;
+      break;
+    }
+  return touch();
+}
+
+Control& Control::edit_cell(int row, int column, std::string picture) {
+  if (s_.kind != ControlKind::List) throw std::logic_error(s_.name + " is not a list: its cells are not edited");
+  if (row < 1 || row > static_cast<int>(s_.rows.size()))
+    throw std::out_of_range("no row " + std::to_string(row) + " to edit in " + s_.name);
+  const Column& c = column_at(column);
+  s_.editor = CellEditor{row, column, picture.empty() ? c.picture : std::move(picture)};
+  return touch();
+}
+
+Control& Control::end_edit() {
+  if (!editing()) return *this;
+  s_.editor = {};
+  return touch();
+}
+
+CellPos Control::next_cell(int row, int column, int key, bool across_rows) const {
+  const int step = key == (key::Shift | key::Tab) ? -1 : key == key::Tab ? 1 : 0;
+  const int ncols = static_cast<int>(s_.columns.size()), nrows = static_cast<int>(s_.rows.size());
+  if (!step || row < 1 || row > nrows) return {};
+  auto stops = [&](int c) { return s_.columns[c - 1].editable && !s_.columns[c - 1].hidden; };
+  for (int r = row, c = column + step;;) {
+    if (c < 1 || c > ncols) {
+      if (!across_rows) return {};
+      r += step;
+      if (r < 1 || r > nrows) return {};
+      c = step > 0 ? 1 : ncols;
+    }
+    if (stops(c)) return {r, c};
+    c += step;
+  }
+}
+
+Control& Control::alert(int key) {
+  if (!alerted(key)) s_.alerts.push_back(key);
+  return touch();
+}
+
+bool Control::alerted(int key) const { return std::find(s_.alerts.begin(), s_.alerts.end(), key) != s_.alerts.end(); }
+
+std::vector<ColumnGroup> column_groups(const std::vector<Column>& columns) {
+  std::vector<ColumnGroup> out;
+  for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
+    const Column& c = columns[i];
+    if (!out.empty() && i > 0 && !c.alone && !columns[i - 1].alone && !c.group.empty() &&
+        c.group == columns[i - 1].group) {
+      ++out.back().count;
+      continue;
+    }
+    out.push_back(ColumnGroup{i + 1, 1, c.group});
+  }
+  return out;
 }
 
 Control& Control::select_row(int row) {

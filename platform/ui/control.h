@@ -19,6 +19,32 @@
 // Lists and trees hold rows (cells with a stored value and the text shown) and a selection (the
 // highlighted row, 1-based, 0 = none).
 //
+// A grid is a list of many columns whose cells carry their own colours and are edited in place.
+// Its columns have a heading each, an alignment, a width that the procedure sets and reads at run
+// time (0 hides the column) and, in a heading row above, the group heading of their run of
+// columns. Its rows are shared with the published copies (rows.h), so adding or changing a row
+// and publishing costs in proportion to what changed, not to the rows the list holds:
+//
+//   std::vector<ui::Column> cols = {{"Empleado", "@s9", 0, "Programa de Vacaciones"},
+//                                   {"Nombre", "@s39", 0, "Programa de Vacaciones"}};
+//   for (int w = 1; w <= 57; ++w) cols.push_back(ui::Column(std::to_string(w), "@n3b", 11, "En").centred().on_its_own());
+//   cols[0].editable = cols[1].editable = false;
+//   ui::Control& grid = win.list("?LIST1", cols);
+//   grid.alert(ui::key::Tab);                                    // keys alerted on the list only
+//   grid.add_row_values({"E001", "GOMEZ PEREZ JUAN", "0", ...});
+//   grid.set_cell_colors(1, 3, 0, ui::windows_color(0xD2A66F), ui::windows_color(0xFF), ui::windows_color(0xD2A66F));
+//   win.publish();                                               // after every row of a load: cheap
+//   grid.set_column_width(3, 0);                                 // hides week 1
+//   grid.set_group_heading(3, "Fe");
+//   grid.edit_cell(1, 4);                                        // the editor over row 1, week 2
+//   ...
+//   case ui::EventKind::Edited:       // the model has stored the typed value and closed the editor
+//     if (ev->number != ui::key::Esc)
+//       if (auto next = grid.next_cell(ev->row, ev->column, ev->number, false); next.row) grid.edit_cell(next.row, next.column);
+//
+// A mouse press on a list row highlights that row before the procedure sees the press, from every
+// driver alike (the desktop and the scripted user send the new selection first).
+//
 // A paged list shows one page of a longer list (the browse engine's): `paging` says where the
 // rows shown lie in the whole list. The driver then shows a scroll bar over the whole list and
 // sends Scrolled events for every move that needs rows the list does not hold:
@@ -35,6 +61,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/ui/rows.h"
 
 namespace ui {
 
@@ -65,6 +93,8 @@ struct Item {
   std::string value;  // stored
 };
 
+enum class Align { Auto, Left, Center, Right };  // Auto: numbers to the right, the rest to the left
+
 struct Column {
   Column(std::string header_ = {}, std::string picture_ = {}, int width_ = 0, std::string group_ = {})
       : header(std::move(header_)), picture(std::move(picture_)), width(width_), group(std::move(group_)) {}
@@ -72,15 +102,16 @@ struct Column {
   std::string picture;   // applied to the cells' values
   int width = 0;         // in characters, 0 = the driver's choice
   std::string group;     // header group above this column ("Novedades"); equal neighbours share one
-  bool hidden = false;
-};
+  bool hidden = false;   // set_column_width(c, 0) hides the column, a width shows it again
+  Align align = Align::Auto;
+  bool alone = false;    // heads a group of its own even when its neighbours' group text is the same
+  bool editable = true;  // next_cell() stops on it
 
-struct Cell {
-  std::string value;  // stored
-  std::string text;   // shown (the value through the column's picture)
-  int fg = -1, bg = -1;                    // colours 0xRRGGBB; -1 = the list's default
-  int selected_fg = -1, selected_bg = -1;  // colours when the row is selected
-  std::string icon{};  // icon file shown in the cell, empty = none
+  // For declaring in one expression: Column("1", "@n3b", 11, "En").centred().on_its_own().
+  Column& aligned(Align a) { align = a; return *this; }
+  Column& centred() { return aligned(Align::Center); }
+  Column& on_its_own() { alone = true; return *this; }
+  Column& read_only() { editable = false; return *this; }
 };
 
 namespace scroll {
@@ -95,10 +126,34 @@ struct Paging {
   long long total = 0;
 };
 
-struct Row {
-  std::vector<Cell> cells;
-  int level = 0;  // trees: depth; negative = shown collapsed, its absolute value is the depth
+// A list's editor over one cell (row 0: none open). The user's typing is read through the picture.
+struct CellEditor {
+  int row = 0, column = 0;  // 1-based
+  std::string picture;
 };
+
+// A cell of a list (next_cell()): 1-based; row 0 means none.
+struct CellPos {
+  int row = 0, column = 0;
+  bool operator==(const CellPos&) const = default;
+};
+
+// A run of neighbouring columns under one heading of the list's heading row above its own.
+struct ColumnGroup {
+  int first = 0, count = 0;  // 1-based first column and how many
+  std::string heading;
+};
+// The groups of a list's columns, left to right: neighbours with the same group text share one,
+// unless a column stands alone; a column without group text has a group of its own with an empty
+// heading.
+std::vector<ColumnGroup> column_groups(const std::vector<Column>& columns);
+
+// A colour given as a Windows colour value (0x00BBGGRR: blue, green, red from the high byte down)
+// as the model holds colours (0xRRGGBB). -1 stays -1 (the default).
+constexpr int windows_color(long bgr) {
+  if (bgr < 0) return -1;
+  return static_cast<int>(((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF));
+}
 
 struct ControlState {
   std::string name;
@@ -127,7 +182,9 @@ struct ControlState {
   std::string true_value = "1", false_value = "0";  // check box
   std::vector<Item> items;                          // drop list
   std::vector<Column> columns;                      // list
-  std::vector<Row> rows;                            // list, tree
+  Rows rows;                                        // list, tree (shared with the published copies)
+  CellEditor editor;                                // list: the cell being edited (row 0: none)
+  std::vector<int> alerts;                          // keys alerted on this control only
   int selection = 0;                                // list, tree, drop list, sheet (1-based)
   Paging paging;                                    // list
   int low = 0, high = 100, step = 1;                // spin, progress
@@ -151,7 +208,7 @@ class Control {
   bool required() const { return s_.required; }
   bool checked() const { return s_.value == s_.true_value; }
   int selection() const { return s_.selection; }
-  const std::vector<Row>& rows() const { return s_.rows; }
+  const Rows& rows() const { return s_.rows; }
   const std::vector<Item>& items() const { return s_.items; }
   // The text shown for the current value (FORMAT through the picture, the chosen item).
   std::string display() const;
@@ -196,7 +253,41 @@ class Control {
   Control& set_cell(int row, int column, std::string value);  // 1-based
   Control& clear_rows();
   // Any other change of the rows (levels, colours, icons): fn edits them, the control is marked.
+  // It copies every row: a change of one row goes through edit_row().
   Control& edit_rows(const std::function<void(std::vector<Row>&)>& fn);
+  // Row `row` (1-based) to change in place; throws std::out_of_range when there is none.
+  Row& edit_row(int row);
+  // The four colours of a cell (0xRRGGBB, -1 = the list's default; windows_color() converts).
+  Control& set_cell_colors(int row, int column, int fg, int bg, int selected_fg, int selected_bg);
+
+  // Columns at run time (1-based; a column that does not exist throws std::out_of_range).
+  // Width 0 hides the column; a width above 0 sets it and shows the column again.
+  Control& set_column_width(int column, int width);
+  int column_width(int column) const;  // 0 while hidden
+  Control& set_column_heading(int column, std::string heading);
+  // The heading of the group the column is in (every column of that group takes it).
+  Control& set_group_heading(int column, std::string heading);
+
+  // The editor over a cell: the driver shows the cell's value through the picture (the column's
+  // when none is given) in an entry over the cell, and the user's Tab, Shift+Tab or Enter there
+  // comes as an Edited event with the typed text, Esc as one without. The model stores what was
+  // typed in the cell and closes the editor before the procedure sees the event; the procedure
+  // opens it again where it wants the user to go on (next_cell()). A cell that does not exist
+  // throws std::out_of_range, a control that is not a list std::logic_error.
+  Control& edit_cell(int row, int column, std::string picture = {});
+  Control& end_edit();
+  const CellEditor& editor() const { return s_.editor; }
+  bool editing() const { return s_.editor.row > 0; }
+  // The cell Tab (key::Tab) or Shift+Tab (key::Shift | key::Tab) goes to from (row, column): the
+  // next (previous) column that is editable and shown; past the last (first) one, the first (last)
+  // of the next (previous) row when across_rows, else none. None: {0, 0}.
+  CellPos next_cell(int row, int column, int key, bool across_rows = true) const;
+
+  // A key alerted on this control only: pressed while the control has the focus it comes as an
+  // AlertKey event for the control, and does not do what it would do there (Tab does not move
+  // the focus, Enter does not activate the row).
+  Control& alert(int key);
+  bool alerted(int key) const;
   Control& select_row(int row);  // the highlighted row (also the chosen tab of a sheet)
   // A paged list: where its rows lie in the whole list (see Paging).
   Control& set_paging(long long first, long long total);
@@ -214,6 +305,7 @@ class Control {
   friend class Window;
   Control(Window* w, ControlKind kind, std::string name, std::string text);
   Control& touch();
+  Column& column_at(int column);  // throws std::out_of_range
 
   Window* w_;
   ControlState s_;

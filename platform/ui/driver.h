@@ -24,10 +24,14 @@
 //   activate a row (Enter, double) Accepted, control, row
 //   choose a tab                   NewSelection, control = the sheet, value = tab number ("2")
 //   focus a control                Selected, control
-//   mouse on a control             MouseLeft / MouseRight / MouseDouble, control, row, column
+//   mouse on a control             MouseLeft / MouseRight / MouseDouble, control, row, column;
+//                                  on a list row not highlighted, NewSelection of it first
 //   open / close a tree node       Expanded / Contracted, control, row
 //   move a paged list              Scrolled, control, number = ui::scroll code, row (see control.h)
 //   alerted key                    AlertKey, number = key code (ui/keys.h), control = focus
+//                                  (the window's alerted keys, and the focused control's own)
+//   leave a list cell's editor     Edited, control, row, column, number = Tab, Shift+Tab, Enter
+//                                  or Esc, value = the text typed (none after Esc)
 //   resize                         Sized, width, height
 //   close the window               CloseWindow
 // The model applies the carried input to its controls (under the lock) before the procedure sees

@@ -34,6 +34,24 @@ Event mouse(EventKind button, std::string control, int row, int column) {
   return e;
 }
 
+std::vector<Event> press(EventKind button, const ControlState& c, int row, int column) {
+  std::vector<Event> out;
+  const bool rows = c.kind == ControlKind::List || c.kind == ControlKind::Tree;
+  if (rows && row > 0 && row <= static_cast<int>(c.rows.size()) && row != c.selection)
+    out.push_back(new_selection(c.name, row));
+  out.push_back(mouse(button, c.name, row, column));
+  return out;
+}
+
+Event edited(std::string control, int row, int column, int key, std::optional<std::string> value) {
+  Event e = make(EventKind::Edited, std::move(control));
+  e.row = row;
+  e.column = column;
+  e.number = key;
+  e.value = std::move(value);
+  return e;
+}
+
 Event expanded(std::string control, int row, bool open) {
   Event e = make(open ? EventKind::Expanded : EventKind::Contracted, std::move(control));
   e.row = row;

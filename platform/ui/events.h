@@ -6,6 +6,7 @@
 //   ui::send(snapshot, ui::events::escape(snapshot));   // Esc: the cancel button, or closing
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/driver.h"
 
@@ -19,6 +20,12 @@ Event new_selection(std::string control, int row = 0, std::optional<std::string>
 // The focus moved to a control.
 Event selected(std::string control);
 Event mouse(EventKind button, std::string control, int row = 0, int column = 0);
+// A mouse press as the user makes it: on a row of a list or tree that is not highlighted, the
+// new selection of that row first, then the press.
+std::vector<Event> press(EventKind button, const ControlState& c, int row = 0, int column = 0);
+// The editor over a list cell left with a key (Tab, Shift+Tab, Enter: value = the text typed; Esc:
+// no value).
+Event edited(std::string control, int row, int column, int key, std::optional<std::string> value);
 Event expanded(std::string control, int row, bool open);
 Event scrolled(std::string control, int code, int n);
 Event alert_key(int code, std::string focus);

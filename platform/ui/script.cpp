@@ -1,6 +1,7 @@
 #include "platform/ui/script.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "platform/db/read_only.h"
 #include "platform/runtime/managers.h"
 #include "platform/runtime/thread.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -126,6 +128,21 @@ std::string buttons_text(int set) {
   return out;
 }
 
+// A colour as a script writes it: #RRGGBB, or "default" for the list's own.
+std::string colour_word(int c) {
+  if (c < 0) return "default";
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%06X", c & 0xFFFFFF);
+  return buf;
+}
+
+int colour(const std::string& w) {
+  if (w == "default") return -1;
+  if (w.size() == 7 && w[0] == '#' && std::all_of(w.begin() + 1, w.end(), [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)); }))
+    return static_cast<int>(std::stol(w.substr(1), nullptr, 16));
+  throw ScriptError("a colour is #RRGGBB or default, not '" + w + "'");
+}
+
 }  // namespace
 
 std::vector<std::string> ScriptRunner::split(const std::string& line) {
@@ -177,6 +194,7 @@ void ScriptRunner::print(const ControlState& c) {
       for (std::size_t i = 0; i < r.cells.size(); ++i) out_ << (i ? "\t" : "") << r.cells[i].text;
       out_ << "\n";
     }
+    if (c.editor.row) out_ << "  editing " << c.editor.row << " " << c.editor.column << "\n";
     return;
   }
   if (c.kind == ControlKind::StatusBar) {
@@ -241,6 +259,13 @@ void ScriptRunner::execute(const std::string& raw) {
                                           : throw ScriptError("mouse takes left, right or double");
     current().mouse(t[1].text, k, t.size() > 3 ? number(t[3].text, "row") : 0,
                     t.size() > 4 ? number(t[4].text, "column") : 0);
+  } else if (cmd == "edit") {
+    const char* usage = "edit ?LIST ROW COLUMN TEXT [Tab|Shift+Tab|Enter|Esc]";
+    need(t, 5, usage);
+    if (t.size() > 6) throw ScriptError(std::string("usage: ") + usage + " (a text with blanks goes in quotes)");
+    const int k = t.size() > 5 ? key::parse(t[5].text) : key::Enter;
+    if (!k) throw ScriptError("no key " + t[5].text);
+    current().edit(t[1].text, number(t[2].text, "row"), number(t[3].text, "column"), t[4].text, k);
   } else if (cmd == "scroll") {
     static const struct {
       const char* word;
@@ -370,6 +395,50 @@ void ScriptRunner::execute(const std::string& raw) {
       need(t, 4, "expect ?LIST selected N");
       const int n = number(t[3].text, "row");
       if (c.selection != n) fail("row " + std::to_string(n) + " selected", std::to_string(c.selection));
+    } else if (what == "colours" || what == "colors") {
+      need(t, 9, "expect ?LIST colours ROW COLUMN FG BG SELECTED-FG SELECTED-BG");
+      const int row = number(t[3].text, "row"), col = number(t[4].text, "column");
+      if (row < 1 || row > static_cast<int>(c.rows.size())) throw ScriptError(c.name + " has no row " + t[3].text);
+      const auto& cells = c.rows[row - 1].cells;
+      if (col < 1 || col > static_cast<int>(cells.size())) throw ScriptError(c.name + " has no column " + t[4].text);
+      const Cell& cell = cells[col - 1];
+      const std::string got = colour_word(cell.fg) + " " + colour_word(cell.bg) + " " + colour_word(cell.selected_fg) +
+                              " " + colour_word(cell.selected_bg);
+      std::string wanted;
+      for (std::size_t i = 5; i < 9; ++i) wanted += (i > 5 ? " " : "") + colour_word(colour(t[i].text));
+      if (got != wanted) fail("colours " + wanted, got);
+    } else if (what == "column") {
+      need(t, 5, "expect ?LIST column C width N|hidden|visible|heading \"t\"|group \"t\"");
+      const int col = number(t[3].text, "column");
+      if (col < 1 || col > static_cast<int>(c.columns.size())) throw ScriptError(c.name + " has no column " + t[3].text);
+      const Column& column = c.columns[col - 1];
+      const std::string& p = t[4].text;
+      if (p == "hidden" || p == "visible") {
+        if (column.hidden != (p == "hidden")) fail("column " + t[3].text + " " + p, column.hidden ? "hidden" : "visible");
+      } else if (p == "width") {
+        need(t, 6, "expect ?LIST column C width N");
+        const int got = column.hidden ? 0 : column.width;
+        if (got != number(t[5].text, "width")) fail("column " + t[3].text + " width " + t[5].text, std::to_string(got));
+      } else if (p == "heading" || p == "group") {
+        need(t, 6, "expect ?LIST column C heading|group \"text\"");
+        // a group: its heading, and with a count the number of columns under it
+        const bool counted = p == "group" && t.size() > 6;
+        std::string got = column.header, wanted = t[5].text;
+        if (p == "group")
+          for (const ColumnGroup& g : column_groups(c.columns))
+            if (col >= g.first && col < g.first + g.count)
+              got = quoted(g.heading) + (counted ? " over " + std::to_string(g.count) : "");
+        if (p == "group") wanted = quoted(wanted) + (counted ? " over " + std::to_string(number(t[6].text, "columns")) : "");
+        else got = quoted(got), wanted = quoted(wanted);
+        if (got != wanted) fail(p + " " + wanted, got);
+      } else {
+        throw ScriptError("expect ?LIST column: unknown property " + p);
+      }
+    } else if (what == "editing") {
+      need(t, 4, "expect ?LIST editing ROW COLUMN | expect ?LIST editing none");
+      const std::string got = c.editor.row ? std::to_string(c.editor.row) + " " + std::to_string(c.editor.column) : "none";
+      const std::string wanted = t[3].text == "none" ? "none" : t[3].text + " " + (t.size() > 4 ? t[4].text : "?");
+      if (got != wanted) fail("editing " + wanted, "editing " + got);
     } else if (what == "cell") {
       need(t, 6, "expect ?LIST cell ROW COLUMN \"text\"");
       std::vector<std::string> cells = current().row_texts(c.name, number(t[3].text, "row"));

@@ -20,6 +20,13 @@
 //   pick ?LIST N                 highlight row N
 //   activate ?LIST N             Enter / double click on row N
 //   mouse ?CTRL left|right|double [ROW [COLUMN]]
+//                                a press on a list row that is not highlighted highlights it
+//                                first (a new selection), then the press, as on the desktop
+//   edit ?LIST ROW COLUMN TEXT [Tab|Shift+Tab|Enter|Esc]
+//                                type TEXT into the editor open over that cell and leave it with
+//                                the key (Enter when none is given; Esc drops the text); fails
+//                                when the list's editor is not over that cell. A TEXT with blanks
+//                                goes in quotes; "" types nothing
 //   expand ?TREE N  /  contract ?TREE N
 //   focus ?CTRL
 //   key Alt+F12                  an alerted key (fails when the window does not alert it); a list's
@@ -56,6 +63,15 @@
 //                                cells' texts joined by tabs
 //   expect ?LIST cell R C "t"    the text of a cell
 //   expect ?LIST selected N      the highlighted row
+//   expect ?LIST colours ROW COLUMN FG BG SELECTED-FG SELECTED-BG
+//                                the four colours of a cell: #RRGGBB (red, green, blue; a Windows
+//                                colour value 0D2A66Fh is #6FA6D2) or default (the list's own)
+//   expect ?LIST column C width N   the width of column C, 0 while it is hidden
+//   expect ?LIST column C hidden|visible
+//   expect ?LIST column C heading "text"   the column's own heading
+//   expect ?LIST column C group "text" [N] the heading of the group over column C (in the heading
+//                                row above the columns' own), and with N the columns it spans
+//   expect ?LIST editing ROW COLUMN | expect ?LIST editing none   where the cell editor is open
 //   expect-message "text" [caption "c"] [icon NAME] [buttons B1,B2] [default B]
 //                                the oldest message box not yet expected has that text (and caption,
 //                                icon, buttons, default button)
@@ -69,8 +85,8 @@
 //                                connection, which cannot write
 //   expect-query "SELECT ..." ["row" ...]   the query gives exactly these rows, in order (cells
 //                                joined by tabs; no row words: no rows)
-//   print [?CTRL]                write the control (a list: its rows) or the whole window to the
-//                                output
+//   print [?CTRL]                write the control (a list: its rows, and where its cell editor
+//                                is open) or the whole window to the output
 //   messages                     write the message boxes recorded so far
 //   timeout SECONDS              change the scripted user's timeout
 //

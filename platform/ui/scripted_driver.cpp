@@ -226,7 +226,23 @@ void ScriptedWindow::mouse(const std::string& name, EventKind button, int row, i
     throw std::invalid_argument("not a mouse event");
   SnapshotPtr s = snapshot();
   const ControlState& c = usable(*s, name);
-  send(events::mouse(button, c.name, row, column));
+  for (Event& e : events::press(button, c, row, column)) send(std::move(e));
+}
+
+void ScriptedWindow::edit(const std::string& name, int row, int column, const std::string& text, int key) {
+  if (key != key::Tab && key != (key::Shift | key::Tab) && key != key::Enter && key != key::Esc)
+    throw ScriptError("a cell's editor is left with Tab, Shift+Tab, Enter or Esc, not " + key::name(key));
+  SnapshotPtr s = snapshot();
+  const ControlState& c = usable(*s, name);
+  if (c.kind != ControlKind::List) throw ScriptError(name + " is not a list");
+  if (c.editor.row != row || c.editor.column != column) {
+    const std::string open = c.editor.row ? "row " + std::to_string(c.editor.row) + " column " +
+                                                std::to_string(c.editor.column)
+                                          : std::string("no cell");
+    throw ScriptError(name + ": no editor over row " + std::to_string(row) + " column " + std::to_string(column) +
+                      " (it edits " + open + ")");
+  }
+  send(events::edited(c.name, row, column, key, key == key::Esc ? std::nullopt : std::optional<std::string>(text)));
 }
 
 void ScriptedWindow::expand(const std::string& name, int row, bool open) {
@@ -250,7 +266,9 @@ void ScriptedWindow::scroll(const std::string& name, int code, int n) {
 
 bool ScriptedWindow::key(int code) {
   SnapshotPtr s = snapshot();
-  if (std::find(s->alerts.begin(), s->alerts.end(), code) == s->alerts.end()) return false;
+  const ControlState* focus = s->find(s->focus);
+  const bool on_focus = focus && std::find(focus->alerts.begin(), focus->alerts.end(), code) != focus->alerts.end();
+  if (!on_focus && std::find(s->alerts.begin(), s->alerts.end(), code) == s->alerts.end()) return false;
   send(events::alert_key(code, s->focus));
   return true;
 }

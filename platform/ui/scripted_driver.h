@@ -83,7 +83,7 @@ class ScriptedWindow {
   bool enabled(const std::string& name) const { return control(name).enabled; }
   bool hidden(const std::string& name) const { return control(name).hidden; }
   bool required(const std::string& name) const { return control(name).required; }
-  std::vector<Row> rows(const std::string& name) const { return control(name).rows; }
+  std::vector<Row> rows(const std::string& name) const { return control(name).rows.to_vector(); }
   // The texts of a row's cells (1-based).
   std::vector<std::string> row_texts(const std::string& name, int row) const;
   int selection(const std::string& name) const { return control(name).selection; }
@@ -97,7 +97,12 @@ class ScriptedWindow {
   void choose(const std::string& name, const std::string& item);
   void pick(const std::string& name, int row);      // highlight a row (NewSelection)
   void activate(const std::string& name, int row);  // Enter / double click on a row (Accepted)
+  // A press on a row not highlighted highlights it first, as the desktop does.
   void mouse(const std::string& name, EventKind button, int row = 0, int column = 0);
+  // Types into the editor open over a list's cell and leaves it with a key: key::Tab,
+  // key::Shift | key::Tab or key::Enter, or key::Esc (the text is then not taken). Fails when no
+  // editor is open over that cell.
+  void edit(const std::string& name, int row, int column, const std::string& text, int key);
   void expand(const std::string& name, int row, bool open = true);
   // Moves a paged list (ui::scroll code; n: rows for LinesDown/LinesUp, the row for To, the rows
   // that fit for Fit).

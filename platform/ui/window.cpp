@@ -251,7 +251,14 @@ bool Window::usable(const Control& c) const {
 bool Window::apply(Event& e) {
   switch (e.kind) {
     case EventKind::CloseWindow: closing_ = true; return true;
-    case EventKind::AlertKey: return alerted(e.number);
+    case EventKind::AlertKey: {
+      if (alerted(e.number)) return true;
+      // a key alerted on the focused control only
+      Control* c = find(e.control);
+      if (!c || !c->alerted(e.number) || !usable(*c)) return false;
+      e.control = c->name();
+      return true;
+    }
     case EventKind::Sized:
       width_ = e.width;
       height_ = e.height;
@@ -307,6 +314,20 @@ bool Window::apply(Event& e) {
     case EventKind::Scrolled:
       if (!rows) return false;
       break;
+    case EventKind::MouseLeft:
+    case EventKind::MouseRight:
+    case EventKind::MouseDouble:
+      // the press highlights its row before the procedure sees it
+      if (rows && e.row > 0 && e.row <= static_cast<int>(c->rows().size()) && c->selection() != e.row)
+        c->select_row(e.row);
+      break;
+    case EventKind::Edited: {
+      const CellEditor ed = c->editor();
+      if (k != ControlKind::List || ed.row == 0 || ed.row != e.row || ed.column != e.column) return false;
+      c->end_edit();
+      if (e.number != key::Esc && e.value) c->set_cell(e.row, e.column, Control::stored(*e.value, ed.picture));
+      break;
+    }
     case EventKind::Selected:
       focus_ = c->name();
       props_dirty_ = true;
