@@ -25,7 +25,7 @@ void ORESPTA() {
   q.bindValue(0, db::to_db(n.ESTADO_APROB));
   q.bindValue(1, db::to_db(n.F_APROBACION));
   q.bindValue(2, db::to_db(n.NUMERO));
-  if (!q.exec()) {
+  if (!s.exec_write(q)) {
     const QSqlError e = s.error_of(q);
     db::last_error().set(db::kFileSystem, e.databaseText().toStdString(), e.nativeErrorCode().toStdString());
   }

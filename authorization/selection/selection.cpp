@@ -67,7 +67,7 @@ Approval approve_handed_novelty(core::Date date) {
       "UPDATE NAX SET ESTADO_APROB = '1', F_APROBACION = ? WHERE NUMERO = ? AND ESTADO_APROB = ''");
   q.bindValue(0, db::to_db(date));
   q.bindValue(1, db::to_db(n.NUMERO));
-  const bool ok = q.exec();
+  const bool ok = db::session().exec_write(q);
   const int touched = ok ? q.numRowsAffected() : 0;
   if (!ok) {
     const QSqlError e = db::session().error_of(q);
