@@ -43,6 +43,20 @@ void demo_with_a_clerk(db::testing::TestDatabase& tdb) {
   decisions::register_procedures();
 }
 
+// The browse's "Autorizaciones" on a row: "Aprobación" on 20.04.2026, and the menu closed.
+void approve_from_the_browse(ui::ScriptedDriver& user, ui::ScriptedWindow& browse, int row) {
+  browse.pick("?Browse:1", row);
+  browse.press("?Button7");
+  auto menu = user.wait("Autorización de Novedades");
+  menu.press("?Button2");
+  auto approval = user.wait("Aprobación de Novedades");
+  approval.type("?GLO:FCHRSP", "20.04.2026");
+  approval.press("?Aceptar");
+  user.wait_closed(approval);
+  menu.press("?Close");
+  user.wait_closed(menu);
+}
+
 TEST(ApprovalFlow, ADemoAbsenceApprovedFromTheBrowseIsGenerated) {
   db::testing::TestDatabase tdb;
   demo_with_a_clerk(tdb);
@@ -69,16 +83,7 @@ TEST(ApprovalFlow, ADemoAbsenceApprovedFromTheBrowseIsGenerated) {
         if (c == absence.NUMERO.str()) row = static_cast<int>(r);
     }
     ASSERT_NE(row, 0) << "the absence is listed";
-    browse.pick("?Browse:1", row);
-    browse.press("?Button7");
-    auto menu = user.wait("Autorización de Novedades");
-    menu.press("?Button2");
-    auto approval = user.wait("Aprobación de Novedades");
-    approval.type("?GLO:FCHRSP", "20.04.2026");
-    approval.press("?Aceptar");
-    user.wait_closed(approval);
-    menu.press("?Close");
-    user.wait_closed(menu);
+    approve_from_the_browse(user, browse, row);
     browse.press("?Close");
     user.wait_closed(browse);
     ASSERT_TRUE(runtime::wait_finished(t, 20s));
@@ -181,16 +186,7 @@ TEST_F(TwoWindowsTest, TheBrowseApprovesAndDeletesAfterAnotherWindowSaved) {
   // The browse's own approval, from "Autorizaciones".
   const int row = row_of(browse, pending[1]);
   ASSERT_NE(row, 0);
-  browse.pick("?Browse:1", row);
-  browse.press("?Button7");
-  auto menu = user.wait("Autorización de Novedades");
-  menu.press("?Button2");
-  auto approval = user.wait("Aprobación de Novedades");
-  approval.type("?GLO:FCHRSP", "20.04.2026");
-  approval.press("?Aceptar");
-  user.wait_closed(approval);
-  menu.press("?Close");
-  user.wait_closed(menu);
+  approve_from_the_browse(user, browse, row);
   EXPECT_TRUE(user.messages().empty()) << user.messages().front().text;
   EXPECT_EQ(stored(pending[1]).ESTADO_APROB, "1");
   EXPECT_EQ(stored(pending[1]).F_APROBACION, core::date_mdy(4, 20, 2026));

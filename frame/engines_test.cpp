@@ -511,6 +511,38 @@ TEST_F(EnginesTest, AChangeWithNothingChangedStoresNothing) {
   EXPECT_EQ(run.forms[0].response, runtime::kRequestCompleted);
 }
 
+// A change the database cannot take while another user's write holds it is told with the table and
+// tried again on "Retry"; once the other write has ended, it is stored.
+TEST_F(EnginesTest, ABusyStoreIsToldWithTheTableAndTriedAgain) {
+  db::ConnectionSpec quick = tdb.connection();
+  quick.busy_timeout_ms = 300;
+  runtime::set_database(quick);
+  db::Session other(quick);
+  ASSERT_TRUE(other.begin());
+  ASSERT_TRUE(other.exec("UPDATE TBR SET VALOR = 5 WHERE CODIGO = 'C02'")) << other.error().file_error;
+  ui::ScriptedDriver user;
+  Outcome run;
+  const int n = start_browse(run);
+  auto w = user.wait(kBrowse);
+  w.pick("?Browse:1", 2);
+  w.press("?Change:3");
+  auto f = user.wait(kForm);
+  f.type("?TBR:DESCRIPCION", "Dos cambiado");
+  f.press("?OK");
+  const ui::DialogRequest busy = user.wait_dialog();
+  EXPECT_NE(busy.text.find("La tabla TBR está ocupada"), std::string::npos) << busy.text;
+  EXPECT_EQ(busy.buttons, ui::button::RetryCancel);
+  ASSERT_TRUE(other.commit());
+  user.answer(ui::button::Retry);
+  user.wait_closed(f);
+  EXPECT_EQ(user.messages().size(), 1u);
+  EXPECT_EQ(stored("C02").DESCRIPCION, "Dos cambiado");
+  w.press("?Close");
+  finished(n);
+  ASSERT_EQ(run.forms.size(), 1u);
+  EXPECT_EQ(run.forms[0].response, runtime::kRequestCompleted);
+}
+
 TEST_F(EnginesTest, UserWithoutRightsGetsEveryFormInViewMode) {
   grant("Renu:BrwENF", {true, false, false, false, false});
   ui::ScriptedDriver user;
