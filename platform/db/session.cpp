@@ -810,7 +810,7 @@ int TableAccess::set(std::string_view key, bool from_buffer) {
 int TableAccess::next() {
   if (read_ended_) {
     read_ended_ = false;
-    s_.error().set(kNoRecords, "la lectura se cerró cuando la ventana esperó");
+    s_.error().set(kNoRecords, "la lectura se cerró antes de dar todas sus filas");
     return 1;
   }
   if (native_cursor_) return native_next();
