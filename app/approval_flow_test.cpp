@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "app/database.h"
 #include "authorization/decisions/decisions.h"
@@ -24,8 +25,10 @@
 #include "platform/core/date.h"
 #include "platform/db/testing.h"
 #include "platform/runtime/thread.h"
+#include "platform/ui/engines/form.h"
 #include "suite/security/pux28.h"
 #include "platform/ui/scripted_driver.h"
+#include "novelties/registration/layout.h"
 
 namespace {
 
@@ -77,8 +80,8 @@ TEST(RoadTexts, EveryTitleAndMessageAsTheUserReadsIt) {
 
 using namespace std::chrono_literals;
 
-TEST(ApprovalFlow, ADemoAbsenceApprovedFromTheBrowseIsGenerated) {
-  db::testing::TestDatabase tdb;
+// The demo database, with the payroll clerk "ana" logged in and the decision windows registered.
+void demo_with_a_clerk(db::testing::TestDatabase& tdb) {
   std::string error;
   ASSERT_TRUE(app::prepare_database(tdb.session(), error)) << error;
   frame::reset_for_tests();
@@ -91,6 +94,26 @@ TEST(ApprovalFlow, ADemoAbsenceApprovedFromTheBrowseIsGenerated) {
   glo.USUARIO = "ana";
   glo.FCHRSP = 0;
   decisions::register_procedures();
+}
+
+// The browse's "Autorizaciones" on a row: "Aprobación" on 20.04.2026, and the menu closed.
+void approve_from_the_browse(ui::ScriptedDriver& user, ui::ScriptedWindow& browse, int row) {
+  browse.pick("?Browse:1", row);
+  browse.press("?Button7");
+  auto menu = user.wait("Autorización de Novedades");
+  menu.press("?Button2");
+  auto approval = user.wait("Aprobación de Novedades");
+  approval.type("?GLO:FCHRSP", "20.04.2026");
+  approval.press("?Aceptar");
+  user.wait_closed(approval);
+  menu.press("?Close");
+  user.wait_closed(menu);
+}
+
+TEST(ApprovalFlow, ADemoAbsenceApprovedFromTheBrowseIsGenerated) {
+  db::testing::TestDatabase tdb;
+  demo_with_a_clerk(tdb);
+  if (::testing::Test::HasFatalFailure()) return;
   core::FixedClock clock(core::date_mdy(4, 21, 2026), core::time_hms(9, 0, 0));
 
   // 1002's pending absence of 6 and 7 April.
@@ -113,16 +136,7 @@ TEST(ApprovalFlow, ADemoAbsenceApprovedFromTheBrowseIsGenerated) {
         if (c == absence.NUMERO.str()) row = static_cast<int>(r);
     }
     ASSERT_NE(row, 0) << "the absence is listed";
-    browse.pick("?Browse:1", row);
-    browse.press("?Button7");
-    auto menu = user.wait("Autorización de Novedades");
-    menu.press("?Button2");
-    auto approval = user.wait("Aprobación de Novedades");
-    approval.type("?GLO:FCHRSP", "20.04.2026");
-    approval.press("?Aceptar");
-    user.wait_closed(approval);
-    menu.press("?Close");
-    user.wait_closed(menu);
+    approve_from_the_browse(user, browse, row);
     browse.press("?Close");
     user.wait_closed(browse);
     ASSERT_TRUE(runtime::wait_finished(t, 20s));
@@ -151,6 +165,105 @@ TEST(ApprovalFlow, ADemoAbsenceApprovedFromTheBrowseIsGenerated) {
   EXPECT_EQ(ape.buffer().HORAS, 16);
   runtime::wait_all_finished(10s);
   frame::reset_for_tests();
+}
+
+// Several windows open, as the tree invites, each saving when the clerk wants: the novelty browse
+// stays open while another window on its own thread approves a novelty, and the browse's own
+// approval and deletion are then stored, not refused by a read the browse's thread left open.
+class TwoWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    demo_with_a_clerk(tdb);
+    if (HasFatalFailure()) return;
+    auto& nax = db::access<data::NAX>();
+    ASSERT_EQ(nax.sql("SELECT * FROM NAX WHERE ESTADO_APROB = '' AND TIPO IN ('P', 'E', 'U') ORDER BY NUMERO"), 0);
+    while (nax.next() == 0) pending.push_back(nax.buffer());
+    ASSERT_GE(pending.size(), 3u);
+  }
+  void TearDown() override {
+    runtime::wait_all_finished(10s);
+    frame::reset_for_tests();
+  }
+  static data::NAX stored(const data::NAX& n) {
+    auto& nax = db::access<data::NAX>();
+    nax.clear();
+    nax.buffer().NUMERO = n.NUMERO;
+    EXPECT_EQ(nax.fetch("NAXLLAVE0"), 0) << n.NUMERO.str();
+    return nax.buffer();
+  }
+  // The browse's row that shows the novelty (its number is the last column), reached by locating
+  // its employee.
+  static int row_of(ui::ScriptedWindow& browse, const data::NAX& n) {
+    browse.type("?NAX:EMPLEADO", n.EMPLEADO.str());
+    const auto rows = browse.rows("?Browse:1");
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      if (rows[r].cells.back().value == n.NUMERO.str()) return static_cast<int>(r) + 1;
+    return 0;
+  }
+  // Another window, on a thread of its own, approves the novelty on 20.04.2026.
+  void approve_elsewhere(ui::ScriptedDriver& user, const data::NAX& n) {
+    const int t = runtime::start([n] {
+      db::buf<data::NAX>() = n;
+      renu::AUTORIZ();
+    });
+    auto w = user.wait("Aprobación de Novedades");
+    w.type("?GLO:FCHRSP", "20.04.2026");
+    w.press("?Aceptar");
+    user.wait_closed(w);
+    ASSERT_TRUE(runtime::wait_finished(t, 20s));
+    EXPECT_EQ(stored(n).ESTADO_APROB, "1");
+  }
+  // The registration form opened from the browse for a new novelty, and cancelled: it has read
+  // the system settings and the employee on the browse's thread.
+  static void open_and_cancel_insert(ui::ScriptedDriver& user, ui::ScriptedWindow& browse) {
+    browse.press("?Insert:3");
+    auto form = user.wait(novelties::kFormTitle);
+    form.type("?NAX:EMPLEADO", "1001");
+    form.press("?Cancel");
+    user.wait_closed(form);
+    user.wait(novelties::kNoveltyBrowseTitle);
+  }
+
+  db::testing::TestDatabase tdb;
+  core::FixedClock clock{core::date_mdy(4, 21, 2026), core::time_hms(9, 0, 0)};
+  std::vector<data::NAX> pending;
+};
+
+TEST_F(TwoWindowsTest, TheBrowseApprovesAndDeletesAfterAnotherWindowSaved) {
+  ui::ScriptedDriver user;
+  const int t = runtime::start([] { renu::BRWNAX(); });
+  auto browse = user.wait(novelties::kNoveltyBrowseTitle);
+  open_and_cancel_insert(user, browse);
+  approve_elsewhere(user, pending[0]);
+
+  // The browse's own approval, from "Autorizaciones".
+  const int row = row_of(browse, pending[1]);
+  ASSERT_NE(row, 0);
+  approve_from_the_browse(user, browse, row);
+  EXPECT_TRUE(user.messages().empty()) << user.messages().front().text;
+  EXPECT_EQ(stored(pending[1]).ESTADO_APROB, "1");
+  EXPECT_EQ(stored(pending[1]).F_APROBACION, core::date_mdy(4, 20, 2026));
+
+  // Another save elsewhere, then the browse deletes a novelty through its form.
+  open_and_cancel_insert(user, browse);
+  approve_elsewhere(user, pending[2]);
+  const int gone = row_of(browse, pending[1]);
+  ASSERT_NE(gone, 0);
+  browse.pick("?Browse:1", gone);
+  browse.press("?Delete:3");
+  auto form = user.wait(novelties::kFormTitle);
+  user.answer(ui::button::Yes);
+  form.press("?OK");
+  user.wait_closed(form);
+  for (const auto& m : user.messages()) EXPECT_EQ(m.text, ui::kDeleteQuestion);
+  auto& nax = db::access<data::NAX>();
+  nax.clear();
+  nax.buffer().NUMERO = pending[1].NUMERO;
+  EXPECT_EQ(nax.fetch("NAXLLAVE0"), db::kNotFound);
+
+  browse.press("?Close");
+  user.wait_closed(browse);
+  ASSERT_TRUE(runtime::wait_finished(t, 20s));
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QTest>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QWidget>
 #include <functional>
@@ -26,6 +28,7 @@
 #include "frame/lifecycle.h"
 #include "frame/tree_menu.h"
 #include "platform/db/testing.h"
+#include "platform/gui/list_view.h"
 #include "platform/gui/qt_driver.h"
 #include "platform/runtime/thread.h"
 #include "suite/security/pux28.h"
@@ -272,6 +275,78 @@ TEST_F(Desktop, RegisterANoveltyFromTheBrowse) {
   frame::reset_for_tests();
   pux.USUARIO.clear();
   glo.PATHDLL.clear();
+}
+
+// A double click opens the change form only on a data row: on the scroll bar (its arrows, its
+// track) and on the column headings it scrolls or sorts, and no form opens.
+TEST_F(Desktop, ADoubleClickOpensOnlyADataRow) {
+  ASSERT_TRUE(pux28::create_user("ana", "Ana", "clave-ana", "NOMINA", "CIA01"));
+  pux.APLICACION = "KOVI";
+  pux.USUARIO = "ana";
+  pux.GRUPO = "NOMINA";
+  {
+    gui::QtDriver driver;
+    const int t = runtime::start([] { renu::BRWNAX(); });
+    QWidget* browse = nullptr;
+    ASSERT_TRUE(until([&] { return (browse = driver.window("Novedades de Nomina")) != nullptr && browse->isVisible(); }));
+    browse->resize(900, 320);
+    auto* list = dynamic_cast<gui::ListWidget*>(driver.control(browse, "?Browse:1"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(until([&] { return list->paged() && list->topLevelItemCount() == list->rows_that_fit(); }));
+    QScrollBar* bar = list->bar();
+    ASSERT_TRUE(until([&] { return bar->isVisible() && bar->isEnabled() && bar->maximum() > 0; }));
+    auto form_open = [&] { return driver.window("Registro de Novedades de Nomina") != nullptr; };
+    auto first = [&] { return list->topLevelItemCount() ? list->topLevelItem(0)->text(0) : QString(); };
+    const struct {
+      const char* what;
+      QWidget* on;
+      QPoint at;
+    } places[] = {
+        {"the scroll bar's lower arrow", bar, QPoint(bar->width() / 2, bar->height() - 4)},
+        {"the scroll bar's track", bar, QPoint(bar->width() / 2, bar->height() * 3 / 4)},
+        {"the scroll bar's upper arrow", bar, QPoint(bar->width() / 2, 4)},
+        {"a column heading", list->header(), QPoint(list->header()->sectionViewportPosition(1) + 5,
+                                                    list->header()->height() / 2)},
+    };
+    for (const auto& p : places) {
+      SCOPED_TRACE(p.what);
+      list->setFocus();
+      QTest::mouseDClick(p.on, Qt::LeftButton, {}, p.at);
+      QTest::qWait(400);
+      EXPECT_FALSE(form_open());
+      if (form_open()) {
+        QTest::keyClick(driver.window("Registro de Novedades de Nomina"), Qt::Key_Escape);
+        ASSERT_TRUE(until([&] { return !form_open(); }));
+      }
+    }
+    // The arrows and the track moved the list as they would on any desktop list.
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 4));
+    const QString before = first();
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 4));
+    EXPECT_TRUE(until([&] { return first() != before; }, 3000)) << "still at " << before.toStdString();
+    ASSERT_TRUE(browse->grab().save(QString::fromStdString(screenshots() + "/double_click_bar.png")));
+    // A data row opens.
+    const QRect row = list->visualItemRect(list->topLevelItem(1));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, row.center().y()));
+    ASSERT_TRUE(until(form_open));
+    QWidget* form = driver.window("Registro de Novedades de Nomina");
+    QWidget* cancel = driver.control(form, "?Cancel");
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_TRUE(until([&] { return form->isVisible() && cancel->isVisible() && cancel->isEnabled(); }));
+    QTest::qWait(200);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return !form_open(); }));
+    QTest::qWait(400);
+    EXPECT_FALSE(form_open()) << "one double click opens the form once";
+    QWidget* close = driver.control(browse, "?Close");
+    ASSERT_TRUE(until([&] { return close->isEnabled() && browse->isEnabled(); }));
+    QTest::qWait(200);
+    QTest::mouseClick(close, Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return runtime::wait_finished(t, 0ms); }));
+  }
+  runtime::wait_all_finished(10s);
+  frame::reset_for_tests();
+  pux.USUARIO.clear();
 }
 
 }  // namespace

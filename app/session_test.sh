@@ -7,7 +7,8 @@
 #      last row, which is deleted too; the database then lacks exactly those two classes;
 #      every window a procedure opens is drawn at once and stands over the window it came from,
 #      and when it closes, the window it came from has the keyboard again;
-#   4. the browse and the tree are closed and the program ends with status 0;
+#   4. the browse is closed; two windows save: the novelty browse approves after another window
+#      saved meanwhile; the tree is closed and the program ends with status 0;
 #   5. started again, three wrong passwords end the program, with status 0 and no tree.
 # Screenshots of every step are left in OUT for a person to look at.
 #
@@ -239,6 +240,71 @@ shot class-browse-after
 # ---- 4. closing ends the program ----------------------------------------------------------------
 keys Escape
 gone '^Clases de Novedades de Nómina$'
+
+# ---- 4b. two windows save, each when the clerk wants ---------------------------------------------
+# The novelty browse opens the registration form and closes it; the class browse, on a thread of
+# its own, saves a class; the novelty browse then approves a pending loan from
+# "Autorizaciones", and the approval is stored with no message in its way.
+focus "$tree"
+keys alt+e
+typing 'Novedades de N'
+keys Return
+novelties=$(window '^Novedades de Nomina$')
+opened_over "$novelties" "$tree"
+focus "$novelties"
+keys Insert
+form=$(window '^Registro de Novedades de Nomina$')
+opened_over "$form" "$novelties"
+focus "$form"
+keys Escape
+gone '^Registro de Novedades de Nomina$'
+focus "$tree"
+keys alt+e
+typing 'Clase de'
+keys Return
+classes_browse=$(window '^Clases de Novedades de Nómina$')
+focus "$classes_browse"
+keys Insert
+form=$(window '^Registro de Clases de Novedades de Nómina$')
+focus "$form"
+sleep 0.3
+keys shift+Tab; typing V; keys Tab; typing ANTI; keys Tab; typing 'Anticipo vacaciones'
+click "$form" 194 156  # Aceptar
+gone '^Registro de Clases de Novedades de Nómina$'
+[ "$(sqlite3 "$db" "SELECT COUNT(*) FROM CLX WHERE TIPO = 'V' AND CLASE = 'ANTI'")" = 1 ] || fail "the class was not saved"
+focus "$classes_browse"
+keys Escape
+gone '^Clases de Novedades de Nómina$'
+focus "$novelties"
+sleep 0.3
+click "$novelties" 381 151  # the eighth row: 1003's pending loan
+sleep 0.3
+[ "$(sqlite3 "$db" "SELECT COUNT(*) FROM NAX WHERE EMPLEADO = '1003' AND CLASE = 'LIB' AND ESTADO_APROB = ''")" = 1 ] ||
+  fail "the demo has no pending loan of 1003"
+click "$novelties" 936 317  # Autorizaciones
+menu=$(window '^Autorización de Novedades$')
+drawn "$menu"
+click "$menu" 51 20  # Aprobación
+approval=$(window '^Aprobación de Novedades$')
+drawn "$approval"
+focus "$approval"
+typing 20.04.2026; keys Tab
+sleep 0.3
+shot two-windows-approval
+click "$approval" 358 108  # Aprobar
+gone '^Aprobación de Novedades$'
+sleep 0.5
+[ -z "$(matching '^Base de datos ocupada$|^Aprobación de Novedades$')" ] || fail "the approval was refused"
+shot two-windows-approved
+[ "$(sqlite3 "$db" "SELECT ESTADO_APROB || F_APROBACION FROM NAX WHERE EMPLEADO = '1003' AND CLASE = 'LIB'")" = 120260420 ] ||
+  fail "the browse's approval was not stored"
+focus "$menu"
+keys Escape
+gone '^Autorización de Novedades$'
+focus "$novelties"
+keys Escape
+gone '^Novedades de Nomina$'
+
 focus "$tree"
 keys Escape
 ended

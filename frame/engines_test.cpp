@@ -453,6 +453,96 @@ TEST_F(EnginesTest, UpdateDispatchCallsTheFormWithEachRequest) {
   }
 }
 
+// A double click on the list opens the change form only on one of its rows: one on the scroll bar
+// or a heading (no row) or below the last row leaves the list as it is.
+TEST_F(EnginesTest, ADoubleClickOpensOnlyARow) {
+  ui::ScriptedDriver user;
+  Outcome run;
+  const int n = start_browse(run);
+  auto w = user.wait(kBrowse);
+  w.pick("?Browse:1", 2);
+  const int rows = static_cast<int>(w.rows("?Browse:1").size());
+  const struct {
+    const char* what;
+    int row, column;
+  } misses[] = {{"the scroll bar", 0, 0}, {"a heading", 0, 2}, {"below the last row", rows + 1, 1}};
+  for (const auto& m : misses) {
+    SCOPED_TRACE(m.what);
+    w.mouse("?Browse:1", ui::EventKind::MouseDouble, m.row, m.column);
+    user.settle();
+    EXPECT_FALSE(user.is_open(kForm));
+    EXPECT_EQ(highlighted_value(w), "C02");
+  }
+  EXPECT_TRUE(run.forms.empty());
+  w.mouse("?Browse:1", ui::EventKind::MouseDouble, 3, 1);
+  {
+    auto f = user.wait(kForm);
+    EXPECT_EQ(f.value("?TBR:CODIGO"), "C03");
+    f.press("?Cancel");
+    user.wait_closed(f);
+  }
+  w.press("?Close");
+  finished(n);
+  ASSERT_EQ(run.forms.size(), 1u);
+  EXPECT_EQ(run.forms[0].request, runtime::kChangeRecord);
+}
+
+// A change accepted with nothing changed stores nothing and writes no audit entry; a real change
+// is stored with its entries.
+TEST_F(EnginesTest, AChangeWithNothingChangedStoresNothing) {
+  ui::ScriptedDriver user;
+  Outcome run;
+  const int n = start_browse(run);
+  auto w = user.wait(kBrowse);
+  ASSERT_TRUE(db::testing::refuse(tdb.session(), "TBR", "UPDATE")) << tdb.session().error().file_error;
+  w.pick("?Browse:1", 2);
+  w.press("?Change:3");
+  {
+    auto f = user.wait(kForm);
+    f.type("?TBR:DESCRIPCION", "Dos");  // typed again as it was
+    f.press("?OK");
+    user.wait_closed(f);
+  }
+  EXPECT_TRUE(user.messages().empty()) << "nothing was sent to the database that refuses every change";
+  EXPECT_EQ(stored("C02").DESCRIPCION, "Dos");
+  w.press("?Close");
+  finished(n);
+  ASSERT_EQ(run.forms.size(), 1u);
+  EXPECT_EQ(run.forms[0].response, runtime::kRequestCompleted);
+}
+
+// A change the database cannot take while another user's write holds it is told with the table and
+// tried again on "Retry"; once the other write has ended, it is stored.
+TEST_F(EnginesTest, ABusyStoreIsToldWithTheTableAndTriedAgain) {
+  db::ConnectionSpec quick = tdb.connection();
+  quick.busy_timeout_ms = 300;
+  runtime::set_database(quick);
+  db::Session other(quick);
+  ASSERT_TRUE(other.begin());
+  ASSERT_TRUE(other.exec("UPDATE TBR SET VALOR = 5 WHERE CODIGO = 'C02'")) << other.error().file_error;
+  ui::ScriptedDriver user;
+  Outcome run;
+  const int n = start_browse(run);
+  auto w = user.wait(kBrowse);
+  w.pick("?Browse:1", 2);
+  w.press("?Change:3");
+  auto f = user.wait(kForm);
+  f.type("?TBR:DESCRIPCION", "Dos cambiado");
+  f.press("?OK");
+  const ui::DialogRequest busy = user.wait_dialog();
+  EXPECT_NE(busy.text.find("La tabla TBR está ocupada"), std::string::npos) << busy.text;
+  EXPECT_EQ(busy.buttons, ui::button::RetryCancel);
+  ASSERT_TRUE(other.commit());
+  user.answer(ui::button::Retry);
+  user.wait_closed(f);
+  EXPECT_EQ(user.messages().size(), 1u);
+  EXPECT_EQ(stored("C02").DESCRIPCION, "Dos cambiado");
+  w.press("?Close");
+  finished(n);
+  ASSERT_EQ(run.forms.size(), 1u);
+  EXPECT_EQ(run.forms[0].response, runtime::kRequestCompleted);
+}
+
 TEST_F(EnginesTest, UserWithoutRightsGetsEveryFormInViewMode) {
   grant("Renu:BrwENF", {true, false, false, false, false});
   ui::ScriptedDriver user;

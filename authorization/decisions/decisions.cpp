@@ -73,10 +73,18 @@ void run_decision(const DecisionKind& k) {
     glo.TIPORSP = k.code;
     // ORESPTA itself says nothing of its write; the clerk is told when the database refused it,
     // so a decision that was not stored never looks taken.
-    db::last_error().clear();
-    ORESPTA();
-    if (db::last_error().failed())
-      ui::Dialogs::message(kNotStored + db::last_error().file_error, k.title, ui::Icon::Exclamation);
+    // A database busy with another user's write is told as such, and the clerk may try again.
+    for (;;) {
+      db::last_error().clear();
+      ORESPTA();
+      if (!db::last_error().failed()) break;
+      if (db::is_busy(db::last_error())) {
+        if (ui::ask_retry_busy(data::NAX::def().name)) continue;
+      } else {
+        ui::Dialogs::message(kNotStored + db::last_error().file_error, k.title, ui::Icon::Exclamation);
+      }
+      break;
+    }
     p.window().close();
   };
   for (const Button& b : k.buttons) {

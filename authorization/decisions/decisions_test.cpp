@@ -7,6 +7,7 @@
 #include "frame/testing.h"
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "data/globals.h"
@@ -14,6 +15,7 @@
 #include "platform/core/date.h"
 #include "platform/db/testing.h"
 #include "platform/runtime/thread.h"
+#include "platform/ui/dialogs.h"
 #include "suite/security/pux28.h"
 #include "platform/ui/scripted_driver.h"
 
@@ -89,6 +91,18 @@ class DecisionsTest : public frame::testing::ClerkTest {
     menu.press("?Close");
     user.wait_closed(menu);
     finished(thread);
+  }
+  // Another connection's write on the novelty, not yet committed: the clerk's windows, opened from
+  // now on, wait for it a short while only. Null when it could not be made.
+  std::unique_ptr<db::Session> busy_with_another_write(const char* number) {
+    db::ConnectionSpec quick = tdb.connection();
+    quick.busy_timeout_ms = 300;
+    runtime::set_database(quick);
+    auto other = std::make_unique<db::Session>(quick);
+    if (!other->begin() ||
+        !other->exec(std::string("UPDATE NAX SET HORAS = 9 WHERE NUMERO = '") + number + "'"))
+      return nullptr;
+    return other;
   }
   std::vector<ui::MessageRecord> messages() {
     auto m = user.messages();
@@ -323,6 +337,59 @@ TEST_F(DecisionsTest, ARefusedDecisionIsToldAndNothingChanges) {
     EXPECT_EQ(n.ESTADO_APROB, "1") << what;
     EXPECT_EQ(n.F_APROBACION, date_mdy(3, 16, 2026)) << what;
   }
+}
+
+// A database that another user's write keeps busy past the wait: the clerk is told so in Spanish,
+// with the table, and may try again; the decision is stored once the other write has ended, and
+// what that write changed stays.
+TEST_F(DecisionsTest, ABusyDatabaseIsToldWithTheTableAndTriedAgain) {
+  put("20260310001");
+  auto other = busy_with_another_write("20260310001");
+  ASSERT_TRUE(other);
+  const int t = start_menu("20260310001");
+  auto menu = user.wait(kMenu);
+  auto w = open(menu, kApproval);
+  w.type("?GLO:FCHRSP", "20.03.2026");
+  w.press("?Aceptar");
+  const ui::DialogRequest busy = user.wait_dialog();
+  EXPECT_EQ(busy.text, "La tabla NAX está ocupada por otro usuario o proceso y no se grabó nada.|¿Desea intentar de nuevo?");
+  EXPECT_EQ(busy.caption, ui::kBusyCaption);
+  EXPECT_EQ(busy.buttons, ui::button::RetryCancel);
+  EXPECT_EQ(busy.default_button, ui::button::Cancel);
+  // Still busy: told again.
+  user.answer(ui::button::Retry);
+  EXPECT_EQ(user.wait_dialog().text, busy.text);
+  ASSERT_TRUE(other->commit());
+  user.answer(ui::button::Retry);
+  user.wait_closed(w);
+  close_menu(menu, t);
+  EXPECT_EQ(messages().size(), 2u);
+  const data::NAX n = stored("20260310001");
+  EXPECT_EQ(n.ESTADO_APROB, "1");
+  EXPECT_EQ(n.F_APROBACION, date_mdy(3, 20, 2026));
+  EXPECT_EQ(n.HORAS, 9);
+}
+
+// Cancelled, the busy decision is not stored and the novelty stays as the other write left it.
+TEST_F(DecisionsTest, ABusyDecisionCancelledIsNotStored) {
+  put("20260310001");
+  auto other = busy_with_another_write("20260310001");
+  ASSERT_TRUE(other);
+  const int t = start_menu("20260310001");
+  auto menu = user.wait(kMenu);
+  auto w = open(menu, kApproval);
+  w.type("?GLO:FCHRSP", "20.03.2026");
+  user.answer(ui::button::Cancel);
+  w.press("?Aceptar");
+  user.wait_closed(w);
+  ASSERT_TRUE(other->commit());
+  close_menu(menu, t);
+  const auto shown = messages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, ui::kBusyCaption);
+  const data::NAX n = stored("20260310001");
+  EXPECT_EQ(n.ESTADO_APROB, "");
+  EXPECT_EQ(n.HORAS, 9);
 }
 
 TEST_F(DecisionsTest, ADecisionOnAGeneratedNoveltyLeavesItGenerated) {

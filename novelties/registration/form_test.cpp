@@ -222,6 +222,37 @@ TEST_F(NoveltyFormTest, SickLeaveDaysAndEnds) {
   finish(user, w, t);
 }
 
+// A date that does not exist stays in its entry as typed, and "Aceptar" refuses the save with a
+// message, the focus on that entry; once mended, the novelty is stored.
+TEST_F(NoveltyFormTest, AnImpossibleDateStaysFlaggedAndRefusesTheSave) {
+  ui::ScriptedDriver user;
+  auto out = std::make_shared<Result>();
+  const int t = open(runtime::kInsertRecord, out);
+  auto w = user.wait(novelties::kFormTitle);
+  type_novelty(w, "1001", "I", "01");
+  w.type(c::Disease, "J06");
+  w.type(c::IncDays, "3");
+  w.type(c::IncStart, "31.02.2026");
+  EXPECT_EQ(w.text(c::IncStart), "31.02.2026");
+  EXPECT_TRUE(w.control(c::IncStart).invalid);
+  user.answer(ui::button::OK);
+  w.press(c::Ok);
+  EXPECT_TRUE(w.is_open());
+  ASSERT_FALSE(user.messages().empty());
+  EXPECT_NE(user.messages().back().text.find("\"31.02.2026\" no es una fecha válida"), std::string::npos)
+      << user.messages().back().text;
+  EXPECT_EQ(user.messages().back().caption, ui::kFormCaption);
+  EXPECT_TRUE(ui::Window::is(w.snapshot()->focus, c::IncStart));
+  EXPECT_EQ(w.text(c::IncStart), "31.02.2026");
+  EXPECT_EQ(count(), 0);
+  w.type(c::IncStart, "27.02.2026");
+  EXPECT_FALSE(w.control(c::IncStart).invalid);
+  w.press(c::Ok);
+  user.wait_closed(w);
+  ASSERT_TRUE(runtime::wait_finished(t, 20s));
+  EXPECT_EQ(stored_only().F1, d(2, 27));
+}
+
 TEST_F(NoveltyFormTest, AnExtensionWithoutEarlierIncapacities) {
   ui::ScriptedDriver user;
   auto out = std::make_shared<Result>();
@@ -389,6 +420,73 @@ TEST_F(NoveltyFormTest, AChangeKeepsTheNumberAndReturnsTheNoveltyToPending) {
   EXPECT_EQ(s.F_APROBACION, 0);
   EXPECT_EQ(s.F_GENERA, d(3, 1));
   EXPECT_EQ(s.CCOSTO, "1101");
+}
+
+// "Aceptar" on a change with nothing changed is no change: the novelty keeps its decision and its
+// generation marks, and nothing is written, not even an audit entry.
+TEST_F(NoveltyFormTest, AChangeAcceptedWithNothingChangedWritesNothing) {
+  ASSERT_TRUE(pux28::set_table_settings("NAX", {"AUD-NAX", false, false, false}));
+  put(data::CLX{"E", "ALIM", "Alimentos"});
+  data::NAX garnishment;
+  garnishment.NUMERO = "202602010800001";
+  garnishment.EMPLEADO = "1001";
+  garnishment.TIPO = "E";
+  garnishment.CLASE = "ALIM";
+  garnishment.F1 = d(2, 1);
+  garnishment.VALOR = 25;
+  garnishment.FORMA_D = "%";
+  garnishment.F2 = d(1, 20);
+  garnishment.CONCEPTO = "EMBA";
+  garnishment.RESOLUCION = "2026-00117";
+  garnishment.JUZGADO = "JUZ01";
+  garnishment.ESTADO = "A";
+  garnishment.ESTADO_APROB = "1";
+  garnishment.F_APROBACION = d(2, 3);
+  data::stamp_creation(garnishment, d(2, 1));
+  data::NAX generated;
+  generated.NUMERO = "202603010800002";
+  generated.EMPLEADO = "1001";
+  generated.TIPO = "A";
+  generated.CLASE = "01";
+  generated.F1 = d(3, 2);
+  generated.F2 = d(3, 2);
+  generated.HORAS = 8;
+  generated.AREA = "ADM";
+  generated.DPTO = "CONT";
+  generated.ESTADO_APROB = "1";
+  generated.F_APROBACION = d(3, 3);
+  generated.NROCTROL = "202600000004";
+  generated.F_CTROL = d(3, 4);
+  data::stamp_creation(generated, d(3, 1));
+  const struct {
+    const char* what;
+    data::NAX novelty;
+  } cases[] = {{"an approved garnishment", garnishment}, {"a generated absence", generated}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    put(k.novelty);
+    ui::ScriptedDriver user;
+    auto out = std::make_shared<Result>();
+    const int t = open(runtime::kChangeRecord, out, k.novelty);
+    auto w = user.wait(novelties::kFormTitle);
+    w.press(c::Ok);
+    user.settle();
+    const auto refusal = user.waiting_dialog();
+    ASSERT_FALSE(refusal) << refusal->text;
+    ASSERT_FALSE(w.is_open()) << "refused at " << w.snapshot()->focus;
+    ASSERT_TRUE(runtime::wait_finished(t, 20s));
+    EXPECT_EQ(out->response, runtime::kRequestCompleted);
+    EXPECT_TRUE(user.messages().empty());
+    const data::NAX s = stored_only();
+    EXPECT_EQ(db::record_image(s), db::record_image(k.novelty));
+    EXPECT_EQ(s.ESTADO_APROB, "1");
+    EXPECT_EQ(s.NROCTROL, k.novelty.NROCTROL);
+    EXPECT_TRUE(frame::testing::audit_entries("AUD-NAX", "NAX").empty());
+    auto& f = db::access<data::NAX>();
+    f.buffer() = k.novelty;
+    ASSERT_EQ(f.fetch("NAXLLAVE0"), 0);
+    ASSERT_EQ(f.remove(), 0);
+  }
 }
 
 TEST_F(NoveltyFormTest, TheNumberIsShownWholeAndIsNotTyped) {

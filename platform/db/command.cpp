@@ -15,7 +15,9 @@ Result<QSqlQuery*> run(const std::string& key, const std::string& text, const st
   Session& s = session();
   QSqlQuery& q = s.prepared(key, text);
   for (std::size_t i = 0; i < values.size(); ++i) q.bindValue(static_cast<int>(i), values[i]);
-  if (!q.exec()) {
+  // A write that meets a read snapshot older than another connection's commit ends the thread's
+  // earlier reads and runs once more.
+  if (!s.exec_write(q)) {
     const QSqlError e = s.error_of(q);
     s.error().set(kFileSystem, e.databaseText().toStdString(), e.nativeErrorCode().toStdString());
     q.finish();

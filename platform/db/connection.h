@@ -17,6 +17,9 @@ struct ConnectionSpec {
   // Why the text names no database the module can use (empty: it does). A Session refuses to open
   // a connection whose text has an error.
   std::string error;
+  // How long a write waits for another connection's write to end before it is refused as busy
+  // (SQLite's busy timeout, PostgreSQL's lock timeout).
+  int busy_timeout_ms = 10000;
 
   // "postgresql://user:password@host:port/dbname?host=/socket/dir&port=N&user=u&password=p&schema=s"
   // (also "postgres://") or anything else, read as a SQLite file path ("sqlite:" prefix allowed).

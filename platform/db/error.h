@@ -27,4 +27,9 @@ struct ErrorState {
 // The runtime's text for an error code.
 const char* error_text(int code);
 
+// Whether the database refused a call only because another connection held what it needed (a
+// write lock kept past the busy timeout, a snapshot another connection moved past, a lock or a
+// serialization the server gave up on): the same call may succeed when tried again.
+bool is_busy(const ErrorState& e);
+
 }  // namespace db

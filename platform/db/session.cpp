@@ -21,6 +21,14 @@ std::atomic<int> g_counter{0};
 
 std::string qs(const QString& s) { return s.toStdString(); }
 
+// The SQLite handle under a Qt connection, when the connection is one.
+sqlite3* native_handle(QSqlDatabase& db) {
+  if (!db.driver()) return nullptr;
+  const QVariant h = db.driver()->handle();
+  if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
+  return *static_cast<sqlite3* const*>(h.data());
+}
+
 
 bool is_unique_violation(const QSqlError& e) {
   const QString code = e.nativeErrorCode();
@@ -101,7 +109,7 @@ Session::Session(const ConnectionSpec& conn)
   if (conn.backend == Backend::Sqlite) {
     *db_ = QSqlDatabase::addDatabase("QSQLITE", name_);
     db_->setDatabaseName(QString::fromStdString(conn.path));
-    db_->setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
+    db_->setConnectOptions(QString("QSQLITE_BUSY_TIMEOUT=%1").arg(conn.busy_timeout_ms));
   } else {
     *db_ = QSqlDatabase::addDatabase("QPSQL", name_);
     db_->setDatabaseName(QString::fromStdString(conn.dbname));
@@ -123,6 +131,8 @@ Session::Session(const ConnectionSpec& conn)
     exec("SET client_encoding TO 'UTF8'");
     exec("SET standard_conforming_strings TO on");
     exec("SET client_min_messages TO warning");
+    // A write waits for another one as long as on SQLite, and is then refused as busy.
+    exec("SET lock_timeout TO " + std::to_string(std::max(1, conn.busy_timeout_ms)));
     if (!conn.schema.empty() && !use_schema(conn.schema)) {
       const std::string msg = "no se puede usar el esquema " + conn.schema + " en " + conn.describe() + ": " +
                               (error_.file_error.empty() ? std::string("no existe o no hay permiso de uso")
@@ -227,16 +237,45 @@ QSqlError Session::error_of(const QSqlQuery& q) const {
 }
 
 QSqlQuery& Session::prepared(const std::string& key, const std::string& text) {
+  statement_reads_[key] = begin_read();
   auto& q = statements_[key];
   if (q) return *q;
   return prepare_statement(q, text);
+}
+
+int Session::end_reads(std::uint64_t through) {
+  int ended = 0;
+  for (auto& [type, holder] : tables_) {
+    TableAccess& a = holder->access();
+    if (a.read_number() == 0 || a.read_number() > through) continue;
+    a.end_read();
+    ++ended;
+  }
+  for (auto& [key, q] : statements_) {
+    if (!q || !q->isActive() || !q->isSelect() || statement_reads_[key] > through) continue;
+    q->finish();
+    ++ended;
+  }
+  return ended;
+}
+
+bool Session::retry_after_stale_snapshot() {
+  if (in_tx_ || conn_.backend != Backend::Sqlite) return false;
+  sqlite3* h = native_handle(*db_);
+  if (!h || sqlite3_extended_errcode(h) != SQLITE_BUSY_SNAPSHOT) return false;
+  return end_reads(waited_at_) > 0;
+}
+
+bool Session::exec_write(QSqlQuery& q) {
+  if (q.exec()) return true;
+  return retry_after_stale_snapshot() && q.exec();
 }
 
 bool Session::begin() {
   if (in_tx_) return false;
   if (conn_.backend == Backend::Sqlite) {
     QSqlQuery q(*db_);
-    if (!q.exec("BEGIN IMMEDIATE")) {
+    if (!q.exec("BEGIN IMMEDIATE") && !(retry_after_stale_snapshot() && q.exec("BEGIN IMMEDIATE"))) {
       error_.set(kFileSystem, qs(q.lastError().text()), qs(q.lastError().nativeErrorCode()));
       return false;
     }
@@ -453,14 +492,6 @@ std::string set_text(const TableDef& t, const KeyDef& k, bool from_buffer) {
   return text + " ORDER BY " + cols;
 }
 
-// The SQLite handle under a Qt connection, when the connection is one.
-sqlite3* native_handle(QSqlDatabase& db) {
-  if (!db.driver()) return nullptr;
-  const QVariant h = db.driver()->handle();
-  if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
-  return *static_cast<sqlite3* const*>(h.data());
-}
-
 }  // namespace
 
 TableAccess::TableAccess(Session& s, RecordIO& io) : s_(s), io_(io) {
@@ -509,7 +540,11 @@ void TableAccess::bind_identity(sqlite3_stmt* st, int first_param) {
 
 // Runs a data-changing native statement; 0 when done.
 int TableAccess::native_write(sqlite3_stmt* st) {
-  const int rc = sqlite3_step(st);
+  int rc = sqlite3_step(st);
+  if (rc != SQLITE_DONE && s_.retry_after_stale_snapshot()) {
+    sqlite3_reset(st);
+    rc = sqlite3_step(st);
+  }
   const int result = rc == SQLITE_DONE ? 0 : native_fail();
   rows_affected_ = result == 0 ? sqlite3_changes(native_) : 0;
   sqlite3_reset(st);
@@ -542,6 +577,7 @@ void TableAccess::native_close_cursor() {
   if (native_cursor_) sqlite3_reset(native_cursor_);
   native_cursor_ = nullptr;
   native_row_pending_ = false;
+  read_number_ = 0;
   // The statement of sql() goes: its text is rarely run twice.
   sqlite3_finalize(native_sql_);
   native_sql_ = nullptr;
@@ -560,7 +596,11 @@ int TableAccess::native_sql(const std::string& text) {
     s_.error().set(kFileSystem, "no statement to run", "");
     return kFileSystem;
   }
-  const int rc = sqlite3_step(st);
+  int rc = sqlite3_step(st);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE && s_.retry_after_stale_snapshot()) {
+    sqlite3_reset(st);
+    rc = sqlite3_step(st);
+  }
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
     const int code = native_fail();
     sqlite3_finalize(st);
@@ -748,9 +788,10 @@ bool TableAccess::cursor_forward_only() const { return s_.connection().backend !
 int TableAccess::set(std::string_view key, bool from_buffer) {
   const KeyDef* k = def().key(key);
   if (!k) throw std::logic_error("table " + def().name + " has no key " + std::string(key));
+  read_ended_ = false;
   cursor_.reset();
   native_close_cursor();
-  if (native_) return native_set(*k, from_buffer);
+  if (native_) return began_read(native_set(*k, from_buffer));
   auto q = std::make_unique<QSqlQuery>(s_.qdb());
   q->setForwardOnly(cursor_forward_only());
   q->prepare(QString::fromStdString(set_text(def(), *k, from_buffer)));
@@ -763,10 +804,15 @@ int TableAccess::set(std::string_view key, bool from_buffer) {
   cursor_columns_ = static_cast<int>(def().fields.size());
   positional_ = false;
   s_.error().clear();
-  return 0;
+  return began_read(0);
 }
 
 int TableAccess::next() {
+  if (read_ended_) {
+    read_ended_ = false;
+    s_.error().set(kNoRecords, "la lectura se cerró antes de dar todas sus filas");
+    return 1;
+  }
   if (native_cursor_) return native_next();
   if (!cursor_ || !cursor_->isActive() || !cursor_->next()) {
     // The rows may end because the statement failed on the way (interrupted, a connection lost):
@@ -778,6 +824,7 @@ int TableAccess::next() {
       return 1;
     }
     if (cursor_) cursor_->finish();
+    read_number_ = 0;
     s_.error().set(kNoRecords);
     return 1;
   }
@@ -788,6 +835,7 @@ int TableAccess::next() {
 }
 
 int TableAccess::sql(const SqlText& statement) {
+  read_ended_ = false;
   cursor_.reset();
   native_close_cursor();
   rows_affected_ = 0;
@@ -798,7 +846,7 @@ int TableAccess::sql(const SqlText& statement) {
     return kStatementTooLong;
   }
   const std::string text = normalize_statement(statement.clipped());
-  if (native_) return native_sql(text);
+  if (native_) return began_read(native_sql(text));
   auto q = std::make_unique<QSqlQuery>(s_.qdb());
   q->setForwardOnly(cursor_forward_only());
   if (!q->exec(QString::fromStdString(text))) return fail_from(*q);
@@ -808,7 +856,18 @@ int TableAccess::sql(const SqlText& statement) {
   cursor_ = std::move(q);
   positional_ = true;
   s_.error().clear();
-  return 0;
+  return began_read(0);
+}
+
+int TableAccess::began_read(int rc) {
+  read_number_ = rc == 0 ? s_.begin_read() : 0;
+  return rc;
+}
+
+void TableAccess::end_read() {
+  read_ended_ = native_cursor_ != nullptr || (cursor_ && cursor_->isActive());
+  cursor_.reset();
+  native_close_cursor();
 }
 
 }  // namespace db

@@ -4,6 +4,7 @@
 // status. A procedure thread makes one Session and makes it current; every call below works on the
 // current thread's Session.
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -168,6 +169,11 @@ class TableAccess {
   // transaction that moved it was rolled back.
   const std::vector<QVariant>& identity() const { return identity_; }
   void set_identity(std::vector<QVariant> id) { identity_ = std::move(id); }
+  // The read of next() (a set() order or a statement), numbered by Session::begin_read() when it
+  // began; 0 when none is open. end_read() ends it (its statement reset): next() then reads no more
+  // rows and says so in the error status.
+  std::uint64_t read_number() const { return read_number_; }
+  void end_read();
 
  private:
   // The statement of `slot`, prepared once on this thread's connection and reused; `text` makes
@@ -187,6 +193,7 @@ class TableAccess {
   int native_next();
   void native_close_cursor();
   int native_sql(const std::string& text);
+  int began_read(int rc);
   void bind_identity(sqlite3_stmt* st, int first_param);
   void remember_identity();
   void fill_from(const QSqlQuery& q, int columns);
@@ -207,6 +214,8 @@ class TableAccess {
   bool native_row_pending_ = false;
   std::vector<QVariant> identity_;     // primary-key values of the current row
   int rows_affected_ = 0;
+  std::uint64_t read_number_ = 0;
+  bool read_ended_ = false;  // end_read() ended a read that next() had not finished
 };
 
 template <class R>
@@ -299,6 +308,28 @@ class Session {
   bool rollback();
   bool in_transaction() const { return in_tx_; }
 
+  // Reads. A statement whose rows are being read holds, on SQLite, a snapshot of the database, and
+  // a connection whose snapshot is older than another connection's last commit cannot write ("database
+  // is locked" at once, whatever the busy timeout). So no read stays open while the thread waits:
+  // a window ends every read of its thread's session before it waits for the next event
+  // (end_reads()), and a write that meets a snapshot left open across a wait of the thread (a
+  // dialog's, a window's) ends the reads begun before that wait and is tried once more
+  // (retry_after_stale_snapshot()). Reads are numbered in the order they begin.
+  std::uint64_t begin_read() { return ++reads_; }
+  // The thread is about to wait (for an event or a dialog's answer): the reads begun so far are
+  // the ones a stale snapshot may come from.
+  void note_wait() { waited_at_ = reads_; }
+  // Ends the open reads numbered up to `through` (every one by default): the file managers' reads
+  // and the statements of prepared(). Returns how many were open.
+  int end_reads(std::uint64_t through = UINT64_MAX);
+  // After a write the database refused: true when the refusal was a stale snapshot of this
+  // connection (SQLite) and reads begun before the thread's last wait were ended, so that the write
+  // may be tried once more.
+  bool retry_after_stale_snapshot();
+  // Runs a data-changing statement of prepared() (values bound), tried once more after a stale
+  // snapshot as above; false with the driver's refusal in error_of(q).
+  bool exec_write(QSqlQuery& q);
+
   // Runs an administrative statement (schema creation); false with the error status set.
   bool exec(const std::string& sql);
   // Creates the tables and indexes that do not exist yet.
@@ -320,10 +351,12 @@ class Session {
 
   struct HolderBase {
     virtual ~HolderBase() = default;
+    virtual TableAccess& access() = 0;
   };
   template <class R>
   struct Holder final : HolderBase {
     explicit Holder(Session& s) : fm(s, rec) {}
+    TableAccess& access() override { return fm.access(); }
     R rec{};
     FileManager<R> fm;
   };
@@ -337,6 +370,9 @@ class Session {
   bool in_tx_ = false;
   std::map<std::type_index, std::unique_ptr<HolderBase>> tables_;
   std::map<std::string, std::unique_ptr<QSqlQuery>> statements_;
+  std::map<std::string, std::uint64_t> statement_reads_;  // the read each statement last began
+  std::uint64_t reads_ = 0;
+  std::uint64_t waited_at_ = 0;
   // Statements the driver refused to prepare, with its refusal, kept only for the calls that asked
   // for them (the session's own and its file managers').
   struct Unprepared;

@@ -82,12 +82,19 @@ class EntryView final : public KindView {
       }
     }
     if (u.changed(&ControlState::read_only)) e->setReadOnly(s.read_only);
-    if (u.changed(&ControlState::picture)) {
+    if (u.changed(&ControlState::picture) || u.changed(&ControlState::capacity)) {
       const int chars = picture_width(s.picture);
       e->setFixedWidth(chars_wide(e, std::clamp(chars ? chars : 20, 3, 45)));
       e->setAlignment((number_picture(s.picture) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
       const bool text = s.picture.size() > 2 && (s.picture[1] == 's' || s.picture[1] == 'S');
-      e->setMaxLength(text && chars > 0 ? chars : 32767);
+      int most = text && chars > 0 ? chars : 32767;
+      if (s.capacity > 0) most = std::min(most, s.capacity);
+      e->setMaxLength(most);
+    }
+    // A typed text that is no value of the picture (an impossible date) stays, marked.
+    if (u.changed(&ControlState::invalid)) {
+      e->setStyleSheet(s.invalid ? "QLineEdit { background: #ffd6d6; color: #900000; }" : "");
+      e->setToolTip(s.invalid ? q("Fecha no válida") : q(s.tip));
     }
     apply_common(w, v, v.w, s, before);
   }

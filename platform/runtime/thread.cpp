@@ -110,6 +110,8 @@ void Thread::close_session() { session_.reset(); }
 
 std::optional<Event> Thread::wait_event(const EventQueue::Match& match,
                                         std::optional<std::chrono::steady_clock::time_point> deadline) {
+  // Other threads may commit while this one waits: a read still open now may be stale after it.
+  if (db::Session* s = db::Session::current()) s->note_wait();
   Unlocked u;
   return queue_.take(match, deadline);
 }

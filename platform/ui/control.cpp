@@ -73,6 +73,7 @@ std::string Control::display() const {
   switch (s_.kind) {
     case ControlKind::Entry:
       if (s_.password) return std::string(core::char_count(s_.value), '*');
+      if (s_.invalid) return typed_;
       return shown(s_.value, s_.picture);
     case ControlKind::Text:
     case ControlKind::Spin:
@@ -91,6 +92,8 @@ Control& Control::set_text(std::string t) {
 }
 
 Control& Control::set_value(std::string v) {
+  // The same value put back (a redisplay) leaves a flagged entry as the user typed it.
+  if (v != s_.value) s_.invalid = false;
   s_.value = std::move(v);
   if (s_.kind == ControlKind::DropList) {
     s_.selection = 0;
@@ -107,6 +110,28 @@ Control& Control::set_value(std::string v) {
 
 Control& Control::set_picture(std::string p) {
   s_.picture = std::move(p);
+  return touch();
+}
+
+Control& Control::set_capacity(int chars) {
+  s_.capacity = std::max(0, chars);
+  return touch();
+}
+
+namespace {
+bool date_picture(const std::string& p) { return p.size() > 1 && p[0] == '@' && (p[1] == 'd' || p[1] == 'D'); }
+}  // namespace
+
+Control& Control::take_typed(const std::string& typed) {
+  const std::string t(s_.capacity > 0 ? core::cut(typed, static_cast<std::size_t>(s_.capacity)) : typed);
+  std::string v = stored(t, s_.picture);
+  // A date picture reads a text that is no date as 0: a typed date that does not exist (31.02)
+  // would vanish without a word.
+  const bool impossible = s_.kind == ControlKind::Entry && date_picture(s_.picture) && v == "0" &&
+                          t.find_first_of("123456789") != std::string::npos;
+  s_.value = std::move(v);
+  s_.invalid = impossible;
+  typed_ = impossible ? t : std::string();
   return touch();
 }
 Control& Control::enable(bool on) {

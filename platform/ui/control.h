@@ -166,6 +166,9 @@ struct ControlState {
                         // boxes), the chosen item's text (drop lists), else the text. Set by the
                         // model when it publishes.
   std::string picture;
+  int capacity = 0;      // entry: the most characters it takes (0: its picture's width)
+  bool invalid = false;  // entry: the typed text is no value of its picture (an impossible date);
+                         // it stays shown, flagged, and the value is blank
 
   bool enabled = true;
   bool hidden = false;
@@ -207,6 +210,8 @@ class Control {
   bool read_only() const { return s_.read_only; }
   bool required() const { return s_.required; }
   bool checked() const { return s_.value == s_.true_value; }
+  bool invalid() const { return s_.invalid; }
+  int capacity() const { return s_.capacity; }
   int selection() const { return s_.selection; }
   const Rows& rows() const { return s_.rows; }
   const std::vector<Item>& items() const { return s_.items; }
@@ -217,6 +222,11 @@ class Control {
   Control& set_value(std::string v);
   Control& set_value(long long v) { return set_value(std::to_string(v)); }
   Control& set_picture(std::string p);
+  // An entry takes no more than `chars` characters (a field's capacity, when its picture is wider).
+  Control& set_capacity(int chars);
+  // What the user typed into an entry, text box or spin box: cut to the entry's capacity and read
+  // through the picture. A date that does not exist stays shown as typed and flags the entry.
+  Control& take_typed(const std::string& typed);
   Control& enable(bool on = true);
   Control& disable() { return enable(false); }
   Control& hide(bool on = true);
@@ -310,6 +320,7 @@ class Control {
   Window* w_;
   ControlState s_;
   bool dirty_ = true;
+  std::string typed_;  // the text of an invalid entry
   std::shared_ptr<const ControlState> published_;
 };
 

@@ -72,6 +72,15 @@ DialogAnswer Dialogs::ask(DialogRequest r) {
   return decode(r, *e);
 }
 
+const char* const kBusyCaption = "Base de datos ocupada";
+
+bool ask_retry_busy(const std::string& table) {
+  const std::string text = "La tabla " + table +
+                           " está ocupada por otro usuario o proceso y no se grabó nada.|¿Desea intentar de nuevo?";
+  return Dialogs::message(text, kBusyCaption, Icon::Exclamation, button::RetryCancel, button::Cancel) ==
+         button::Retry;
+}
+
 int Dialogs::message(const std::string& text, const std::string& caption, Icon icon, int buttons, int default_button) {
   DialogRequest r;
   r.kind = DialogKind::Message;

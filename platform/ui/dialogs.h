@@ -43,4 +43,10 @@ class Dialogs {
   static DialogAnswer default_answer(const DialogRequest& request);
 };
 
+// A write the database refused because another user or process held it (db::is_busy): says so,
+// naming the table, and asks whether to try again. True for "Retry"; Cancel is the default, so
+// that with nobody to answer the write is not tried for ever.
+bool ask_retry_busy(const std::string& table);
+extern const char* const kBusyCaption;
+
 }  // namespace ui

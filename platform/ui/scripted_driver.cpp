@@ -227,6 +227,10 @@ void ScriptedWindow::mouse(const std::string& name, EventKind button, int row, i
   SnapshotPtr s = snapshot();
   const ControlState& c = usable(*s, name);
   for (Event& e : events::press(button, c, row, column)) send(std::move(e));
+  // A double click on a row of a list also accepts the row, as the desktop's does.
+  const bool list = c.kind == ControlKind::List || c.kind == ControlKind::Tree;
+  if (button == EventKind::MouseDouble && list && row >= 1 && row <= static_cast<int>(c.rows.size()))
+    send(events::accepted(c.name, std::nullopt, row));
 }
 
 void ScriptedWindow::edit(const std::string& name, int row, int column, const std::string& text, int key) {

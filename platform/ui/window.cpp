@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/db/session.h"
 #include "platform/runtime/thread.h"
 
 namespace ui {
@@ -286,7 +287,7 @@ bool Window::apply(Event& e) {
           case ControlKind::Text:
           case ControlKind::Spin:
             if (c->read_only()) return false;
-            c->set_value(Control::stored(*e.value, c->picture()));
+            c->take_typed(*e.value);
             break;
           case ControlKind::Check:
           case ControlKind::Option:
@@ -346,6 +347,9 @@ std::optional<Event> Window::next_event() {
   if (auto e = take_open()) return e;
   for (;;) {
     publish();
+    // No read stays open while the window waits: another window's write would leave it stale, and
+    // this thread could then write no more.
+    if (db::Session* s = db::Session::current()) s->end_reads();
     std::optional<std::chrono::steady_clock::time_point> deadline;
     if (timer_ > 0) deadline = next_tick_;
     std::optional<Event> e = t_->wait_event([this](const Event& ev) { return accepts(ev); }, deadline);

@@ -332,6 +332,57 @@ TEST_F(WindowTest, HiddenTreeNotifiesTheHostAndShowsAgainOnUserEvent) {
   EXPECT_TRUE(runtime::wait_all_finished(20s));
 }
 
+// What the user types into an entry: no more characters than the entry holds, and a date that does
+// not exist kept as typed and flagged, never blanked without a word.
+TEST_F(WindowTest, TypedEntriesKeepToTheirCapacityAndFlagImpossibleDates) {
+  runtime::start([] {
+    ui::Window w("Entradas");
+    w.entry("?Fecha", "@d6.", "0");
+    w.entry("?Nombre", "@s30").set_capacity(20);
+    w.entry("?Clave", "@s4");
+    w.button("?OK", "Aceptar");
+    while (auto ev = w.next_event())
+      if (ev->kind == EventKind::Accepted && ev->control == "?OK") w["?Fecha"].set_value(w["?Fecha"].value());
+  });
+  auto w = user.wait("Entradas");
+  const struct {
+    const char* what;
+    const char* control;
+    const char* typed;
+    const char* shown;
+    const char* value;
+    bool invalid;
+  } cases[] = {
+      {"a date", "?Fecha", "28.02.2027", "28.02.2027", "82607", false},
+      {"the 31st of February", "?Fecha", "31.02.2027", "31.02.2027", "0", true},
+      {"a month 13", "?Fecha", "01.13.2027", "01.13.2027", "0", true},
+      {"a blank date", "?Fecha", "", "", "0", false},
+      {"a date again after a wrong one", "?Fecha", "01.03.2027", "01.03.2027", "82608", false},
+      {"a text within the capacity", "?Nombre", "Anticipo vacaciones", "Anticipo vacaciones", "Anticipo vacaciones", false},
+      {"22 characters for 20", "?Nombre", "Anticipo de vacaciones", "Anticipo de vacacion", "Anticipo de vacacion", false},
+      {"accented characters count once", "?Nombre", "Días de compensación añ", "Días de compensación",
+       "Días de compensación", false},
+      {"the picture's own width", "?Clave", "ABCDEF", "ABCD", "ABCD", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    w.type(c.control, c.typed);
+    user.settle();
+    const ui::ControlState& s = w.control(c.control);
+    EXPECT_EQ(s.display, c.shown);
+    EXPECT_EQ(s.value, c.value);
+    EXPECT_EQ(s.invalid, c.invalid);
+  }
+  // A redisplay of the same value leaves the flag and the text typed.
+  w.type("?Fecha", "30.02.2027");
+  w.press("?OK");
+  user.settle();
+  EXPECT_TRUE(w.control("?Fecha").invalid);
+  EXPECT_EQ(w.control("?Fecha").display, "30.02.2027");
+  w.close();
+  EXPECT_TRUE(runtime::wait_all_finished(20s));
+}
+
 TEST_F(WindowTest, ClosingCanBeRefusedByTheProcedure) {
   runtime::start([] {
     ui::Window w("Salir");

@@ -190,12 +190,11 @@ bool BrowseBase::take(const Event& e) {
       }
       return false;
     case EventKind::MouseDouble:
+      // A double click on a row comes with the row's Accepted event, which opens it as Enter does;
+      // one on the scroll bar, its arrows, a heading or below the rows has scrolled or sorted
+      // already, as on a desktop list, and opens nothing.
       if (on_list) {
-        if (e.row) highlight(e.row);
-        if (selecting())
-          do_select();
-        else if (offered(BrowseAction::Change))
-          dispatch(BrowseAction::Change);
+        if (e.row >= 1 && e.row <= row_count()) highlight(e.row);
         return true;
       }
       return false;

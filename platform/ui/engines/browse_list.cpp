@@ -85,6 +85,7 @@ bool BrowseBase::query(Dir dir, const std::optional<Values>& from, bool inclusiv
   // first rows are not a page.
   if (q.lastError().type() != QSqlError::NoError) {
     const QSqlError e = q.lastError();
+    q.finish();  // the page's read ends here too: none stays open while the window waits
     db::session().error().set(db::kFileSystem, e.databaseText().toStdString(), e.nativeErrorCode().toStdString());
     out.clear();
     return time_limit.failed();

@@ -19,6 +19,13 @@ std::string required_field_message(std::string_view prompt) {
   return "Debe llenar el campo " + p;
 }
 
+std::string invalid_entry_message(std::string_view prompt, std::string_view typed) {
+  std::string p(core::clip(prompt));
+  while (!p.empty() && (p.back() == ':' || p.back() == ' ')) p.pop_back();
+  const std::string what = "\"" + std::string(core::clip(typed)) + "\" no es una fecha válida";
+  return p.empty() ? "El valor " + what : "El valor de " + p + ", " + what;
+}
+
 FormBase::FormBase(Window& w, Frame& f) : w_(w), f_(f) {}
 FormBase::~FormBase() = default;
 
@@ -27,6 +34,9 @@ void FormBase::bind(std::string control, std::string field, std::string prompt) 
   if (!has_field(field)) throw std::invalid_argument("no field " + field + " to bind " + control + " to in " + w_.title());
   if (!w_.has(control)) throw std::invalid_argument("no control " + control + " to bind in " + w_.title());
   if (!prompt.empty() && !w_.has(prompt)) throw std::invalid_argument("no prompt " + prompt + " in " + w_.title());
+  // The entry takes no more characters than the field holds, whatever its picture.
+  const db::FieldDef& f = table().fields[static_cast<std::size_t>(table().field_index(field))];
+  if (Control& c = w_[control]; c.kind() == ControlKind::Entry && f.kind == db::Kind::Text) c.set_capacity(f.capacity);
   bindings_.push_back({std::move(control), std::move(field), std::move(prompt)});
 }
 
@@ -121,7 +131,22 @@ bool FormBase::check_required() {
   return true;
 }
 
+bool FormBase::check_entries() {
+  for (const FormBinding& b : bindings_) {
+    Control* c = w_.find(b.control);
+    if (!c || !c->invalid() || c->hidden()) continue;
+    std::string prompt;
+    if (Control* p = b.prompt.empty() ? nullptr : w_.find(b.prompt)) prompt = p->text();
+    focus(b.control);
+    Dialogs::message(invalid_entry_message(prompt, c->display()), kFormCaption, Icon::Exclamation);
+    return false;
+  }
+  return true;
+}
+
 void FormBase::fail_store(int code) {
+  busy_ = code == db::kFileSystem && db::is_busy(db::last_error());
+  if (busy_) return;  // told by the caller, which offers to try again
   std::string text;
   if (code == db::kDuplicateKey) {
     text = kDuplicateKeyMessage;
@@ -176,7 +201,10 @@ bool FormBase::complete() {
     cancel();
     return false;
   }
+  if (request_ != runtime::kDeleteRecord && !check_entries()) return false;
   update_record();
+  // Taken before the rules, which may prepare the record for its save.
+  const bool unchanged = request_ == runtime::kChangeRecord && opened_image_ && image() == *opened_image_;
   if (request_ == runtime::kDeleteRecord) {
     if (Dialogs::message(kDeleteQuestion, "Confirmar", Icon::Question, button::YesNo, button::No) != button::Yes)
       return false;
@@ -195,7 +223,15 @@ bool FormBase::complete() {
     if (!check_required()) return false;
     if (refused(rules_)) return false;
   }
-  if (!store_with_audit()) return false;
+  if (unchanged) {
+    // Nothing changed: nothing is stored (nor audited), and the row keeps what a save would reset.
+    audit_written_ = true;
+    response_ = runtime::kRequestCompleted;
+    w_.close();
+    return true;
+  }
+  while (!store_with_audit())
+    if (!busy_ || !ask_retry_busy(table().name)) return false;
   if (request_ == runtime::kInsertRecord || request_ == runtime::kChangeRecord) save_history();
   response_ = runtime::kRequestCompleted;
   w_.close();
@@ -243,6 +279,7 @@ int FormBase::run(const std::function<bool(const Event&)>& handler) {
   }
   while (auto ev = w_.next_event()) {
     if (closed_table) continue;
+    if (!opened_image_ && ev->kind != EventKind::OpenWindow) opened_image_ = image();
     if (f_.take_event(*ev)) continue;
     if (handler && handler(*ev)) continue;
     switch (ev->kind) {

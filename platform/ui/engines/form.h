@@ -26,7 +26,10 @@
 // changed. With an audit log, the record and its two audit entries are stored in one transaction:
 // both or neither. A failed store (a duplicate key, a row changed meanwhile, a database that
 // refuses the record or its audit entries) shows its message and leaves the form open, nothing
-// stored. In view and delete mode every bound entry is read-only.
+// stored; a database busy with another user's write says so and may be tried again. A change
+// accepted with nothing changed passes the same checks and then stores nothing. An entry holding a text its picture cannot read (an
+// impossible date) keeps the form from saving, with a message. In view and delete mode every bound
+// entry is read-only.
 //
 // History: with history fields, Ctrl+' in one of their entries brings back that field's value from
 // the record this form saved last on this thread.
@@ -34,6 +37,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -61,6 +65,8 @@ struct FormBinding {
 
 // Texts of the form's own messages.
 std::string required_field_message(std::string_view prompt);
+// An entry whose typed text is no value of its picture (an impossible date), by its prompt.
+std::string invalid_entry_message(std::string_view prompt, std::string_view typed);
 extern const char* const kDuplicateKeyMessage;
 extern const char* const kRecordChangedMessage;
 extern const char* const kDeleteQuestion;
@@ -114,6 +120,7 @@ class FormBase {
  protected:
   FormBase(Window& w, Frame& f);
   virtual bool has_field(const std::string& field) const = 0;
+  virtual const db::TableDef& table() const = 0;
   virtual std::string get(const std::string& field) const = 0;
   virtual void set(const std::string& field, const std::string& value) = 0;
   virtual bool blank(const std::string& field) const = 0;
@@ -132,6 +139,7 @@ class FormBase {
 
  private:
   bool check_required();
+  bool check_entries();
   void take_value(const FormBinding& b);
   void show_status();
   void make_read_only();
@@ -156,8 +164,11 @@ class FormBase {
   std::string audit_table_;
   std::unique_ptr<AuditTrail> audit_;
   bool audit_written_ = false;
+  bool busy_ = false;  // the last store failed only because the database was busy
   int request_ = 0;
   int response_ = runtime::kRequestCancelled;
+  // The record as the window showed it once open, before the user changed anything.
+  std::optional<std::string> opened_image_;
 };
 
 template <class R>
@@ -171,6 +182,7 @@ class Form : public FormBase {
 
  protected:
   bool has_field(const std::string& field) const override { return R::def().field_index(field) >= 0; }
+  const db::TableDef& table() const override { return R::def(); }
   std::string get(const std::string& field) const override {
     return field_value(fm_.buffer(), field).value_or(std::string());
   }
