@@ -277,10 +277,16 @@ keys Escape
 gone '^Clases de Novedades de Nómina$'
 focus "$novelties"
 sleep 0.3
-click "$novelties" 381 151  # the eighth row: 1003's pending loan
-sleep 0.3
 [ "$(sqlite3 "$db" "SELECT COUNT(*) FROM NAX WHERE EMPLEADO = '1003' AND CLASE = 'LIB' AND ESTADO_APROB = ''")" = 1 ] ||
   fail "the demo has no pending loan of 1003"
+# 1003's pending loan: its row in the browse's order (employee, type, class, first day, number;
+# the salary and structure changes are not listed), 14 pixels a row below the first at 53.
+loan_row=$(sqlite3 "$db" "SELECT COUNT(*) + 1 FROM NAX WHERE TIPO NOT IN ('C', 'S', 'N') AND
+  (EMPLEADO, TIPO, CLASE, F1, NUMERO) < (SELECT EMPLEADO, TIPO, CLASE, F1, NUMERO FROM NAX
+                                         WHERE EMPLEADO = '1003' AND CLASE = 'LIB')")
+[ "$loan_row" -le 11 ] || fail "1003's pending loan is row $loan_row, below the browse's first screen"
+click "$novelties" 381 $((53 + (loan_row - 1) * 14))
+sleep 0.3
 click "$novelties" 936 317  # Autorizaciones
 menu=$(window '^Autorización de Novedades$')
 drawn "$menu"
