@@ -268,24 +268,25 @@ bool report_failure(const Step& s, const db::ErrorState& e) {
   return ui::Dialogs::stop(text) != ui::StopAnswer::End;
 }
 
-enum class Outcome { Reversed, Kept, End };
+// What became of one novelty: returned to approved, left generated, or the user ended the run.
+enum class Reversal { Reversed, Kept, End };
 
 // One novelty in one transaction.
-Outcome reverse_one(const data::NAX& n, const ReversalRequest& req) {
+Reversal reverse_one(const data::NAX& n, const ReversalRequest& req) {
   const Undoer undo = undoer_of(n);
-  if (!undo || n.NROCTROL.blank()) return Outcome::Kept;
+  if (!undo || n.NROCTROL.blank()) return Reversal::Kept;
   Step s{n, req.batch};
   db::Transaction tx;
   if (!tx.began()) {
     s.table = "NAX";
-    return report_failure(s, tx.failure().state()) ? Outcome::Kept : Outcome::End;
+    return report_failure(s, tx.failure().state()) ? Reversal::Kept : Reversal::End;
   }
   const Undo u = undo(s);
   if (u == Undo::Undone) {
     // The stamp taken off, only while the novelty still carries the number it was read with.
     const db::Result<bool> unstamped = data::unstamp_generation(n);
     if (unstamped && !unstamped.value()) db::last_error().set(db::kNotFound);
-    if (unstamped && unstamped.value() && tx.commit()) return Outcome::Reversed;
+    if (unstamped && unstamped.value() && tx.commit()) return Reversal::Reversed;
     s.table = "NAX";
   }
   tx.rollback();
@@ -295,9 +296,9 @@ Outcome reverse_one(const data::NAX& n, const ReversalRequest& req) {
       ui::Dialogs::message("Registro no encontrado", "Empleado " + n.EMPLEADO.str() + " Año " + std::to_string(n.ANOVAC),
                            ui::Icon::Information, ui::button::OK);
     }
-    return Outcome::Kept;
+    return Reversal::Kept;
   }
-  return report_failure(s, kept) ? Outcome::Kept : Outcome::End;
+  return report_failure(s, kept) ? Reversal::Kept : Reversal::End;
 }
 
 }  // namespace
@@ -324,12 +325,12 @@ ReversalResult reverse_generation(const ReversalRequest& req) {
   bool going = true;
   while (going && run.next(rows)) {
     for (const data::NAX& n : rows) {
-      const Outcome o = reverse_one(n, req);
-      if (o == Outcome::Reversed)
+      const Reversal o = reverse_one(n, req);
+      if (o == Reversal::Reversed)
         ++r.reversed;
       else
         ++r.kept;
-      if (o == Outcome::End) {
+      if (o == Reversal::End) {
         going = false;
         break;
       }
