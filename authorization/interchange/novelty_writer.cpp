@@ -1,6 +1,7 @@
 #include "authorization/interchange/novelty_writer.h"
 
 #include "platform/db/session.h"
+#include "platform/db/transaction.h"
 
 namespace interchange {
 
@@ -49,19 +50,23 @@ void NoveltyWriter::replay_alone(std::vector<Pending>& items) {
 }
 
 void NoveltyWriter::replay(std::vector<Pending>& items) {
-  db::Session& s = db::session();
-  if (!s.begin()) {
+  if (db::session().in_transaction()) {
+    replay_alone(items);
+    return;
+  }
+  db::Transaction tx;
+  if (!tx.began()) {
     replay_alone(items);
     return;
   }
   for (const Pending& p : items) {
     if (p.is_row && insert(p.row).code != 0) {
-      s.rollback();
+      tx.rollback();
       replay_alone(items);
       return;
     }
   }
-  if (!s.commit()) {
+  if (!tx.commit()) {
     replay_alone(items);
     return;
   }
@@ -69,9 +74,11 @@ void NoveltyWriter::replay(std::vector<Pending>& items) {
 }
 
 void NoveltyWriter::add(const data::NAX& row, std::function<void(const AddResult&)> done) {
-  db::Session& s = db::session();
-  if (!in_tx_ && !s.in_transaction()) in_tx_ = s.begin();
-  if (!in_tx_) {  // no transaction of our own: the row on its own
+  if (!tx_ && !db::session().in_transaction()) {
+    tx_ = std::make_unique<db::Transaction>();
+    if (!tx_->began()) tx_.reset();
+  }
+  if (!tx_) {  // no transaction of our own: the row on its own
     flush();
     const AddResult r = insert(row);
     if (done) done(r);
@@ -85,8 +92,7 @@ void NoveltyWriter::add(const data::NAX& row, std::function<void(const AddResult
   }
   // Refused inside the transaction: undo it, put back the rows that had gone in, and give the
   // refused row its own outcome alone.
-  s.rollback();
-  in_tx_ = false;
+  tx_.reset();  // rolled back
   rows_ = 0;
   std::vector<Pending> items;
   items.swap(pending_);
@@ -106,14 +112,13 @@ void NoveltyWriter::then(std::function<void()> fn) {
 void NoveltyWriter::flush() {
   std::vector<Pending> items;
   items.swap(pending_);
-  const bool had_tx = in_tx_;
-  in_tx_ = false;
+  const std::unique_ptr<db::Transaction> tx = std::move(tx_);
   rows_ = 0;
-  if (!had_tx) {
+  if (!tx) {
     replay_alone(items);  // only reports are waiting
     return;
   }
-  if (!db::session().commit()) {
+  if (!tx->commit()) {
     replay_alone(items);  // the transaction is gone: every row on its own
     return;
   }

@@ -16,10 +16,15 @@
 // is not stored. Reads of NAX on the same thread (a key lookup) see the rows added so far.
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/nax.h"
+
+namespace db {
+class Transaction;
+}  // namespace db
 
 namespace interchange {
 
@@ -53,7 +58,7 @@ class NoveltyWriter {
 
   std::size_t batch_;
   std::size_t rows_ = 0;  // rows in the open transaction
-  bool in_tx_ = false;
+  std::unique_ptr<db::Transaction> tx_;  // the batch's own, while rows are waiting in it
   std::vector<Pending> pending_;
 };
 

@@ -278,7 +278,9 @@ bool report_failure(const Step& s, const db::ErrorState& e) {
   return ui::Dialogs::stop(text) != ui::StopAnswer::End;
 }
 
-enum class Outcome { Reversed, Kept, NotOwn, End };
+// What became of one novelty: returned to approved, left generated, left generated because its
+// master row is not its own, or the user ended the run.
+enum class Reversal { Reversed, Kept, NotOwn, End };
 
 // The novelties whose master row was not found as their own, told once the run has ended.
 void tell_passed_over(const std::vector<std::string>& numbers) {
@@ -291,21 +293,21 @@ void tell_passed_over(const std::vector<std::string>& numbers) {
 }
 
 // One novelty in one transaction.
-Outcome reverse_one(const data::NAX& n, const ReversalRequest& req) {
+Reversal reverse_one(const data::NAX& n, const ReversalRequest& req) {
   const Undoer undo = undoer_of(n);
-  if (!undo || n.NROCTROL.blank()) return Outcome::Kept;
+  if (!undo || n.NROCTROL.blank()) return Reversal::Kept;
   Step s{n, req.batch};
   db::Transaction tx;
   if (!tx.began()) {
     s.table = "NAX";
-    return report_failure(s, tx.failure().state()) ? Outcome::Kept : Outcome::End;
+    return report_failure(s, tx.failure().state()) ? Reversal::Kept : Reversal::End;
   }
   const Undo u = undo(s);
   if (u == Undo::Undone) {
     // The stamp taken off, only while the novelty still carries the number it was read with.
     const db::Result<bool> unstamped = data::unstamp_generation(n);
     if (unstamped && !unstamped.value()) db::last_error().set(db::kNotFound);
-    if (unstamped && unstamped.value() && tx.commit()) return Outcome::Reversed;
+    if (unstamped && unstamped.value() && tx.commit()) return Reversal::Reversed;
     s.table = "NAX";
   }
   tx.rollback();
@@ -314,11 +316,11 @@ Outcome reverse_one(const data::NAX& n, const ReversalRequest& req) {
     if (std::string(s.table) == "VAC") {
       ui::Dialogs::message("Registro no encontrado", "Empleado " + n.EMPLEADO.str() + " Año " + std::to_string(n.ANOVAC),
                            ui::Icon::Information, ui::button::OK);
-      return Outcome::Kept;
+      return Reversal::Kept;
     }
-    return Outcome::NotOwn;
+    return Reversal::NotOwn;
   }
-  return report_failure(s, kept) ? Outcome::Kept : Outcome::End;
+  return report_failure(s, kept) ? Reversal::Kept : Reversal::End;
 }
 
 }  // namespace
@@ -345,13 +347,13 @@ ReversalResult reverse_generation(const ReversalRequest& req) {
   bool going = true;
   while (going && run.next(rows)) {
     for (const data::NAX& n : rows) {
-      const Outcome o = reverse_one(n, req);
-      if (o == Outcome::Reversed)
+      const Reversal o = reverse_one(n, req);
+      if (o == Reversal::Reversed)
         ++r.reversed;
       else
         ++r.kept;
-      if (o == Outcome::NotOwn) r.passed_over.push_back(n.NUMERO.clip());
-      if (o == Outcome::End) {
+      if (o == Reversal::NotOwn) r.passed_over.push_back(n.NUMERO.clip());
+      if (o == Reversal::End) {
         going = false;
         break;
       }

@@ -197,6 +197,70 @@ void class_button(NoveltyForm& nf) {
   }
 }
 
+// The entries whose typed code "Aceptar" checks once more against its table, as the catalogs'
+// lookups do: a code left in the entry after a cancelled lookup is never stored.
+struct TypedCode {
+  const char* control;
+  std::function<ui::LookupOutcome(NoveltyForm&)> validate;
+  std::function<void(NoveltyForm&)> taken;  // what the entry's accepted event does with a code chosen
+};
+const std::vector<TypedCode>& typed_codes() {
+  static const std::vector<TypedCode> codes = {
+      {control::Empleado, [](NoveltyForm& nf) { return ui::validate_lookup(nf.form, nf.w, &nf.f, employee_lookup()); },
+       [](NoveltyForm& nf) { employee_accepted(nf, false); }},
+      {control::Clase,
+       [](NoveltyForm& nf) {
+         return ui::validate_lookup(nf.form, nf.w, &nf.f, class_lookup(nf, control::Clase, false));
+       },
+       [](NoveltyForm& nf) {
+         take_class(nf);
+         class_taken(nf, true);
+       }},
+      {control::Disease, [](NoveltyForm& nf) { return ui::validate_lookup(nf.form, nf.w, &nf.f, disease_lookup()); },
+       [](NoveltyForm&) {}},
+  };
+  return codes;
+}
+
+void remember_typed_codes(NoveltyForm& nf) {
+  nf.codes_at_open.clear();
+  for (const TypedCode& t : typed_codes()) nf.codes_at_open[t.control] = nf.w[t.control].value();
+}
+
+// Each typed code changed since the form opened, in an entry the user can change: one that is not
+// in its table opens its lookup; none chosen keeps the form open with the cursor in the entry, a row
+// chosen is taken as the entry takes it and the form stays open to show it. What the form opened
+// with and the user left as it was is kept.
+// Whether the user can change the entry now: it, its tab and every holder around it shown and
+// enabled.
+bool changeable(ui::Window& w, const std::string& control) {
+  const ui::Control& c = w[control];
+  if (c.read_only()) return false;
+  for (std::string name = control; !name.empty() && w.has(name);) {
+    const ui::Control& at = w[name];
+    if (at.hidden() || !at.enabled()) return false;
+    name = at.state().parent;
+  }
+  return true;
+}
+
+std::string typed_codes_check(NoveltyForm& nf) {
+  for (const TypedCode& t : typed_codes()) {
+    const ui::Control& c = nf.w[t.control];
+    if (!changeable(nf.w, t.control)) continue;
+    if (nf.codes_at_open[t.control] == c.value()) continue;
+    switch (t.validate(nf)) {
+      case ui::LookupOutcome::Refused: return t.control;
+      case ui::LookupOutcome::Picked:
+        t.taken(nf);
+        nf.w.select(t.control);
+        return t.control;
+      default: break;
+    }
+  }
+  return {};
+}
+
 // "Aceptar": the type's checks, a loan's instalment, then the save.
 std::string accept(NoveltyForm& nf) {
   std::string fault = accept_checks(nf);
@@ -240,6 +304,7 @@ void open_form(NoveltyForm& nf) {
   open_vacation(nf);
   open_loan(nf);
   nf.display();
+  remember_typed_codes(nf);
 }
 
 // Set-up once the frame let the user in: a change or view reads the stored novelty (one that is
@@ -378,6 +443,7 @@ void FRMNAX() {
     return start(*nf);
   });
   f.rule_before_required([&] { return early_accept_checks(*nf); });
+  f.rule_before_required([&] { return typed_codes_check(*nf); });
   f.rule([&] { return accept(*nf); });
   f.on_open([&] { open_form(*nf); });
   // Each rule runs on its control's accepted event, with a bound entry's value in the record

@@ -4,9 +4,11 @@
 // rules call, and the rules of each type as tables of (control, handler) rows. A type's rules file
 // adds its rows; the form dispatches an accepted control to its row.
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "data/catalogs.h"
 #include "data/nax.h"
 #include "novelties/registration/layout.h"
 #include "novelties/registration/save.h"
@@ -35,6 +37,8 @@ struct NoveltyForm {
   std::int32_t f3_at_open = 0;        // the real exit date as the form found it
   int saldo_periodo = 0;              // free days of the chosen vacation period
   int periodo_fijo = 0;               // 1: the vacation's payroll period is not recomputed
+  // The typed codes (employee, class, disease) as the form opened, for the check on "Aceptar".
+  std::map<std::string, std::string> codes_at_open{};
 
   data::NAX& nax() { return form.record(); }
   bool inserting() const { return request == runtime::kInsertRecord; }
@@ -82,5 +86,7 @@ bool choose_date(NoveltyForm& nf, const std::string& control);
 std::string early_accept_checks(NoveltyForm& nf);
 std::string accept_checks(NoveltyForm& nf);
 std::string vacation_kind_check(NoveltyForm& nf);
+// The disease code of a sick leave, checked in ENF.
+ui::Lookup<data::ENF> disease_lookup();
 
 }  // namespace novelties

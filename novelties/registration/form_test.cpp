@@ -17,6 +17,8 @@
 #include "data/support.h"
 #include "frame/testing.h"
 #include "data/emp.h"
+#include "novelties/classes.h"
+#include "novelties/diseases.h"
 #include "novelties/incapacities.h"
 #include "novelties/registration/layout.h"
 #include "suite/payroll/nom.h"
@@ -597,6 +599,72 @@ TEST_F(NoveltyFormTest, ALoanTakesTheInsertDefaultsAndTheCalculatorsInstalment) 
   // 1,000,000 in 12 instalments of 30 Julian days at 1.2% a month.
   EXPECT_DOUBLE_EQ(n.CUOTA, 89882.54);
   glo.PATHDLL.clear();
+}
+
+// A code typed and left after its lookup was closed without a choice is checked again at
+// "Aceptar", as the catalogs' codes are: its lookup opens once more and, with nothing chosen there,
+// the form stays open with the cursor in the entry and stores nothing.
+TEST_F(NoveltyFormTest, ATypedCodeThatIsNotInItsTableIsRefusedAtAceptar) {
+  const struct {
+    const char* what;
+    const char* type;
+    const char* control;
+    const char* typed;
+    const char* lookup_title;
+  } cases[] = {
+      {"class", "A", c::Clase, "77", novelties::kClassBrowseTitle},
+      {"employee", "A", c::Empleado, "9999", "Empleados"},
+      {"disease", "I", c::Disease, "ZZZ99", novelties::kDiseasesTitle},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    ui::ScriptedDriver user;
+    auto out = std::make_shared<Result>();
+    const int t = open(runtime::kInsertRecord, out);
+    auto w = user.wait(novelties::kFormTitle);
+    type_novelty(w, "1001", k.type, "01");
+    w.type(k.control, k.typed);
+    auto typed = user.wait(k.lookup_title);  // the entry's own check
+    typed.press("?Close");
+    user.wait_closed(typed);
+    user.settle();
+    w.press(c::Ok);
+    auto again = user.wait(k.lookup_title);  // the check of "Aceptar"
+    again.press("?Close");
+    user.wait_closed(again);
+    user.settle();
+    EXPECT_TRUE(w.is_open());
+    EXPECT_TRUE(ui::Window::is(w.snapshot()->focus, k.control)) << w.snapshot()->focus;
+    EXPECT_EQ(w.value(k.control), k.typed);
+    finish(user, w, t);
+    EXPECT_EQ(count(), 0);
+  }
+}
+
+// A code the form opened with is not asked again: a stored novelty whose class left the catalog
+// is saved as it is when the user leaves its class alone.
+TEST_F(NoveltyFormTest, ACodeTheFormOpenedWithIsKeptAtAceptar) {
+  data::NAX n;
+  n.NUMERO = "202604010001";
+  n.EMPLEADO = "1001";
+  n.TIPO = "A";
+  n.CLASE = "01";
+  n.F1 = kToday;
+  n.F2 = kToday;
+  n.HORAS = 8;
+  n.AREA = "ADM";
+  n.DPTO = "CONT";
+  put(n);
+  ASSERT_EQ(db::access<data::CLX>().sql("DELETE FROM CLX WHERE TIPO = 'A'"), 0);
+  ui::ScriptedDriver user;
+  auto out = std::make_shared<Result>();
+  const int t = open(runtime::kChangeRecord, out, n);
+  auto w = user.wait(novelties::kFormTitle);
+  w.press(c::Ok);
+  user.wait_closed(w);
+  ASSERT_TRUE(runtime::wait_finished(t, 20s));
+  EXPECT_EQ(out->response, runtime::kRequestCompleted);
+  EXPECT_EQ(stored_only().CLASE, "01");
 }
 
 TEST_F(NoveltyFormTest, AGarnishmentsCodesAreCheckedInTheirTables) {

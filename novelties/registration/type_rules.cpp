@@ -70,16 +70,6 @@ ui::Lookup<data::INC> incapacity_type_lookup() {
   return l;
 }
 
-ui::Lookup<data::ENF> disease_lookup() {
-  ui::Lookup<data::ENF> l;
-  l.control = c::Disease;
-  l.key = "ENFLLAVE";
-  l.prime = [](data::ENF& r, const std::string& v) { r.COD_ENF = v; };
-  l.code = [](const data::ENF& r) { return r.COD_ENF.str().substr(0, 8); };
-  l.browse = [] { renu::BRWENF(); };
-  return l;
-}
-
 void select_incapacity_kind(NoveltyForm& nf) {
   const std::string k = core::upper(core::clip(nf.nax().TIPO_I.str()));
   nf.w[c::IncKind].choose(k == "P" ? 2 : k == "H" ? 3 : 1);
@@ -404,6 +394,17 @@ void allowance_tab_rules(NoveltyForm& nf) {
 }
 
 }  // namespace
+
+ui::Lookup<data::ENF> disease_lookup() {
+  ui::Lookup<data::ENF> l;
+  l.control = c::Disease;
+  l.key = "ENFLLAVE";
+  l.prime = [](data::ENF& r, const std::string& v) { r.COD_ENF = v; };
+  l.code = [](const data::ENF& r) { return r.COD_ENF.str().substr(0, 8); };
+  l.browse = [] { renu::BRWENF(); };
+  return l;
+}
+
 
 void run_tab_rules(NoveltyForm& nf, TabRules rules) {
   switch (rules) {

@@ -1,5 +1,7 @@
 #include "platform/db/session.h"
 
+#include "platform/db/backend.h"
+
 #include <sqlite3.h>
 
 #include <QSqlDatabase>
@@ -106,70 +108,23 @@ Session::Session(const ConnectionSpec& conn)
     : conn_(conn), profile_(Profile::for_backend(conn.backend)), db_(std::make_unique<QSqlDatabase>()) {
   if (!conn.error.empty()) throw std::runtime_error(conn.error);
   name_ = QString("kovi-%1").arg(++g_counter);
-  if (conn.backend == Backend::Sqlite) {
-    *db_ = QSqlDatabase::addDatabase("QSQLITE", name_);
-    db_->setDatabaseName(QString::fromStdString(conn.path));
-    db_->setConnectOptions(QString("QSQLITE_BUSY_TIMEOUT=%1").arg(conn.busy_timeout_ms));
-  } else {
-    *db_ = QSqlDatabase::addDatabase("QPSQL", name_);
-    db_->setDatabaseName(QString::fromStdString(conn.dbname));
-    if (!conn.host.empty()) db_->setHostName(QString::fromStdString(conn.host));
-    if (conn.port) db_->setPort(conn.port);
-    if (!conn.user.empty()) db_->setUserName(QString::fromStdString(conn.user));
-    if (!conn.password.empty()) db_->setPassword(QString::fromStdString(conn.password));
-  }
+  const BackendOps& ops = backend_ops(conn.backend);
+  *db_ = QSqlDatabase::addDatabase(ops.driver(), name_);
+  ops.configure(*db_, conn);
   if (!db_->open()) {
     std::string msg = qs(db_->lastError().text());
     *db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(name_);
     throw std::runtime_error("cannot open " + conn.describe() + ": " + msg);
   }
-  if (conn.backend == Backend::Sqlite) {
-    exec("PRAGMA journal_mode=WAL");
-    exec("PRAGMA synchronous=NORMAL");
-  } else {
-    exec("SET client_encoding TO 'UTF8'");
-    exec("SET standard_conforming_strings TO on");
-    exec("SET client_min_messages TO warning");
-    // A write waits for another one as long as on SQLite, and is then refused as busy.
-    exec("SET lock_timeout TO " + std::to_string(std::max(1, conn.busy_timeout_ms)));
-    if (!conn.schema.empty() && !use_schema(conn.schema)) {
-      const std::string msg = "no se puede usar el esquema " + conn.schema + " en " + conn.describe() + ": " +
-                              (error_.file_error.empty() ? std::string("no existe o no hay permiso de uso")
-                                                         : error_.file_error);
-      db_->close();
-      *db_ = QSqlDatabase();
-      QSqlDatabase::removeDatabase(name_);
-      throw std::runtime_error(msg);
-    }
+  const std::string unusable = ops.after_open(*this, conn);
+  if (!unusable.empty()) {
+    db_->close();
+    *db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name_);
+    throw std::runtime_error(unusable);
   }
   error_.clear();
-}
-
-bool Session::use_schema(const std::string& schema) {
-  // The schema is a name: quoted as an identifier it can never be read as a statement. It is made
-  // when missing; the session then works in it and nowhere else, never falling back to public.
-  const std::string name = quote_identifier(schema);
-  QSqlQuery probe(*db_);
-  probe.prepare("SELECT 1 FROM pg_namespace WHERE nspname = ?");
-  probe.addBindValue(QString::fromStdString(schema));
-  if (!probe.exec()) {
-    error_.set(kFileSystem, qs(probe.lastError().text()));
-    return false;
-  }
-  const bool exists = probe.next();
-  probe.finish();
-  if (!exists && !exec("CREATE SCHEMA " + name)) return false;
-  if (!exec("SET search_path TO " + name)) return false;
-  QSqlQuery q(*db_);
-  q.prepare("SELECT current_schema(), has_schema_privilege(?, 'USAGE')");
-  q.addBindValue(QString::fromStdString(schema));
-  if (!q.exec() || !q.next()) {
-    error_.set(kFileSystem, qs(q.lastError().text()));
-    return false;
-  }
-  error_.clear();
-  return q.value(0).toString().toStdString() == schema && q.value(1).toBool();
 }
 
 Session::~Session() {
@@ -273,16 +228,9 @@ bool Session::exec_write(QSqlQuery& q) {
 
 bool Session::begin() {
   if (in_tx_) return false;
-  if (conn_.backend == Backend::Sqlite) {
-    QSqlQuery q(*db_);
-    if (!q.exec("BEGIN IMMEDIATE") && !(retry_after_stale_snapshot() && q.exec("BEGIN IMMEDIATE"))) {
-      error_.set(kFileSystem, qs(q.lastError().text()), qs(q.lastError().nativeErrorCode()));
-      return false;
-    }
-  } else if (!db_->transaction()) {
-    error_.set(kFileSystem, qs(db_->lastError().text()));
+  if (!backend_ops(conn_.backend).begin(*db_, error_) &&
+      !(retry_after_stale_snapshot() && backend_ops(conn_.backend).begin(*db_, error_)))
     return false;
-  }
   in_tx_ = true;
   error_.clear();
   return true;
@@ -319,11 +267,10 @@ bool Session::exec(const std::string& sql) {
 }
 
 std::string Session::column_type(const FieldDef& f) const {
-  const bool pg = conn_.backend == Backend::Postgres;
+  const BackendOps& ops = backend_ops(conn_.backend);
   switch (f.kind) {
     case Kind::Text:
-      return (pg ? "VARCHAR(" + std::to_string(f.capacity) + ") COLLATE \"C\"" : "VARCHAR(" + std::to_string(f.capacity) + ")") +
-             " NOT NULL DEFAULT ''";
+      return ops.text_column(f.capacity) + " NOT NULL DEFAULT ''";
     case Kind::Date:
     case Kind::Time:
     case Kind::Long:
@@ -332,7 +279,7 @@ std::string Session::column_type(const FieldDef& f) const {
     case Kind::Byte:
       return "SMALLINT NOT NULL DEFAULT 0";
     case Kind::Real:
-      return pg ? "DOUBLE PRECISION NOT NULL DEFAULT 0" : "REAL NOT NULL DEFAULT 0";
+      return std::string(ops.real_column()) + " NOT NULL DEFAULT 0";
   }
   return "TEXT";
 }
@@ -365,10 +312,7 @@ std::string lower(std::string s) {
 std::vector<std::string> Session::table_names() {
   std::vector<std::string> out;
   QSqlQuery q(*db_);
-  const char* sql = conn_.backend == Backend::Sqlite
-                        ? "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"
-                        : "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()";
-  if (!q.exec(sql)) {
+  if (!q.exec(backend_ops(conn_.backend).table_names_statement())) {
     error_.set(kFileSystem, qs(q.lastError().text()));
     return out;
   }

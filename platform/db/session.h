@@ -299,10 +299,9 @@ class Session {
   // without being kept (nullptr in `kept`), as prepared() does.
   QSqlQuery& prepare_statement(std::unique_ptr<QSqlQuery>& kept, const std::string& text);
 
-  // A transaction: the vacation programme's save, the generation of one novelty, and a record
-  // stored with its audit entries. On SQLite it takes the write lock at once (waiting up to the
-  // busy timeout for another writer), so that a transaction that first reads and then writes
-  // never fails on a snapshot another connection has moved past.
+  // A transaction (db::Transaction is the way to hold one). On SQLite it takes the write lock at
+  // once (waiting up to the busy timeout for another writer), so that a transaction that first
+  // reads and then writes never fails on a snapshot another connection has moved past.
   bool begin();
   bool commit();
   bool rollback();
@@ -347,7 +346,6 @@ class Session {
   std::string column_type(const FieldDef& f) const;
 
  private:
-  bool use_schema(const std::string& schema);
 
   struct HolderBase {
     virtual ~HolderBase() = default;

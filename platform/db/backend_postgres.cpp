@@ -1,0 +1,84 @@
+// The PostgreSQL back end: a server connection in UTF-8 with standard strings, text columns in
+// the C collation, and a schema of its own when the connection names one.
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+#include <string>
+
+#include "platform/db/backend.h"
+#include "platform/db/session.h"
+
+namespace db {
+
+namespace {
+
+class PostgresBackend final : public BackendOps {
+ public:
+  QString driver() const override { return "QPSQL"; }
+  void configure(QSqlDatabase& db, const ConnectionSpec& c) const override {
+    db.setDatabaseName(QString::fromStdString(c.dbname));
+    if (!c.host.empty()) db.setHostName(QString::fromStdString(c.host));
+    if (c.port) db.setPort(c.port);
+    if (!c.user.empty()) db.setUserName(QString::fromStdString(c.user));
+    if (!c.password.empty()) db.setPassword(QString::fromStdString(c.password));
+  }
+  std::string after_open(Session& s, const ConnectionSpec& c) const override {
+    s.exec("SET client_encoding TO 'UTF8'");
+    s.exec("SET standard_conforming_strings TO on");
+    s.exec("SET client_min_messages TO warning");
+    // A write waits for another one as long as on SQLite, and is then refused as busy.
+    s.exec("SET lock_timeout TO " + std::to_string(std::max(1, c.busy_timeout_ms)));
+    if (c.schema.empty() || use_schema(s, c.schema)) return {};
+    return "no se puede usar el esquema " + c.schema + " en " + c.describe() + ": " +
+           (s.error().file_error.empty() ? std::string("no existe o no hay permiso de uso") : s.error().file_error);
+  }
+  bool begin(QSqlDatabase& db, ErrorState& error) const override {
+    if (db.transaction()) return true;
+    error.set(kFileSystem, db.lastError().text().toStdString());
+    return false;
+  }
+  std::string text_column(int capacity) const override {
+    return "VARCHAR(" + std::to_string(capacity) + ") COLLATE \"C\"";
+  }
+  const char* real_column() const override { return "DOUBLE PRECISION"; }
+  const char* table_names_statement() const override {
+    return "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()";
+  }
+
+ private:
+  // The schema is a name: quoted as an identifier it can never be read as a statement. It is made
+  // when missing; the session then works in it and nowhere else, never falling back to public.
+  static bool use_schema(Session& s, const std::string& schema) {
+    const std::string name = quote_identifier(schema);
+    QSqlQuery probe(s.qdb());
+    probe.prepare("SELECT 1 FROM pg_namespace WHERE nspname = ?");
+    probe.addBindValue(QString::fromStdString(schema));
+    if (!probe.exec()) {
+      s.error().set(kFileSystem, probe.lastError().text().toStdString());
+      return false;
+    }
+    const bool exists = probe.next();
+    probe.finish();
+    if (!exists && !s.exec("CREATE SCHEMA " + name)) return false;
+    if (!s.exec("SET search_path TO " + name)) return false;
+    QSqlQuery q(s.qdb());
+    q.prepare("SELECT current_schema(), has_schema_privilege(?, 'USAGE')");
+    q.addBindValue(QString::fromStdString(schema));
+    if (!q.exec() || !q.next()) {
+      s.error().set(kFileSystem, q.lastError().text().toStdString());
+      return false;
+    }
+    s.error().clear();
+    return q.value(0).toString().toStdString() == schema && q.value(1).toBool();
+  }
+};
+
+}  // namespace
+
+const BackendOps& postgres_backend() {
+  static const PostgresBackend b;
+  return b;
+}
+
+}  // namespace db
