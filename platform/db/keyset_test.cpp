@@ -66,7 +66,9 @@ TEST(KeysetCount, LeavesOutOnlyJoinsThatCannotChangeIt) {
     const std::string count = k.count(std::nullopt);
     auto joined = [&](const db::KeysetJoin& j) { return count.find("LEFT JOIN " + j.table->name) != std::string::npos; };
     EXPECT_EQ(joined(c.joins.back()), c.join_counted) << count;
-    if (c.joins.size() > 1) EXPECT_FALSE(joined(c.joins.front())) << count;
+    if (c.joins.size() > 1) {
+      EXPECT_FALSE(joined(c.joins.front())) << count;
+    }
     const std::string rows = "SELECT COUNT(*) FROM (" + k.page(db::Keyset::Dir::Forward, std::nullopt, false, 100) + ") P";
     EXPECT_EQ(number(s, count), number(s, rows)) << count;
   }
