@@ -1,5 +1,6 @@
 #include "frame/self_service.h"
 
+#include <memory>
 #include <string>
 
 #include "data/globals.h"
@@ -95,6 +96,14 @@ bool ApplySelfServiceFilter(std::string_view table, db::SqlText& statement) {
 
 bool SelfServiceRowCheck(std::string_view employee, std::uint8_t mode) {
   return ask(employee, 0, mode == 0 ? 0 : 1, nullptr) != 0;
+}
+
+std::function<bool()> rule_read_once(std::function<bool()> row_test) {
+  auto memo = std::make_shared<davu::RuleMemo>();
+  return [memo, test = std::move(row_test)] {
+    davu::RuleMemo::Use use(*memo);
+    return test();
+  };
 }
 
 }  // namespace frame

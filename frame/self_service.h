@@ -32,6 +32,7 @@
 //
 //   if (!frame::SelfServiceRowCheck(nax.EMPLEADO.str())) return kRecordFiltered;
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -70,6 +71,12 @@ bool ApplySelfServiceFilter(std::string_view table, db::SqlText& statement);
 // Row test: asks the library with modes (0, mode) whether the user may see `employee`; mode 1 for
 // browses and the vacation programme, 0 for the vacation programming report. False: skip the row.
 bool SelfServiceRowCheck(std::string_view employee, std::uint8_t mode = 1);
+
+// The row test of one browse with its self-service row checks reading the user's rule once, at
+// the first row, for as long as the returned test lives (see davu::RuleMemo):
+//
+//   browse.set_row_test(frame::rule_read_once([] { return frame::SelfServiceRowCheck(...); }));
+std::function<bool()> rule_read_once(std::function<bool()> row_test);
 
 // Whether the database takes `condition` as a filter on `table`: a one-row statement
 // "SELECT COUNT(*) FROM (SELECT 1 ... WHERE (condition) LIMIT 1)" sent through WDUM. A blank

@@ -64,7 +64,9 @@ ExportOutcome export_novelties(const ExportRequest& request, const RunHooks& hoo
     total = count.buffer().CUENTA;
 
   auto& nax = db::access<data::NAX>();
-  if (nax.sql(db::SqlText(" SELECT * FROM NAX WHERE " + creation_range(request))) != 0) refused_statement();
+  // The loop reads nothing else from the database: the rows come one by one.
+  if (nax.sql(db::SqlText(" SELECT * FROM NAX WHERE " + creation_range(request)), db::Reading::RowByRow) != 0)
+    refused_statement();
   std::string line, why;
   bool failed = false;
   std::vector<LineCut> cuts;

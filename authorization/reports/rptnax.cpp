@@ -1,8 +1,10 @@
 #include "authorization/reports/rptnax.h"
 
+#include <map>
 #include <memory>
 
 #include "authorization/reports/break_key.h"
+#include "authorization/reports/classification.h"
 #include "authorization/reports/report_frame.h"
 #include "data/catalogs.h"
 #include "data/emp.h"
@@ -35,11 +37,26 @@ constexpr Column kColumns[] = {{0, 1000, "Empleado"},         {1050, 2800, "Nomb
 const report::Font kPlain{"Arial", 8};
 const report::Font kBold{"Arial", 8, true};
 
-// Values of the row being printed that the group footer of the next break still needs.
+// Values of the row being printed that the group footer of the next break still needs, and the
+// classes of novelties, read once per run.
 struct State {
   std::string last_rpmto;  // the key of the group the next footer closes
   std::string tipo;        // LOC:TIPO
+  std::map<std::string, data::CLX> classes;  // by class_key()
 };
+
+std::string class_key(const data::NAX& nax) { return nax.TIPO.clip() + '\x1f' + nax.CLASE.clip(); }
+
+// Every row of CLX, in key order (the first of two rows of one key is the one kept).
+void read_classes(State& st) {
+  st.classes.clear();
+  auto& clx = db::access<data::CLX>();
+  clx.clear();
+  if (clx.set("CLXLLAVE", false) != 0) return;
+  while (clx.next() == 0)
+    st.classes.emplace(clx.buffer().TIPO.clip() + '\x1f' + clx.buffer().CLASE.clip(), clx.buffer());
+  clx.clear();
+}
 
 report::Layout layout(report::Run& run, std::shared_ptr<State> st) {
   report::Layout l;
@@ -103,18 +120,19 @@ void print_row(report::Run& run, State& st) {
   if (!(nax.F_CTROL.days > 0 && nax.F_CTROL.days >= glo.F_D.days && nax.F_CTROL.days <= glo.F_H.days)) return;
   if (core::upper(glo.TIPO_NV.clip()) != "T" && core::upper(nax.TIPO.clip()) != core::upper(glo.TIPO_NV.clip()))
     return;
+  // The statement joins EMP: its columns follow the novelty's in the row.
   auto& emp = db::access<data::EMP>();
-  emp.clear();
-  emp.buffer().EMPLEADO = nax.EMPLEADO;
-  if (emp.fetch("EMPLLAVE") != 0) emp.clear();
+  if (db::access<data::NAX>().read_joined(emp.access()) != 0) {
+    emp.clear();
+    emp.buffer().EMPLEADO = nax.EMPLEADO;
+    if (emp.fetch("EMPLLAVE") != 0) emp.clear();
+  }
   glo.NMBEMP = data::employee_display_name(emp.buffer());
   run.progress_text(glo.NMBEMP.clip());
   st.tipo = type_text(nax.TIPO.str());
   auto& clx = db::access<data::CLX>();
   clx.clear();
-  clx.buffer().TIPO = nax.TIPO;
-  clx.buffer().CLASE = nax.CLASE;
-  if (clx.fetch("CLXLLAVE") != 0) clx.clear();
+  if (auto it = st.classes.find(class_key(nax)); it != st.classes.end()) clx.buffer() = it->second;
   glo.DSCNMN = clx.buffer().CLASE.clip() + " " + clx.buffer().DESCRIPCION.clip();
   renu::DISRMPTO();
   run.detail(glo.RPMTO_GRUPO, {core::Decimal(nro)});
@@ -151,7 +169,10 @@ report::Member rptnax_member() {
   m.layout = [st](report::Run& run) { return layout(run, st); };
   m.data_pass = [st](report::Run& run) {
     db::SqlText statement(rptnax_statement());
-    run.statement(db::access<data::NAX>().access(), statement, " NAX  ", [&] { print_row(run, *st); });
+    read_classes(*st);
+    // A row reads nothing more from the database unless a classification describes its group.
+    const db::Reading reading = any_selected() ? db::Reading::Whole : db::Reading::RowByRow;
+    run.statement(db::access<data::NAX>().access(), statement, " NAX  ", [&] { print_row(run, *st); }, reading);
   };
   return m;
 }

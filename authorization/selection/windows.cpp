@@ -259,10 +259,10 @@ void run_browse(const Kind& k) {
   ui::Browse<NAX>* live = nullptr;
   b.setup([&](ui::Browse<NAX>& browse) {
     browse.join<data::CLX>({{"TIPO", "TIPO"}, {"CLASE", "CLASE"}});
-    browse.set_row_test([&choice] {
+    browse.set_row_test(frame::rule_read_once([&choice] {
       const NAX& n = db::buf<NAX>();
       return listed(choice, n) && frame::SelfServiceRowCheck(n.EMPLEADO.str());
-    });
+    }));
     live = &browse;
   });
   b.on("?Button7", [&] { live->clear_marks(); });

@@ -101,7 +101,7 @@ void declare_novelty_browse(ui::BrowseWindow<data::NAX>& b, std::string type_fil
   b.setup([live, row_test = std::move(row_test), setup = std::move(setup)](ui::Browse<NAX>& browse) {
     browse.join<data::EMP>({{"EMPLEADO", "EMPLEADO"}});
     browse.join<data::CLX>({{"TIPO", "TIPO"}, {"CLASE", "CLASE"}});
-    browse.set_row_test(row_test);
+    browse.set_row_test(frame::rule_read_once(row_test));
     *live = &browse;
     if (setup) setup(browse);
   });

@@ -2,6 +2,8 @@
 
 #include <QSqlError>
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 #include "platform/db/session.h"
 
@@ -25,11 +27,80 @@ bool same_values(const std::vector<QVariant>& a, const std::vector<QVariant>& b)
   return true;
 }
 
-std::string Keyset::from_where(Dir dir, const std::optional<std::vector<QVariant>>& from, bool inclusive) const {
+namespace {
+
+std::string upper_text(std::string_view s) {
+  std::string u(s);
+  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return u;
+}
+
+bool name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The names a condition could use of a joined table: its own name, or one of its fields' (as
+// written bare, which a main table's field of the same name would otherwise answer for once the
+// join is gone). A name qualified by the main table ("NAX.EMPLEADO") is the main table's. Quoted
+// texts are skipped.
+bool mentions(const std::string& condition, const TableDef& main, const TableDef& joined) {
+  const std::string c = upper_text(condition), main_name = upper_text(main.name), joined_name = upper_text(joined.name);
+  // Quoted names are not read apart here: a condition with one keeps every join.
+  if (c.find_first_of("\"`[") != std::string::npos) return true;
+  std::string qualifier;
+  for (std::size_t i = 0; i < c.size();) {
+    if (c[i] == '\'') {
+      const std::size_t end = c.find('\'', i + 1);
+      if (end == std::string::npos) return true;
+      i = end + 1;
+      qualifier.clear();
+      continue;
+    }
+    if (!name_char(c[i])) {
+      if (c[i] != '.') qualifier.clear();
+      ++i;
+      continue;
+    }
+    std::size_t e = i;
+    while (e < c.size() && name_char(c[e])) ++e;
+    const std::string word = c.substr(i, e - i);
+    const bool qualified = qualifier == main_name && i > 0 && c[i - 1] == '.';
+    if (word == joined_name) return true;
+    if (!qualified)
+      for (const FieldDef& f : joined.fields)
+        if (upper_text(f.name) == word) return true;
+    qualifier = word;
+    i = e;
+  }
+  return false;
+}
+
+// Whether a left join gives each row of the main table at most one row: its ON pairs name every
+// field of a unique key of the joined table.
+bool at_most_one(const KeysetJoin& j) {
+  for (const KeyDef& k : j.table->keys) {
+    if (!k.unique) continue;
+    const bool covered = std::all_of(k.columns.begin(), k.columns.end(), [&](int c) {
+      return std::any_of(j.on.begin(), j.on.end(), [&](const std::pair<int, int>& p) { return p.first == c; });
+    });
+    if (covered) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool Keyset::counts_without(const KeysetJoin& j) const {
+  if (!at_most_one(j)) return false;
+  return std::none_of(conditions.begin(), conditions.end(),
+                      [&](const std::string& c) { return mentions(c, *table, *j.table); });
+}
+
+std::string Keyset::from_where(Dir dir, const std::optional<std::vector<QVariant>>& from, bool inclusive,
+                               bool counting) const {
   const TableDef& d = *table;
   const std::string& t = d.name;
   std::string from_text = t;
   for (const KeysetJoin& j : joins) {
+    if (counting && counts_without(j)) continue;
     const std::string& jn = j.table->name;
     std::vector<std::string> on;
     for (auto [a, b] : j.on) on.push_back(jn + "." + j.table->fields[a].name + " = " + t + "." + d.fields[b].name);
@@ -62,7 +133,7 @@ std::string Keyset::page(Dir dir, const std::optional<std::vector<QVariant>>& fr
 }
 
 std::string Keyset::count(const std::optional<std::vector<QVariant>>& before) const {
-  return "SELECT COUNT(*)" + from_where(Dir::Backward, before, false);
+  return "SELECT COUNT(*)" + from_where(Dir::Backward, before, false, true);
 }
 
 bool Keyset::exec(QSqlQuery& q, const std::string& sql, const std::optional<std::vector<QVariant>>& from) const {

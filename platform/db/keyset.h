@@ -36,14 +36,18 @@ struct Keyset {
   // the end), `inclusive` of it or not.
   std::string page(Dir dir, const std::optional<std::vector<QVariant>>& from, bool inclusive, int limit,
                    long long offset = 0) const;
-  // COUNT(*) of the rows before the key (none: every row).
+  // COUNT(*) of the rows before the key (none: every row). A join that gives each row at most one
+  // row (on a unique key of the joined table) and that no condition names is left out: it cannot
+  // change the count, and the count then reads the main table alone.
   std::string count(const std::optional<std::vector<QVariant>>& before) const;
   // Prepares (unless `q` holds the same text prepared already) and runs a statement of this keyset
   // with the key's values bound; a refused statement leaves its error in the session's error state.
   bool exec(QSqlQuery& q, const std::string& sql, const std::optional<std::vector<QVariant>>& from) const;
 
  private:
-  std::string from_where(Dir dir, const std::optional<std::vector<QVariant>>& from, bool inclusive) const;
+  std::string from_where(Dir dir, const std::optional<std::vector<QVariant>>& from, bool inclusive,
+                         bool counting = false) const;
+  bool counts_without(const KeysetJoin& j) const;
 };
 
 // The same values, compared as text (as the database gives them back).

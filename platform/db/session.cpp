@@ -518,6 +518,7 @@ int TableAccess::native_fetch(const KeyDef& k) {
 }
 
 void TableAccess::native_close_cursor() {
+  row_read_ = false;
   if (native_cursor_) sqlite3_reset(native_cursor_);
   native_cursor_ = nullptr;
   native_row_pending_ = false;
@@ -594,6 +595,7 @@ int TableAccess::native_next() {
   for (int i = 0; i < n; ++i) io_.read_native(native_cursor_, i, i);
   // A statement's rows that lack some of the record's columns leave the identity as it was.
   if (native_cursor_ != native_sql_ || columns >= static_cast<int>(def().fields.size())) remember_identity();
+  row_read_ = true;
   s_.error().clear();
   return 0;
 }
@@ -758,6 +760,7 @@ int TableAccess::next() {
     return 1;
   }
   if (native_cursor_) return native_next();
+  row_read_ = false;
   if (!cursor_ || !cursor_->isActive() || !cursor_->next()) {
     // The rows may end because the statement failed on the way (interrupted, a connection lost):
     // the error status then says so instead of a plain end of rows.
@@ -774,11 +777,26 @@ int TableAccess::next() {
   }
   fill_from(*cursor_, cursor_columns_);
   if (!positional_ || cursor_columns_ >= static_cast<int>(def().fields.size())) remember_identity();
+  row_read_ = true;
   s_.error().clear();
   return 0;
 }
 
-int TableAccess::sql(const SqlText& statement) {
+int TableAccess::read_joined(TableAccess& joined) {
+  const int own = static_cast<int>(def().fields.size());
+  const int theirs = static_cast<int>(joined.def().fields.size());
+  if (!row_read_ || !positional_ || cursor_columns_ != own + theirs) return 1;
+  joined.io_.clear();
+  if (native_cursor_) {
+    for (int i = 0; i < theirs; ++i) joined.io_.read_native(native_cursor_, own + i, i);
+  } else {
+    for (int i = 0; i < theirs; ++i) joined.io_.set(i, cursor_->value(own + i));
+  }
+  joined.remember_identity();
+  return 0;
+}
+
+int TableAccess::sql(const SqlText& statement, Reading reading) {
   read_ended_ = false;
   cursor_.reset();
   native_close_cursor();
@@ -792,7 +810,7 @@ int TableAccess::sql(const SqlText& statement) {
   const std::string text = normalize_statement(statement.clipped());
   if (native_) return began_read(native_sql(text));
   auto q = std::make_unique<QSqlQuery>(s_.qdb());
-  q->setForwardOnly(cursor_forward_only());
+  q->setForwardOnly(reading == Reading::RowByRow || cursor_forward_only());
   if (!q->exec(QString::fromStdString(text))) return fail_from(*q);
   rows_affected_ = q->isSelect() ? 0 : q->numRowsAffected();
   // The statement's own column count, read once: the record of a result is costly to build.

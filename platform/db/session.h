@@ -133,6 +133,14 @@ class RecordIOImpl final : public RecordIO {
 
 class Session;
 
+// How sql() hands over a result's rows on a server connection. Whole: the driver reads the whole
+// result when the statement runs, so other statements may run on the connection while the rows
+// are read (a loop that fetches rows by key). RowByRow: the rows come from the server as next()
+// asks for them, in constant memory; only for a loop that runs no other statement on the
+// connection until its read ends (the driver drops what is left of the result when another
+// statement runs). SQLite always reads row by row.
+enum class Reading { Whole, RowByRow };
+
 // The file manager of one table on one thread: the class library's Fetch, Insert, Update,
 // Delete and Next over the thread's record buffer, plus the SQL pass-through property. Every call
 // leaves the thread's error status set. Values are always bound as parameters.
@@ -161,8 +169,14 @@ class TableAccess {
   int next();
   // SqlStatementProperty: runs a statement on this table's connection. The rows come back through
   // next(), filling the buffer's fields by position. Returns 0 when the driver took it.
-  int sql(const SqlText& statement);
+  int sql(const SqlText& statement, Reading reading = Reading::Whole);
   int sql(std::string_view statement) { return sql(SqlText(statement)); }
+  // The row a statement's next() last read holds, after this table's own columns, the columns of
+  // `joined`'s table in their declared order ("SELECT * FROM NAX,EMP ..."): they go into joined's
+  // buffer. 0 when they did; 1 (joined's buffer untouched) when there is no such row or the
+  // statement's columns are not exactly the two tables' columns, so that the caller reads the
+  // joined row by its key instead.
+  int read_joined(TableAccess& joined);
   // Number of rows the last data-changing statement touched.
   int rows_affected() const { return rows_affected_; }
   // The row that update() and remove() work on (its primary-key values), to put back after a
@@ -212,6 +226,7 @@ class TableAccess {
   // A statement of sql() on the native handle, owned here; its first row already stepped to.
   sqlite3_stmt* native_sql_ = nullptr;
   bool native_row_pending_ = false;
+  bool row_read_ = false;              // next() read a row of the current read
   std::vector<QVariant> identity_;     // primary-key values of the current row
   int rows_affected_ = 0;
   std::uint64_t read_number_ = 0;
@@ -230,8 +245,9 @@ class FileManager {
   int remove() { return acc_.remove(); }
   int set(std::string_view key, bool from_buffer = true) { return acc_.set(key, from_buffer); }
   int next() { return acc_.next(); }
-  int sql(const SqlText& s) { return acc_.sql(s); }
+  int sql(const SqlText& s, Reading r = Reading::Whole) { return acc_.sql(s, r); }
   int sql(std::string_view s) { return acc_.sql(s); }
+  int read_joined(TableAccess& joined) { return acc_.read_joined(joined); }
   int rows_affected() const { return acc_.rows_affected(); }
   TableAccess& access() { return acc_; }
 

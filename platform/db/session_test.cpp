@@ -161,6 +161,72 @@ TEST_F(SessionTest, RowsOfAStatementSurviveReadsByKeyInTheLoop) {
   EXPECT_EQ(seen, (std::vector<std::string>{"A1", "A2+", "A3", "A4"}));
 }
 
+// The columns of a joined table that follow the main table's in a statement's row reach the joined
+// buffer only when the row is exactly the two tables' columns; otherwise the caller reads by key.
+TEST_F(SessionTest, AJoinedRowFillsTheJoinedBufferOnlyWhenItsColumnsAreThere) {
+  ASSERT_TRUE(tdb.session().create_tables({&ITN::def()}));
+  ASSERT_EQ(add("J1", "uno", 0), 0);
+  ASSERT_EQ(add("J2", "dos", 0), 0);
+  auto& n = db::access<ITN>();
+  for (const char* c : {"J1", "J2"}) {
+    n.clear();
+    n.buffer().CODIGO = c;
+    n.buffer().NOTA = std::string("nota ") + c;
+    ASSERT_EQ(n.insert(), 0);
+  }
+  struct Case {
+    const char* name;
+    const char* statement;
+    db::Reading reading;
+    std::vector<std::string> seen;  // CODIGO of ITM, then NOTA of ITN (or "-" when not joined)
+  };
+  const Case cases[] = {
+      {"both tables, whole", "SELECT * FROM ITM, ITN WHERE ITN.CODIGO = ITM.CODIGO ORDER BY ITM.CODIGO",
+       db::Reading::Whole, {"J1 nota J1", "J2 nota J2"}},
+      {"both tables, row by row", "SELECT * FROM ITM, ITN WHERE ITN.CODIGO = ITM.CODIGO ORDER BY ITM.CODIGO",
+       db::Reading::RowByRow, {"J1 nota J1", "J2 nota J2"}},
+      {"main table only", "SELECT * FROM ITM ORDER BY CODIGO", db::Reading::Whole, {"J1 -", "J2 -"}},
+      {"a column more", "SELECT ITM.*, ITN.*, 1 FROM ITM, ITN WHERE ITN.CODIGO = ITM.CODIGO ORDER BY ITM.CODIGO",
+       db::Reading::Whole, {"J1 -", "J2 -"}},
+  };
+  auto& f = db::access<ITM>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    n.clear();
+    EXPECT_EQ(f.read_joined(n.access()), 1);  // no row read yet
+    ASSERT_EQ(f.sql(db::SqlText(c.statement), c.reading), 0);
+    std::vector<std::string> seen;
+    while (f.next() == 0) {
+      n.clear();
+      n.buffer().NOTA = "-";
+      const int joined = f.read_joined(n.access());
+      EXPECT_EQ(joined == 0, n.buffer().CODIGO == f.buffer().CODIGO);
+      seen.push_back(f.buffer().CODIGO.str() + " " + n.buffer().NOTA.str());
+    }
+    EXPECT_EQ(seen, c.seen);
+    n.buffer().NOTA = "-";
+    EXPECT_EQ(f.read_joined(n.access()), 1);  // the rows have ended
+    EXPECT_EQ(n.buffer().NOTA, "-");
+  }
+}
+
+// Rows read one by one from the server give the same rows as a result read whole, also past
+// what a driver would fetch in one go.
+TEST_F(SessionTest, ARowByRowReadGivesEveryRowOnce) {
+  for (int i = 0; i < 1200; ++i) ASSERT_EQ(add(("R" + std::to_string(10000 + i)).c_str(), "fila", 0, i), 0);
+  auto& f = db::access<ITM>();
+  ASSERT_EQ(f.sql(db::SqlText("SELECT * FROM ITM ORDER BY CODIGO"), db::Reading::RowByRow), 0);
+  int rows = 0;
+  long long sum = 0;
+  while (f.next() == 0) {
+    ++rows;
+    sum += f.buffer().CANTIDAD;
+  }
+  EXPECT_EQ(rows, 1200);
+  EXPECT_EQ(sum, 1199LL * 1200 / 2);
+  EXPECT_EQ(db::last_error().code, db::kNoRecords);
+}
+
 TEST_F(SessionTest, RefusedStatementReportsTheDriverAndYieldsNoRows) {
   auto& f = db::access<ITM>();
   EXPECT_NE(f.sql("SELECT * FROM NO_SUCH_TABLE"), 0);

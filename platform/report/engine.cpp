@@ -107,9 +107,9 @@ bool Run::yield() {
 }
 
 bool Run::statement(db::TableAccess& table, const db::SqlText& st, std::string_view table_text,
-                    const std::function<void()>& row) {
+                    const std::function<void()>& row, db::Reading reading) {
   if (cancelled_) return false;
-  if (table.sql(st) != 0) {
+  if (table.sql(st, reading) != 0) {
     const db::ErrorState& e = db::last_error();
     const std::string text = st.str();
     runtime::set_clipboard(text);

@@ -158,9 +158,10 @@ class Run {
   // (its timer set to 1), where the user's Cancel stops the fetching. A statement the database
   // refuses is copied to the clipboard and shown in the stop dialog as
   // ERROR() & table_text & FILEERROR() & " " & statement; going on fetches nothing.
-  // False when refused or cancelled.
+  // False when refused or cancelled. `reading` as for TableAccess::sql: RowByRow only when `row`
+  // runs no statement of its own.
   bool statement(db::TableAccess& table, const db::SqlText& st, std::string_view table_text,
-                 const std::function<void()>& row);
+                 const std::function<void()>& row, db::Reading reading = db::Reading::Whole);
   // A detail band (see Report::detail).
   void detail(const std::string& key, const std::vector<core::Decimal>& values = {});
   // The text line of the progress window.

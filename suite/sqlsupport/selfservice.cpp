@@ -60,21 +60,51 @@ Rule read_rule_from_table(std::string_view table) {
   return r;
 }
 
+thread_local RuleMemo::State* t_memo = nullptr;
+
+}  // namespace
+
+struct RuleMemo::State {
+  bool read = false;
+  std::string user;  // whose rule `rule` is
+  Rule rule;
+};
+
+RuleMemo::RuleMemo() : state_(std::make_unique<State>()) {}
+RuleMemo::~RuleMemo() = default;
+RuleMemo::Use::Use(RuleMemo& m) : previous_(t_memo) { t_memo = m.state_.get(); }
+RuleMemo::Use::~Use() { t_memo = previous_; }
+
+namespace {
+
+// The user's rule on EMP: the memo's when one is in use and read for this user.
+Rule employee_rule() {
+  if (!t_memo) return read_rule("EMP");
+  const std::string user(core::clip(pux.USUARIO.str()));
+  if (!t_memo->read || t_memo->user != user) {
+    t_memo->rule = read_rule("EMP");
+    t_memo->user = user;
+    t_memo->read = true;
+  }
+  return t_memo->rule;
+}
+
 // Row check: whether the employee satisfies the user's rule on EMP. A condition that cannot be
 // applied safely, or that the database refuses, hides the employee: a rule never widens what the
-// user sees because it could not be evaluated.
+// user sees because it could not be evaluated. The test of one condition is prepared once on the
+// thread's connection and takes the employee as a bound value.
 bool employee_visible(std::string_view employee) {
-  const Rule r = read_rule("EMP");
+  const Rule r = employee_rule();
   if (!r.found || r.condition.empty()) return true;
   if (!sound_condition(r.condition)) return false;
-  const std::string sql = "SELECT COUNT(*) FROM EMP WHERE EMP.EMPLEADO = " + FNSQLFMT(employee) + " AND (" +
-                          r.condition + ")";
-  QSqlQuery qy(db::session().qdb());
-  qy.setForwardOnly(true);
+  const std::string sql = "SELECT COUNT(*) FROM EMP WHERE EMP.EMPLEADO = ? AND (" + r.condition + ")";
+  QSqlQuery& qy = db::session().prepared("selfservice.employee " + sql, sql);
+  qy.bindValue(0, q(core::clip(employee)));
   // A condition that runs past its time hides the employee, as a refused one does.
   db::TimeLimit limit(db::session(), condition_time_limit());
-  if (!qy.exec(q(sql)) || !qy.next()) return false;
-  return qy.value(0).toLongLong() > 0;
+  const bool visible = qy.exec() && qy.next() && qy.value(0).toLongLong() > 0;
+  qy.finish();
+  return visible;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 // row check of one employee uses the user's rule for "EMP": the employee is visible when the
 // employee row satisfies it; a user without an "EMP" rule sees every employee.
 #include <chrono>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,37 @@ std::vector<const db::TableDef*> tables();
 bool set_self_service_rule(std::string_view user, std::string_view table, std::string_view condition);
 // Removes the rule of `user` on `table` (nothing when there is none).
 bool remove_self_service_rule(std::string_view user, std::string_view table);
+
+// While a RuleMemo is in use on a thread, the row checks of one employee there (O_VERSELFSV with
+// modes (0, 0) and (0, 1)) take the user's rule on "EMP" as the memo first read it, instead of
+// reading it for every row; a browse keeps one for its life, so that a page of rows reads the rule
+// once (none at all is read again for a user without one). A memo read for another user reads
+// again. Only the rule is kept: each employee is still tested against it.
+//
+//   auto memo = std::make_shared<davu::RuleMemo>();
+//   browse.set_row_test([memo, test] { davu::RuleMemo::Use use(*memo); return test(); });
+class RuleMemo {
+ public:
+  RuleMemo();
+  ~RuleMemo();
+  RuleMemo(const RuleMemo&) = delete;
+  RuleMemo& operator=(const RuleMemo&) = delete;
+
+  struct State;
+  class Use {
+   public:
+    explicit Use(RuleMemo& m);
+    ~Use();
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+
+   private:
+    State* previous_;
+  };
+
+ private:
+  std::unique_ptr<State> state_;
+};
 
 // Whether a condition can stand inside " AND (" ... ")" without reaching past its parentheses:
 // quotes closed, parentheses balanced and never closed before they open, and no statement

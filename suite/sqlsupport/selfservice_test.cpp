@@ -66,20 +66,41 @@ TEST_F(SelfServiceRulesTest, TableModesAnswerTheUsersRuleOnThatTable) {
   }
 }
 
+struct RowCase {
+  const char *user, *employee;
+  bool visible;
+};
+const RowCase kRowCases[] = {
+    {"ana", "1001", true}, {"ana", "O'Neil", true}, {"ana", "9999", false},
+    {"luis", "1001", false}, {"pedro", "1001", true}, {"pedro", "9999", true},
+};
+
 TEST_F(SelfServiceRulesTest, RowModesAnswerWhetherTheEmployeeIsVisible) {
-  const struct {
-    const char *user, *employee;
-    bool visible;
-  } cases[] = {
-      {"ana", "1001", true}, {"ana", "O'Neil", true}, {"ana", "9999", false},
-      {"luis", "1001", false}, {"pedro", "1001", true}, {"pedro", "9999", true},
-  };
   for (std::uint8_t m2 : {0, 1})
-    for (const auto& c : cases) {
+    for (const auto& c : kRowCases) {
       glo.FILTRO_SELF = "kept";
       EXPECT_EQ(ask(c.user, c.employee, 0, m2) != 0, c.visible) << c.user << " " << c.employee;
       EXPECT_EQ(glo.FILTRO_SELF, "kept");
     }
+}
+
+// Under a memo the rule is read once for each user who asks: the answers are the same, another
+// user's rule is never taken for this one's, and a rule changed meanwhile counts from the next memo.
+TEST_F(SelfServiceRulesTest, RowModesUnderAMemoReadEachUsersRuleOnce) {
+  davu::RuleMemo memo;
+  {
+    davu::RuleMemo::Use use(memo);
+    for (const auto& c : kRowCases) EXPECT_EQ(ask(c.user, c.employee, 0, 1) != 0, c.visible) << c.user << " " << c.employee;
+    EXPECT_EQ(ask("ana", "1001", 0, 1), 1);
+    ASSERT_TRUE(davu::set_self_service_rule("ana", "EMP", "EMP.AREA = 'OPE'"));
+    EXPECT_EQ(ask("ana", "1001", 0, 1), 1) << "the memo's rule";
+  }
+  EXPECT_EQ(ask("ana", "1001", 0, 1), 0) << "no memo in use: the rule as it stands";
+  davu::RuleMemo next;
+  davu::RuleMemo::Use use(next);
+  EXPECT_EQ(ask("ana", "1001", 0, 1), 0);
+  ASSERT_TRUE(davu::remove_self_service_rule("ana", "EMP"));
+  EXPECT_EQ(ask("ana", "9999", 0, 1), 0) << "still the memo's rule";
 }
 
 TEST_F(SelfServiceRulesTest, ARuleIsReplacedOrRemovedAndAnOverlongOneRefused) {
