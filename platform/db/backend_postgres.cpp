@@ -29,7 +29,7 @@ class PostgresBackend final : public BackendOps {
     s.exec("SET client_min_messages TO warning");
     // A write waits for another one as long as on SQLite, and is then refused as busy.
     s.exec("SET lock_timeout TO " + std::to_string(std::max(1, c.busy_timeout_ms)));
-    if (c.schema.empty() || use_schema(s, c.schema)) return {};
+    if (c.schema.empty() || use_schema(s, c.schema, c.create_schema)) return {};
     return "no se puede usar el esquema " + c.schema + " en " + c.describe() + ": " +
            (s.error().file_error.empty() ? std::string("no existe o no hay permiso de uso") : s.error().file_error);
   }
@@ -48,8 +48,9 @@ class PostgresBackend final : public BackendOps {
 
  private:
   // The schema is a name: quoted as an identifier it can never be read as a statement. It is made
-  // when missing; the session then works in it and nowhere else, never falling back to public.
-  static bool use_schema(Session& s, const std::string& schema) {
+  // when missing (if `create` allows it); the session then works in it and nowhere else, never
+  // falling back to public.
+  static bool use_schema(Session& s, const std::string& schema, bool create) {
     const std::string name = quote_identifier(schema);
     QSqlQuery probe(s.qdb());
     probe.prepare("SELECT 1 FROM pg_namespace WHERE nspname = ?");
@@ -60,7 +61,7 @@ class PostgresBackend final : public BackendOps {
     }
     const bool exists = probe.next();
     probe.finish();
-    if (!exists && !s.exec("CREATE SCHEMA " + name)) return false;
+    if (!exists && (!create || !s.exec("CREATE SCHEMA " + name))) return false;
     if (!s.exec("SET search_path TO " + name)) return false;
     QSqlQuery q(s.qdb());
     q.prepare("SELECT current_schema(), has_schema_privilege(?, 'USAGE')");

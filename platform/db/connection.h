@@ -20,6 +20,9 @@ struct ConnectionSpec {
   // How long a write waits for another connection's write to end before it is refused as busy
   // (SQLite's busy timeout, PostgreSQL's lock timeout).
   int busy_timeout_ms = 10000;
+  // PostgreSQL: a schema the connection names is made when missing. Off for a program that must
+  // create nothing before its user has logged in (the administration program).
+  bool create_schema = true;
 
   // "postgresql://user:password@host:port/dbname?host=/socket/dir&port=N&user=u&password=p&schema=s"
   // (also "postgres://") or anything else, read as a SQLite file path ("sqlite:" prefix allowed).

@@ -485,9 +485,11 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     err << "qebit: " << (database.empty() ? "falta --db" : "falta la orden") << "\n" << kUsageText;
     return kUsage;
   }
-  const db::ConnectionSpec conn = db::ConnectionSpec::parse(database);
+  db::ConnectionSpec conn = db::ConnectionSpec::parse(database);
   // Nothing is made before the caller is known: a mistyped file name is not created as a new
-  // database, and a database of another application gets no tables of the framework.
+  // database, a mistyped schema is not made, and a database of another application gets no tables
+  // of the framework.
+  conn.create_schema = false;
   std::error_code ec;
   if (conn.backend == db::Backend::Sqlite && conn.error.empty() && !std::filesystem::exists(conn.path, ec)) {
     sodium_memzero(p.password.data(), p.password.size());

@@ -16,6 +16,7 @@
 
 #include "data/globals.h"
 #include "platform/core/utf8.h"
+#include "platform/db/command.h"
 #include "platform/db/testing.h"
 #include "suite/security/pux28.h"
 #include "suite/security/qebit/command_line.h"
@@ -363,6 +364,21 @@ TEST_F(QebitTest, NothingIsCreatedBeforeTheLoginAndAForeignUserTableIsRefused) {
     EXPECT_EQ(other.table_names().size(), 1u) << "tables were made before the login";
   }
   std::filesystem::remove_all(folder);
+}
+
+// On a server, a schema named by mistake is not made for the caller either.
+TEST_F(QebitTest, AMistypedSchemaIsNotMade) {
+  if (!tdb.postgres()) GTEST_SKIP() << "schemas are the server's";
+  const std::string pg = std::getenv("KOVI_TEST_PG");
+  const std::string mistyped = "kovi_no_such_" + std::to_string(::getpid());
+  const std::string arg = pg + (pg.find('?') == std::string::npos ? "?" : "&") + "schema=" + mistyped;
+  std::vector<std::string> args{"admin,Admin-Clave-1,S,ADM,01", "--db", arg, "list-users"};
+  std::istringstream in;
+  std::ostringstream out, err;
+  EXPECT_NE(qebit::run(args, in, out, err), 0);
+  EXPECT_NE(err.str().find(mistyped), std::string::npos) << err.str();
+  EXPECT_FALSE(db::any_row("qebit-test:schema", "SELECT 1 FROM pg_namespace WHERE nspname = ?", mistyped).value())
+      << "the schema was made before the login";
 }
 
 // What every local user can read of a running qebit (its argument list) holds neither the caller's
