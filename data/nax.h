@@ -99,10 +99,11 @@ KOVI_RECORD(NAX, NAX_FIELDS,
             KOVI_KEY(NAXLLAVE2, "F_CTROL,NUMERO", false),
             KOVI_KEY(NAXLLAVE3, "TIPO,F_CTROL,NUMERO", false),
             // The state keys of the consultations and reports by type and state: the type, then
-            // the approval state and its date, or the control number and the generation date,
-            // so that the novelties of one type in a rare state are read without the others.
-            KOVI_KEY(NAXLLAVE4, "TIPO,ESTADO_APROB,F_APROBACION,NUMERO", false),
-            KOVI_KEY(NAXLLAVE5, "TIPO,NROCTROL,F_CTROL,NUMERO", false))
+            // the approval state or the control number, so that the novelties of one type in a
+            // rare state are read without the others; then the order of the tab "Por Tipo"
+            // (NAXLLAVE1 after the type), so that its pages come out of the key in order.
+            KOVI_KEY(NAXLLAVE4, "TIPO,ESTADO_APROB,EMPLEADO,F1,NUMERO", false),
+            KOVI_KEY(NAXLLAVE5, "TIPO,NROCTROL,EMPLEADO,F1,NUMERO", false))
 
 // Number of leading NAX fields carried by the novelty interchange file (up to DIA_GENERA).
 inline constexpr int kNaxInterchangeFields = 65;

@@ -19,6 +19,7 @@
 #include "frame/testing.h"
 #include "platform/core/date.h"
 #include "platform/gui/testing.h"
+#include "platform/report/testing.h"
 #include "platform/report/wmf.h"
 #include "platform/siblings/security/output.h"
 #include "platform/siblings/sqlsupport/selfservice.h"
@@ -34,24 +35,7 @@ using reports::testing::d;
 using reports::testing::employee;
 using reports::testing::generated;
 
-// The texts of a page, line by line: the items at one height, left to right, trimmed, joined by "|".
-std::vector<std::string> lines(const report::Page& p) {
-  std::map<int, std::vector<std::pair<int, std::string>>> rows;
-  for (const auto& it : p.items)
-    if (it.kind == report::Item::Kind::Text && !core::clip(it.text).empty()) {
-      std::string t(core::clip(it.text));
-      t.erase(0, t.find_first_not_of(' '));
-      rows[it.y].push_back({it.x, t});
-    }
-  std::vector<std::string> out;
-  for (auto& [y, items] : rows) {
-    std::sort(items.begin(), items.end());
-    std::string l;
-    for (const auto& [x, t] : items) l += (l.empty() ? "" : "|") + t;
-    out.push_back(l);
-  }
-  return out;
-}
+using report::testing::lines;
 
 class RptnaxTest : public frame::testing::ClerkTest {
  protected:

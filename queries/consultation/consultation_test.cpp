@@ -25,6 +25,7 @@
 #include "platform/ui/scripted_driver.h"
 #include "queries/consultation/state.h"
 #include "queries/register.h"
+#include "queries/testing.h"
 
 namespace {
 
@@ -32,28 +33,9 @@ using namespace std::chrono_literals;
 using frame::testing::put;
 using Numbers = std::vector<std::string>;
 
-int d(int day, int month) { return core::date_mdy(month, day, 2026); }
+using queries::testing::d;
+using queries::testing::novelty;
 
-// A novelty in one of the four states: 'P' pending, 'A' approved, 'N' denied, 'G' generated.
-data::NAX novelty(const char* numero, const char* emp, const char* tipo, const char* clase, int f1, char state) {
-  data::NAX n;
-  n.NUMERO = numero;
-  n.EMPLEADO = emp;
-  n.TIPO = tipo;
-  n.CLASE = clase;
-  n.F1 = f1;
-  n.F2 = f1 + 1;
-  if (state == 'A' || state == 'G') {
-    n.ESTADO_APROB = "1";
-    n.F_APROBACION = f1 + 2;
-  }
-  if (state == 'N') n.ESTADO_APROB = "2";
-  if (state == 'G') {
-    n.NROCTROL = std::string("2026") + numero;
-    n.F_CTROL = f1 + 3;
-  }
-  return n;
-}
 
 data::EMP employee(const char* code, const char* surname, const char* names, const char* area) {
   data::EMP e;

@@ -178,10 +178,7 @@ void query_browse(const Member& m) {
     w.entry(r.code_control, r.code_picture).set_read_only().set_beside();
     w.entry(r.description_control, r.description_picture).set_read_only().set_beside();
   }
-  std::string filter = type_condition(m.type);
-  const std::string condition = state_condition(state, m.form);
-  if (!condition.empty()) filter += " AND " + condition;
-  b.filter(filter);
+  b.filter(query_condition(m.type, state, m.form));
   b.self_service("NAX");
   const Member member = m;
   b.setup([&w, state, member, shown](ui::Browse<NAX>& browse) {

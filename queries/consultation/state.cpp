@@ -42,6 +42,11 @@ std::string type_condition(char letter) {
   return "NAX.TIPO IN (" + FNSQLFMT(up) + ", " + FNSQLFMT(low) + ")";
 }
 
+std::string query_condition(char letter, std::string_view estado_nv, StateForm form) {
+  const std::string state = state_condition(estado_nv, form);
+  return type_condition(letter) + (state.empty() ? std::string() : " AND " + state);
+}
+
 std::string query_title(std::string_view tipo, std::string_view estado_nv) {
   struct Type {
     const char* letter;

@@ -39,6 +39,9 @@ std::string state_condition(std::string_view estado_nv, StateForm form);
 // type serves: NAX.TIPO IN ('A', 'a').
 std::string type_condition(char letter);
 
+// The condition of a query browse: the type, then the state's condition when it has one.
+std::string query_condition(char letter, std::string_view estado_nv, StateForm form);
+
 // The title of a consultation (GLO:TITULO_NV) for a type letter "A", "I", "V", "H", "P" (any
 // case) and a state "1" to "5"; blank for any other pair.
 std::string query_title(std::string_view tipo, std::string_view estado_nv);

@@ -103,9 +103,7 @@ TEST(StateSelector, TheConditionKeepsExactlyTheRowsOfTheRowTest) {
       std::set<std::string> expected, got;
       for (const data::NAX& r : rows)
         if (core::upper(r.TIPO.str()) == "A" && queries::state_row_test(s, r, form)) expected.insert(r.NUMERO.str());
-      std::string st = "SELECT * FROM NAX WHERE " + queries::type_condition('A');
-      const std::string c = queries::state_condition(s, form);
-      if (!c.empty()) st += " AND " + c;
+      const std::string st = "SELECT * FROM NAX WHERE " + queries::query_condition('A', s, form);
       ASSERT_EQ(nax.sql(st), 0) << st << ": " << db::last_error().file_error;
       while (nax.next() == 0) got.insert(nax.buffer().NUMERO.str());
       EXPECT_EQ(got, expected);

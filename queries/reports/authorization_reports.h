@@ -26,6 +26,7 @@
 #include "authorization/reports/chooser.h"
 #include "platform/core/date.h"
 #include "platform/report/engine.h"
+#include "platform/ui/control.h"
 
 namespace renu {
 extern const char* const kReportWindowTitle;  // "Informe  de Autorizaciones"
@@ -67,6 +68,9 @@ Filter vacation_filter(std::string_view estado, std::string_view tipo, core::Dat
 Filter vacation_classified_filter(std::string_view estado, std::string_view tipo, core::Date from, core::Date to);
 // FillVacationNoveltyClassifications: the fourteen classifications of the chooser.
 std::vector<reports::Offered> vacation_classifications();
+
+// The vacation chooser's list of GLO:QCL.
+void show_vacation_queue(ui::Control& list);
 
 // The statement of the reports: the novelties with their employees (an outer join, so a novelty
 // whose employee is missing is read too), the condition, the user's self-service restriction and

@@ -175,7 +175,7 @@ report::Layout layout(report::Run& run, const Spec& s, const std::string& string
                      c.text(9000, 360, 1300, 180, core::format(glo.HORA.hundredths, "@t4."), kPlain);
                      std::string group;
                      for (const Column& col : s.columns) {
-                       if (*col.group && group != col.group) c.text(col.x, 800, 1500, 160, col.group, kBold);
+                       if (*col.group && group != col.group) c.text(col.x, 730, 1500, 160, col.group, kBold);
                        group = col.group;
                        c.text(col.x, 900, col.w, 160, col.title, kBold, col.align);
                      }

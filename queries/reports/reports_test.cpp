@@ -22,11 +22,13 @@
 #include "frame/testing.h"
 #include "platform/core/date.h"
 #include "platform/gui/testing.h"
+#include "platform/report/testing.h"
 #include "platform/report/wmf.h"
 #include "platform/siblings/security/pux28.h"
 #include "platform/ui/scripted_driver.h"
 #include "queries/reports/authorization_reports.h"
 #include "queries/register.h"
+#include "queries/testing.h"
 
 namespace {
 
@@ -34,48 +36,11 @@ using namespace std::chrono_literals;
 using frame::testing::put;
 using Lines = std::vector<std::string>;
 
-int d(int day, int month) { return core::date_mdy(month, day, 2026); }
+using queries::testing::d;
+using queries::testing::novelty;
 
-// The texts of a page, line by line: the items at one height, left to right, trimmed, joined by "|".
-Lines lines(const report::Page& p) {
-  std::map<int, std::vector<std::pair<int, std::string>>> rows;
-  for (const auto& it : p.items)
-    if (it.kind == report::Item::Kind::Text && !core::clip(it.text).empty()) {
-      std::string t(core::clip(it.text));
-      t.erase(0, t.find_first_not_of(' '));
-      rows[it.y].push_back({it.x, t});
-    }
-  Lines out;
-  for (auto& [y, items] : rows) {
-    std::sort(items.begin(), items.end());
-    std::string l;
-    for (const auto& [x, t] : items) l += (l.empty() ? "" : "|") + t;
-    out.push_back(l);
-  }
-  return out;
-}
 
-data::NAX novelty(std::string numero, const char* emp, const char* tipo, const char* clase, int f1, char state) {
-  data::NAX n;
-  n.NUMERO = numero;
-  n.EMPLEADO = emp;
-  n.TIPO = tipo;
-  n.CLASE = clase;
-  n.F1 = f1;
-  n.F2 = f1 + 1;
-  n.F3 = f1;
-  n.F4 = f1 + 14;
-  if (state == 'A' || state == 'G') {
-    n.ESTADO_APROB = "1";
-    n.F_APROBACION = f1 + 2;
-  }
-  if (state == 'N') n.ESTADO_APROB = "2";
-  if (state == 'G') {
-    n.NROCTROL = "2026" + numero;
-    n.F_CTROL = f1 + 3;
-  }
-  return n;
-}
+using report::testing::lines;
 
 class QueryReportsTest : public frame::testing::ClerkTest {
  protected:
@@ -380,6 +345,46 @@ TEST_F(QueryReportsTest, VacationNoveltiesThroughTheChooser) {
   EXPECT_TRUE(c.is_open()) << "the chooser stays open";
   EXPECT_TRUE(glo.FILTRADO.blank());
   EXPECT_TRUE(glo.ORDEN.blank());
+  c.press("?CANCEL");
+  user.wait_closed(c);
+  finish(th);
+}
+
+TEST_F(QueryReportsTest, AClassificationEditedInTheChooserRestrictsAndOrdersTheReport) {
+  put(novelty("VA1", "1001", "V", "DISF", d(2, 3), 'A'));
+  put(novelty("VA2", "1002", "V", "DISF", d(3, 3), 'A'));
+  glo.ESTADO_NV = "3";
+  glo.TIPO_NV = "V";
+  const int th = runtime::start([] { renu::WINCLANAXVAC(); });
+  auto c = user.wait(renu::kChooserTitle);
+  int row = 0;
+  const auto rows = c.rows("?LIST1");
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].cells.at(4).value == "Empleado") row = static_cast<int>(i) + 1;
+  ASSERT_GT(row, 0);
+  EXPECT_EQ(rows[static_cast<std::size_t>(row) - 1].cells.at(5).value, "EMP.Empleado");
+  c.pick("?LIST1", row);
+  c.press("?BUTTON2");
+  auto e = user.wait("Asignar Clasificacion");
+  e.type("?QCL:CNS", "1");
+  e.type("?QCL:DESDE", "1002");
+  e.type("?QCL:HASTA", "1002");
+  e.press("?BUTTON2");
+  user.wait_closed(e);
+  EXPECT_EQ(c.rows("?LIST1").at(0).cells.at(4).value, "Empleado") << "the chosen entry comes first";
+  EXPECT_EQ(c.rows("?LIST1").at(0).cells.at(0).value, "1");
+  c.press("?BUTTON3");
+  device("MetaFile", [] {
+    EXPECT_EQ(glo.ORDEN.str(), "NAX.tipo,NAX.clase,EMP.EMPLEADO");
+    EXPECT_NE(glo.FILTRADO.str().find(" And EMP.EMPLEADO >= '1002' AND EMP.EMPLEADO <= '1002'"), std::string::npos)
+        << glo.FILTRADO.str();
+  });
+  close_preview();
+  const auto ps = pages();
+  ASSERT_EQ(ps.size(), 1u);
+  ASSERT_EQ(details(ps).size(), 1u);
+  EXPECT_EQ(details(ps)[0].rfind("1002|", 0), 0u);
+  EXPECT_TRUE(user.messages().empty()) << "a classification was chosen";
   c.press("?CANCEL");
   user.wait_closed(c);
   finish(th);

@@ -50,6 +50,18 @@ std::vector<reports::Offered> vacation_classifications() {
           {"Salida Real", "NAX.F3"},                {"Semana", "NAX.ANO,NAX.MES,NAX.PERIODO"}};
 }
 
+// The chooser's list: Prioridad, Nombre, Desde, Hasta, Clasificacion and the column text; the
+// highlighted row stays where it was.
+void show_vacation_queue(ui::Control& list) {
+  const int selected = list.selection();
+  list.clear_rows();
+  for (const data::QCL& e : glo.QCL.entries())
+    list.add_row_values({std::to_string(e.CNS), e.NOMBRE.str(), e.DESDE.str(), e.HASTA.str(), e.CLASIFICA.str(),
+                         e.CAMPO.str()});
+  const int n = static_cast<int>(glo.QCL.records());
+  list.select_row(n == 0 ? 0 : std::clamp(selected, 1, n));
+}
+
 void register_reports() { frame::register_procedure("RENU:WININFNAX", renu::WININFNAX); }
 
 }  // namespace queries
@@ -99,13 +111,13 @@ void WINCLANAXVAC() {
   ui::Control& list = p.window()
                           .list("?LIST1", {ui::Column("Prioridad", "@n3"), ui::Column("Nombre", "@s40"),
                                            ui::Column("Desde", "@s20"), ui::Column("Hasta", "@s20"),
-                                           ui::Column("", "@s40"), ui::Column("Clasificacion", "@s20")})
+                                           ui::Column("Clasificacion", "@s20"), ui::Column("", "@s40")})
                           .in("?Tab1");
   p.button("?BUTTON2", "Indicar Clasificacion", [&] {
     if (!glo.QCL.get(static_cast<std::size_t>(std::max(list.selection(), 1)))) return;
     FRMQCL();
     glo.QCL.sort_descending();
-    reports::show_queue(list);
+    queries::show_vacation_queue(list);
   });
   p.button("?BUTTON3", "Continuar con Informe", [] {
     glo.FILTRADO.clear();
@@ -127,7 +139,7 @@ void WINCLANAXVAC() {
    }).control().set_icon("cancelar.ico");
   p.on_open([&] {
     reports::fill_queue(queries::vacation_classifications());
-    reports::show_queue(list);
+    queries::show_vacation_queue(list);
   });
   p.run<frame::WindowFrame>("RENU:WINCLANAXVAC");
 }
