@@ -9,6 +9,7 @@
 // N novelties) to page files ("MetaFile"), from the output dialog's OK until the report's thread
 // has ended, beside the report's statement run through the database's library, every column of
 // every row read.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -48,11 +49,15 @@ const db::ConnectionSpec& rare_state(Backend b, long n) {
   bench::set_stage(s, bench::Stage::Generated);
   std::string numbers;
   int found = 0;
+  // Rows past the first 100,000 are copies of those, numbered "<copy>-<number>" (novelty_data.h).
+  const long direct = std::min(n, 100000L);
   for (long i = 0; i < n && found < kDenied; i += n / kDenied) {
     long j = i;
-    while (j < n && bench::novelty(j, false).TIPO != "A") ++j;
+    while (j < n && bench::novelty(j % direct, false).TIPO != "A") ++j;
     if (j >= n) break;
-    numbers += (found++ ? ", '" : "'") + bench::number_of(j) + "'";
+    const std::string number =
+        j < direct ? bench::number_of(j) : std::to_string(j / direct) + "-" + bench::number_of(j % direct);
+    numbers += (found++ ? ", '" : "'") + number + "'";
   }
   if (!s.exec("UPDATE NAX SET ESTADO_APROB = '2', F_APROBACION = 0, NROCTROL = '', F_CTROL = 0 WHERE NUMERO IN (" +
               numbers + ")"))
@@ -75,12 +80,16 @@ void module_browse(benchmark::State& s, Backend b) {
     user.settle();
     w.key(ui::browse_key::PageDown);
     user.settle();
-    if (w.rows("?Browse:1").size() != kDenied) s.SkipWithError("not the ten rows");
+    const std::size_t rows = w.rows("?Browse:1").size();
     s.PauseTiming();
     w.close();
     user.wait_closed(w);
     runtime::wait_finished(t, 60s);
     s.ResumeTiming();
+    if (rows != kDenied) {
+      s.SkipWithError(("not the ten rows: " + std::to_string(rows)).c_str());
+      break;
+    }
   }
   memory.done(s);
 }
@@ -201,7 +210,10 @@ void module_report(benchmark::State& s, Backend b) {
     int written = 0;
     while (std::filesystem::remove(base + report::page_number(written + 1) + ".wmf")) ++written;
     s.ResumeTiming();
-    if (written < s.range(0) / 5 / 40) s.SkipWithError(("pages missing: " + std::to_string(written)).c_str());
+    if (written < s.range(0) / 5 / 40) {
+      s.SkipWithError(("pages missing: " + std::to_string(written)).c_str());
+      break;
+    }
   }
   memory.done(s);
 }
