@@ -509,6 +509,10 @@ bool load_security_demo(db::Session& s) {
        "Genera las novedades aprobadas en las tablas maestras de la nómina con un número de control."},
       {"RENU:MENUNAX", "Menu de Operaciones", "Consulta, informe y reversión de generaciones."},
       {"RENU:BRWCLX", "Clase de Novedades", "Catálogo de clases de novedad por tipo."},
+      {"RENU:WINCONNAX", "Consultas de Autorizaciones",
+       "Novedades de un tipo generadas, sin generar, autorizadas, sin autorizar o negadas."},
+      {"RENU:WININFNAX", "Informe de Autorizaciones",
+       "Informes de ausencias, incapacidades, vacaciones, horas extras y préstamos por estado, entre dos fechas."},
   };
   auto& help = s.file<biw::BIWTHY>();
   for (const auto& t : topics) {

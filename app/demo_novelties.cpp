@@ -1,5 +1,5 @@
 // The demo's payroll novelties: every type of the registration form for the active employees,
-// pending, approved and denied, with the catalogs a loan, a garnishment and an allowance name, and
+// pending, approved and denied, some generated, with the catalogs a loan, a garnishment and an allowance name, and
 // the novelty policy switched on, so that a clerk can see the policy accept and refuse.
 #include "app/demo.h"
 
@@ -23,6 +23,9 @@ struct DemoNovelty {
   const char* estado;  // "" pending, "1" approved, "2" denied
   std::int32_t decided;
   void (*more)(data::NAX&);
+  // Generated: the control number of the master row it left, and the day of its generation.
+  const char* control = "";
+  std::int32_t generated_on = 0;
 };
 
 const DemoNovelty kNovelties[] = {
@@ -61,6 +64,26 @@ const DemoNovelty kNovelties[] = {
     {"1007", "P", "CAL", d(2026, 3, 2), d(2026, 3, 15), 0, 0, 1200000, 0, 200000, "1", d(2026, 3, 4),
      [](data::NAX& n) { n.PLAZO = 6; n.AMORTIZACION = 30; n.TP_AMORTIZA = "DIGITADA"; n.CALENDAR = "C";
                         n.PAG_INTERES = "N"; n.FORMAPAGO = "C"; n.REMISION = "R-0042"; }},
+    // Generated earlier: the novelties behind the absences, overtime lines and loan that the
+    // payroll already holds (load_generation_data), under the same control numbers.
+    {"1004", "A", "01", d(2026, 1, 12), d(2026, 1, 12), 0, 0, 0, 8, 0, "1", d(2026, 1, 9),
+     [](data::NAX& n) { n.AREA = "OPE"; n.DPTO = "MANT"; }, "202600000001", d(2026, 1, 10)},
+    {"1007", "A", "03", d(2026, 2, 3), d(2026, 2, 4), 0, 0, 0, 16, 0, "1", d(2026, 1, 30),
+     [](data::NAX& n) { n.AREA = "COM"; n.DPTO = "MERC"; }, "202600000002", d(2026, 2, 2)},
+    {"1002", "H", "HED", d(2026, 1, 20), 0, 0, 0, 36458, 4, 0, "1", d(2026, 1, 22),
+     [](data::NAX& n) { n.ANO = "2026"; n.MES = "01"; n.PERIODO = "02"; }, "202600000001", d(2026, 1, 23)},
+    {"1006", "H", "HEN", d(2026, 1, 21), 0, 0, 0, 61406, 3, 0, "1", d(2026, 1, 22),
+     [](data::NAX& n) { n.ANO = "2026"; n.MES = "01"; n.PERIODO = "02"; }, "202600000002", d(2026, 1, 23)},
+    {"1003", "P", "EDU", d(2026, 1, 20), d(2026, 2, 15), 0, 0, 2400000, 0, 103500, "1", d(2026, 1, 27),
+     [](data::NAX& n) { n.PLAZO = 12; n.AMORTIZACION = 15; n.TP_AMORTIZA = "FIJA"; n.CALENDAR = "C";
+                        n.PAG_INTERES = "V"; n.FORMAPAGO = "N"; }, "202600000001", d(2026, 1, 28)},
+    // Denied: a vacation the area could not cover, a second loan while the first runs.
+    {"1005", "V", "DISF", d(2026, 9, 7), d(2026, 9, 21), d(2026, 9, 7), d(2026, 9, 21), 0, 0, 0, "2", d(2026, 8, 24),
+     [](data::NAX& n) { n.ANOVAC = 2026; n.CNS = 1; n.DIASPROG = 10; n.DIASVAC = 10; n.TIPO_VAC = "Dias";
+                        n.ANO = "2026"; n.MES = "09"; n.PERIODO = "01"; }},
+    {"1003", "P", "CAL", d(2026, 5, 4), d(2026, 5, 15), 0, 0, 800000, 0, 200000, "2", d(2026, 5, 6),
+     [](data::NAX& n) { n.PLAZO = 4; n.AMORTIZACION = 30; n.TP_AMORTIZA = "DIGITADA"; n.CALENDAR = "C";
+                        n.PAG_INTERES = "N"; n.FORMAPAGO = "N"; }},
     // Garnishments: a maintenance order as a percentage of the basic salary, a fixed court order.
     {"1004", "E", "ALIM", d(2026, 2, 1), d(2026, 1, 20), 0, 0, 25, 0, 0, "", 0,
      [](data::NAX& n) { n.CONCEPTO = "EMBA"; n.RESOLUCION = "2026-00117"; n.JUZGADO = "JUZ01"; n.FORMA_D = "%";
@@ -129,6 +152,10 @@ bool load_demo_novelties(db::Session& s) {
     }
     n.ESTADO_APROB = v.estado;
     if (std::string(v.estado) == "1") n.F_APROBACION = v.decided;
+    if (*v.control) {
+      n.NROCTROL = v.control;
+      n.F_CTROL = v.generated_on;
+    }
     if (!put(s, n)) return false;
   }
   return true;

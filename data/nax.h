@@ -97,7 +97,13 @@ KOVI_RECORD(NAX, NAX_FIELDS,
             // date for one type, which a planner without statistics would otherwise read through
             // NAXLLAVE1 alone. A database made before these keys gains them when it is opened.
             KOVI_KEY(NAXLLAVE2, "F_CTROL,NUMERO", false),
-            KOVI_KEY(NAXLLAVE3, "TIPO,F_CTROL,NUMERO", false))
+            KOVI_KEY(NAXLLAVE3, "TIPO,F_CTROL,NUMERO", false),
+            // The state keys of the consultations and reports by type and state: the type, then
+            // the approval state or the control number, so that the novelties of one type in a
+            // rare state are read without the others; then the order of the tab "Por Tipo"
+            // (NAXLLAVE1 after the type), so that its pages come out of the key in order.
+            KOVI_KEY(NAXLLAVE4, "TIPO,ESTADO_APROB,EMPLEADO,F1,NUMERO", false),
+            KOVI_KEY(NAXLLAVE5, "TIPO,NROCTROL,EMPLEADO,F1,NUMERO", false))
 
 // Number of leading NAX fields carried by the novelty interchange file (up to DIA_GENERA).
 inline constexpr int kNaxInterchangeFields = 65;

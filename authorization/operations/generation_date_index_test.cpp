@@ -49,20 +49,7 @@ void run(db::Session& s, const std::string& sql) {
   ASSERT_TRUE(q.exec(QString::fromStdString(sql))) << sql << "\n" << q.lastError().text().toStdString();
 }
 
-// The back end's plan of a statement, in lower case: the details of SQLite's query plan, the lines
-// of PostgreSQL's.
-std::string plan(db::testing::TestDatabase& tdb, const std::string& sql) {
-  QSqlQuery q(tdb.session().qdb());
-  const std::string text = (tdb.postgres() ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + sql;
-  if (!q.exec(QString::fromStdString(text))) {
-    ADD_FAILURE() << text << "\n" << q.lastError().text().toStdString();
-    return {};
-  }
-  const int column = tdb.postgres() ? 0 : q.record().count() - 1;
-  std::string out;
-  while (q.next()) out += q.value(column).toString().toStdString() + "\n";
-  return lower(out);
-}
+using db::testing::plan;
 
 // Each '?' of a statement replaced by the next value's text (PostgreSQL does not prepare EXPLAIN).
 std::string with_values(std::string sql, const std::vector<std::string>& values) {

@@ -19,6 +19,7 @@
 #include "frame/testing.h"
 #include "platform/core/date.h"
 #include "platform/gui/testing.h"
+#include "platform/report/testing.h"
 #include "platform/report/wmf.h"
 #include "suite/security/output.h"
 #include "suite/sqlsupport/selfservice.h"
@@ -34,7 +35,7 @@ using reports::testing::d;
 using reports::testing::employee;
 using reports::testing::generated;
 
-using reports::testing::lines;
+using report::testing::lines;
 
 class RptnaxTest : public frame::testing::ClerkTest {
  protected:

@@ -3,12 +3,9 @@
 // as the generation leaves them.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstddef>
-#include <map>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "data/emp.h"
 #include "data/globals.h"
@@ -16,6 +13,7 @@
 #include "platform/core/date.h"
 #include "platform/db/session.h"
 #include "platform/report/page.h"
+#include "platform/report/testing.h"
 
 namespace reports::testing {
 
@@ -51,24 +49,8 @@ inline data::NAX generated(const char* number, const char* emp, const char* tipo
   return n;
 }
 
-// The texts of a page, line by line: the items at one height, left to right, trimmed, joined by "|".
-inline std::vector<std::string> lines(const report::Page& p) {
-  std::map<int, std::vector<std::pair<int, std::string>>> rows;
-  for (const auto& it : p.items)
-    if (it.kind == report::Item::Kind::Text && !core::clip(it.text).empty()) {
-      std::string t(core::clip(it.text));
-      t.erase(0, t.find_first_not_of(' '));
-      rows[it.y].push_back({it.x, t});
-    }
-  std::vector<std::string> out;
-  for (auto& [y, items] : rows) {
-    std::sort(items.begin(), items.end());
-    std::string l;
-    for (const auto& [x, t] : items) l += (l.empty() ? "" : "|") + t;
-    out.push_back(l);
-  }
-  return out;
-}
+// The texts of a page, line by line.
+using report::testing::lines;
 
 // Gives the queue entry of a classification its priority and range, as the editor's "Aceptar"
 // does (the queue is not sorted again); its position in the queue, 0 when it has none.

@@ -1,8 +1,15 @@
 #include "platform/db/testing.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
 #include <atomic>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -17,6 +24,20 @@ std::string unique_tag() {
   return std::to_string(::getpid()) + "_" + std::to_string(++g_seq) + "_" + std::to_string(rd() % 100000);
 }
 }  // namespace
+
+std::string plan(TestDatabase& tdb, const std::string& sql) {
+  QSqlQuery q(tdb.session().qdb());
+  const std::string text = (tdb.postgres() ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + sql;
+  if (!q.exec(QString::fromStdString(text))) {
+    ADD_FAILURE() << text << "\n" << q.lastError().text().toStdString();
+    return {};
+  }
+  const int column = tdb.postgres() ? 0 : q.record().count() - 1;
+  std::string out;
+  while (q.next()) out += q.value(column).toString().toStdString() + "\n";
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
 
 std::string TestDatabase::backend_name() {
   const char* b = std::getenv("KOVI_TEST_BACKEND");

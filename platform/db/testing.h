@@ -29,6 +29,12 @@ class TestDatabase {
   std::unique_ptr<Session::Use> use_;
 };
 
+// The back end's plan of a statement, in lower case: the details of SQLite's query plan, the lines
+// of PostgreSQL's. A statement the back end refuses fails the test and gives "".
+//
+//   EXPECT_NE(db::testing::plan(tdb, sql).find("nax_naxllave2"), std::string::npos);
+std::string plan(TestDatabase& tdb, const std::string& sql);
+
 // Makes the database refuse one kind of statement on a table from now on, on either back end: a
 // trigger BEFORE `event` ("INSERT", "UPDATE", "DELETE") raises "refused". `when` narrows it to the
 // rows of a condition on NEW or OLD ("NEW.NUMERO = 'P-2'"; empty: every row). False, with the
