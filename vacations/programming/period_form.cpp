@@ -205,7 +205,7 @@ void FRMPROGVAC(const PeriodFormArgs& a, PeriodCheck check) {
     g.PRDNAX = "";
     runtime::GlobalResponse() = runtime::kRequestCancelled;
   });
-  p.run<frame::WindowFrame>("Reun:frmprogVAC");
+  p.run<frame::WindowFrame>("REUN:FRMPROGVAC");
 }
 
 }  // namespace reun
