@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "authorization/selection/selection.h"
 #include "platform/core/clock.h"
 #include "platform/db/command.h"
 #include "vacations/testing.h"
@@ -246,6 +247,11 @@ TEST_F(ProgrammingTest, TwentyDaysOverBalancesOfFourteenAndAHalfAndTenGiveTwoNov
     EXPECT_EQ(n.F_CTROL, 0);
   }
   EXPECT_NE(rows[0].NUMERO, rows[1].NUMERO) << "two numbers under a frozen clock";
+  // The batch approval of vacations of payroll period 2026/04/01 lists both pieces.
+  selection::Choice april;
+  april.type = "V";
+  april.period = "2026" "04" "01";
+  for (const data::NAX& n : rows) EXPECT_TRUE(selection::listed(april, n)) << n.NUMERO.str();
   // The commit reloaded the grid: the stored novelties take their days and draw their weeks.
   const GridRow& r = row("1001");
   EXPECT_EQ(r.DIAS_ACUM, dec("4.5"));
