@@ -259,6 +259,23 @@ TEST_F(ProgrammingTest, TwentyDaysOverBalancesOfFourteenAndAHalfAndTenGiveTwoNov
   EXPECT_TRUE(r.placed.empty());
 }
 
+TEST_F(ProgrammingTest, TwoPeriodsOfOneEmployeeDrawOnTheSameBalances) {
+  ASSERT_TRUE(vp::place(*grid_, at("1001"), period_of(d(6, 4, 2026), 10)).placed);
+  ASSERT_TRUE(vp::place(*grid_, at("1001"), period_of(d(7, 5, 2026), 10)).placed);
+  ASSERT_TRUE(vp::save(*grid_, save_inputs()).saved);
+  struct Piece {
+    std::int32_t anovac, f3, f4;
+    double days;
+    bool operator==(const Piece&) const = default;
+  };
+  std::vector<Piece> got;
+  for (const data::NAX& n : stored()) got.push_back({n.ANOVAC, n.F3, n.F4, n.DIASVAC});
+  // The second period finds 4 of the 14 days of 2025 left, then takes 6 of 2026.
+  EXPECT_EQ(got, (std::vector<Piece>{{2025, d(6, 4, 2026), d(16, 4, 2026), 10},
+                                     {2025, d(7, 5, 2026), d(11, 5, 2026), 4},
+                                     {2026, d(11, 5, 2026), d(17, 5, 2026), 6}}));
+}
+
 TEST_F(ProgrammingTest, ANumberAlreadyStoredIsNotGivenAgain) {
   data::NAX old = novelty("1002", 2025, 1, d(1, 2, 2025), d(6, 2, 2025), 5);
   old.NUMERO = data::novelty_number(kToday, 1);
