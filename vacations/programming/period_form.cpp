@@ -60,8 +60,7 @@ void FRMPROGVAC(const PeriodFormArgs& a, PeriodCheck check) {
 
   ui::ParameterWindow p(kPeriodFormTitle);
   ui::Window& w = p.window();
-  w.prompt("?LOC:EMPLEADO:Prompt", "Empleado :");
-  p.shown(&employee, "?LOC:EMPLEADO", "@s20");
+  p.entry(&employee, "?LOC:EMPLEADO", "Empleado :", "@s20").control().set_read_only();
   p.sheet("?SHEET1", "?TAB1", "VAC");
 
   ui::Lookup<data::CPT> cpt;
@@ -70,12 +69,12 @@ void FRMPROGVAC(const PeriodFormArgs& a, PeriodCheck check) {
   cpt.prime = [](data::CPT& c, const std::string& v) { c.CONCEPTO = v; };
   cpt.code = [](const data::CPT& c) { return c.CONCEPTO.str(); };
   cpt.browse = [] { fi7::SLCCPT(); };
-  p.button("?CALLLOOKUP", "...", [&] {
-    if (ui::lookup_button(w, p.frame(), cpt)) concept_code = w["?LOC:CONCEPTOVAC"].value();
-  });
   p.entry(&concept_code, "?LOC:CONCEPTOVAC", "Concepto de Vacaciones :", "@s4").on_accepted([&] {
     if (ui::validate_lookup(w, p.frame(), cpt) != ui::LookupOutcome::Refused)
       concept_code = w["?LOC:CONCEPTOVAC"].value();
+  });
+  p.button("?CALLLOOKUP", "...", [&] {
+    if (ui::lookup_button(w, p.frame(), cpt)) concept_code = w["?LOC:CONCEPTOVAC"].value();
   });
   p.entry(&g.FECHASAL, "?GLO:FECHASAL", "Fecha Salida Real :", "@d6.").on_accepted([&] {
     if (!in_week(g.FECHASAL)) {
@@ -98,9 +97,6 @@ void FRMPROGVAC(const PeriodFormArgs& a, PeriodCheck check) {
     }
     period_of();
   });
-  p.entry(&g.DIASVAC, "?GLO:DIASVAC", "Días de Vacaciones :", "@n2b").tip("Días de Vacaciones").on_accepted([&] {
-    if (g.DIASVAC > a.available) ui::Dialogs::message(days_above_message(a.available), kReviseUpper, ui::Icon::Information);
-  });
   // The second calendar: a date chosen here is a departure as a typed one is, checked against the
   // week and followed by its payroll period.
   p.button("?CALENDAR", "...", [&] {
@@ -113,6 +109,9 @@ void FRMPROGVAC(const PeriodFormArgs& a, PeriodCheck check) {
     }
     g.FECHASAL = chosen;
     period_of();
+  });
+  p.entry(&g.DIASVAC, "?GLO:DIASVAC", "Días de Vacaciones :", "@n2b").tip("Días de Vacaciones").on_accepted([&] {
+    if (g.DIASVAC > a.available) ui::Dialogs::message(days_above_message(a.available), kReviseUpper, ui::Icon::Information);
   });
   p.entry(&g.ANONAX, "?GLO:ANONAX", "Periodo a Liquidar :", "@s4");
   p.entry(&g.MESNAX, "?GLO:MESNAX", "", "@s2").beside();
@@ -136,14 +135,10 @@ void FRMPROGVAC(const PeriodFormArgs& a, PeriodCheck check) {
     g.MESNAX = cpr.buffer().MES;
     g.PRDNAX = cpr.buffer().PERIODO;
   });
-  w.prompt("?LOC:INICIO:Prompt", "Entre ");
-  p.shown(&first, "?LOC:INICIO", "@d6.");
-  w.prompt("?LOC:FINAL:Prompt", "Y");
-  p.shown(&last, "?LOC:FINAL", "@d6.");
-  w.prompt("?LOC:SEMANA:Prompt", "Semana ");
-  p.shown(&week, "?LOC:SEMANA", "@n2");
-  w.prompt("?LOC:MES:Prompt", "Mes");
-  p.shown(&month_name, "?LOC:MES", "@s11");
+  p.entry(&first, "?LOC:INICIO", "Entre ", "@d6.").control().set_read_only();
+  p.entry(&last, "?LOC:FINAL", "Y", "@d6.").control().set_read_only();
+  p.entry(&week, "?LOC:SEMANA", "Semana ", "@n2").control().set_read_only();
+  p.entry(&month_name, "?LOC:MES", "Mes", "@s11").control().set_read_only();
 
   p.button("?OK", "Aceptar", [&] {
     auto refuse = [](const std::string& text, const char* caption, ui::Icon icon) {
