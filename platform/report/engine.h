@@ -19,8 +19,9 @@
 //      CLIP(PUX:TMPFILE) & ".vub" is written: the member's geometry line, then one line per copy;
 //      for "Email" it is sent with O_ENVIARMAIL. A cancelled report writes no page list and sends
 //      no mail.
-//   7. A completed report shows its pages in the preview; the printer (or the "Disco" file)
-//      receives them only when the user prints from there.
+//   7. A completed report shows its pages in the preview, which says where the output goes
+//      (where_output_goes); the printer (or the "Disco" file) receives them only when the user
+//      prints from there.
 //
 //   void RPTNAX() {
 //     report::Member m;
@@ -104,8 +105,12 @@ class Host {
   virtual void file_written(const std::string& path) = 0;
   // Once per page file, in page order.
   virtual void page_counted(const std::string& page_file, int total, int page) = 0;
-  // "Email": the page list and its pages sent; true when sent.
-  virtual bool mail(const Output& out, const std::string& page_list, const std::string& procedure) = 0;
+  // "Email": the page list and its pages sent.
+  struct MailOutcome {
+    bool sent = false;
+    std::string where;  // sent: the folder or program that took it; else why it was not sent
+  };
+  virtual MailOutcome mail(const Output& out, const std::string& page_list, const std::string& procedure) = 0;
   // How many times the data pass runs.
   virtual int driver_rows() = 0;
 };
@@ -192,7 +197,13 @@ struct PageStep {
   std::vector<std::string> copies;
   std::string page_list;  // empty when none was written
   bool mailed = false;
+  std::string mail_where;  // Host::MailOutcome::where of the mail, when one was tried
 };
+
+// Where a run's output goes, as the preview tells the user: the printer (or, with none, the PDF
+// written instead), the "Disco" file, the "Archivo" text file, the page list of "MetaFile", and
+// where the "Email" message went or why it was not sent.
+std::string where_output_goes(const Output& out, const PageStep& step);
 PageStep process_preview_pages(const std::vector<std::string>& page_files, const Output& out,
                                const std::string& geometry, const std::string& procedure, bool cancelled);
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/runtime/thread.h"
+#include "platform/ui/keys.h"
 
 namespace ui {
 
@@ -250,7 +251,10 @@ bool Window::usable(const Control& c) const {
 
 bool Window::apply(Event& e) {
   switch (e.kind) {
-    case EventKind::CloseWindow: closing_ = true; return true;
+    case EventKind::CloseWindow:
+      if (e.number == key::Esc && escape_closes_ && !escape_closes_()) return false;
+      closing_ = true;
+      return true;
     case EventKind::AlertKey: return alerted(e.number);
     case EventKind::Sized:
       width_ = e.width;

@@ -107,7 +107,11 @@ void BrowseBase::apply_self_service() {
 }
 
 void BrowseBase::init_controls() {
-  if (Control* s = w_.find(controls_.select)) s->hide(!selecting());
+  if (Control* s = w_.find(controls_.select)) {
+    s->hide(!selecting());
+    // Enter in the locator (or anywhere but the list) picks the highlighted row.
+    if (selecting() && w_.default_button().empty()) w_.set_default_button(controls_.select);
+  }
   if (request_ == runtime::kViewRecord || !form_) {
     for (const std::string& n : {controls_.insert, controls_.change, controls_.remove})
       if (Control* c = w_.find(n)) c->disable();
