@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -980,6 +982,52 @@ TEST_F(QtDriverTest, EveryButtonHasItsAltLetterAndTheLocatorDrivesTheList) {
   }
   QTest::mouseClick(control<QPushButton>(top, "?Cancel"), Qt::LeftButton);
   EXPECT_TRUE(until([&] { return driver_->open_windows() == 0; }));
+}
+
+// ---- Fitting the screen ---------------------------------------------------------------------------
+
+void long_form(int entries) {
+  ui::Window w("Formulario de " + std::to_string(entries));
+  for (int i = 1; i <= entries; ++i) {
+    w.prompt("?Prompt" + std::to_string(i), "Campo " + std::to_string(i) + " :");
+    w.entry("?Campo" + std::to_string(i), "@s20");
+  }
+  w.button("?OK", "&Aceptar");
+  w.button("?Close", "&Cerrar");
+  while (auto e = w.next_event())
+    if (e->kind == EventKind::Accepted && e->control == "?Close") w.close();
+}
+
+// A form taller than the screen scrolls its fields and keeps its closing buttons in sight; a
+// short one does not scroll.
+TEST_F(QtDriverTest, AFormTallerThanTheScreenScrollsWithItsButtonsInSight) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  for (const auto& [entries, scrolls] : std::vector<std::pair<int, bool>>{{3, false}, {60, true}}) {
+    SCOPED_TRACE(entries);
+    runtime::start([n = entries] { long_form(n); });
+    QWidget* top = wait_window("Formulario de " + std::to_string(entries));
+    ASSERT_TRUE(top);
+    QApplication::processEvents();
+    EXPECT_EQ(top->findChild<QScrollArea*>("scroll") != nullptr, scrolls);
+    EXPECT_LE(top->frameGeometry().height(), screen.height());
+    auto* ok = control<QPushButton>(top, "?OK");
+    ASSERT_TRUE(ok);
+    const QRect at(ok->mapTo(top, QPoint(0, 0)), ok->size());
+    EXPECT_TRUE(top->rect().contains(at)) << "the closing buttons are in the window";
+    auto* before = control<QLineEdit>(top, "?Campo" + std::to_string(entries - 1));
+    auto* last = control<QLineEdit>(top, "?Campo" + std::to_string(entries));
+    ASSERT_TRUE(before && last);
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), last);
+    QApplication::processEvents();
+    EXPECT_FALSE(last->visibleRegion().isEmpty()) << "the field with the focus is scrolled into sight";
+    if (scrolls) {
+      ASSERT_TRUE(top->grab().save(QString::fromStdString(screenshots() + "/long_form.png")));
+    }
+    QTest::mouseClick(control<QPushButton>(top, "?Close"), Qt::LeftButton);
+    EXPECT_TRUE(until([&] { return driver_->open_windows() == 0 && runtime::started_threads().empty(); }));
+  }
 }
 
 // ---- The print preview ------------------------------------------------------------------------

@@ -31,6 +31,7 @@ class QTreeWidgetItem;
 class QLabel;
 class QButtonGroup;
 class QTabWidget;
+class QVBoxLayout;
 
 namespace gui {
 
@@ -69,6 +70,7 @@ class WindowView {
   void clear();
   void place();  // the first position of the window
   int lay_out(QWidget* host, const std::string& parent);  // returns the number of stretching rows
+  void scroll_when_too_tall(QVBoxLayout* column, QWidget* form);
   QWidget* make(std::size_t i);
   void attach(std::size_t i, QWidget* w);
   void apply_control(std::size_t i, const ui::ControlState* before);
