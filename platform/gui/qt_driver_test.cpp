@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabBar>
@@ -1028,6 +1029,65 @@ TEST_F(QtDriverTest, AFormTallerThanTheScreenScrollsWithItsButtonsInSight) {
     QTest::mouseClick(control<QPushButton>(top, "?Close"), Qt::LeftButton);
     EXPECT_TRUE(until([&] { return driver_->open_windows() == 0 && runtime::started_threads().empty(); }));
   }
+}
+
+// A list wider than its window: the columns scrolled to stay in sight when the rows are read
+// again and when the highlight moves.
+void wide_list() {
+  ui::Window w("Columnas");
+  std::vector<ui::Column> columns;
+  for (int c = 1; c <= 30; ++c) columns.push_back({"Columna " + std::to_string(c), "@s20"});
+  w.list("?List", columns);
+  int reads = 0;
+  auto read = [&] {
+    ++reads;
+    w["?List"].clear_rows();
+    for (int r = 1; r <= 5; ++r) {
+      std::vector<std::string> cells;
+      for (int c = 1; c <= 30; ++c) cells.push_back("L" + std::to_string(reads) + " F" + std::to_string(r));
+      w["?List"].add_row_values(cells);
+    }
+    w["?List"].select_row(3);
+  };
+  read();
+  w.button("?Reload", "&Releer");
+  w.button("?Next", "&Siguiente");
+  w.button("?Close", "&Cerrar");
+  while (auto e = w.next_event()) {
+    if (e->kind != EventKind::Accepted) continue;
+    if (e->control == "?Reload") read();
+    if (e->control == "?Next") w["?List"].select_row(w["?List"].selection() + 1);
+    if (e->control == "?Close") w.close();
+  }
+}
+
+TEST_F(QtDriverTest, AWideListKeepsItsColumnsInSightAcrossReloads) {
+  runtime::start(wide_list);
+  QWidget* top = wait_window("Columnas");
+  ASSERT_TRUE(top);
+  auto* list = control<QTreeWidget>(top, "?List");
+  ASSERT_TRUE(list);
+  QScrollBar* across = list->horizontalScrollBar();
+  ASSERT_GT(across->maximum(), 0) << "the columns are wider than the list";
+  across->setValue(across->maximum());
+  const int at = across->value();
+  struct Step {
+    const char* button;
+    std::function<bool()> done;
+  };
+  const std::vector<Step> steps = {
+      {"?Reload", [&] { return list->topLevelItem(0) && list->topLevelItem(0)->text(0) == "L2 F1"; }},
+      {"?Next", [&] { return list->currentItem() == list->topLevelItem(3); }},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.button);
+    QTest::mouseClick(control<QPushButton>(top, st.button), Qt::LeftButton);
+    ASSERT_TRUE(until(st.done));
+    QApplication::processEvents();
+    EXPECT_EQ(across->value(), at);
+  }
+  QTest::mouseClick(control<QPushButton>(top, "?Close"), Qt::LeftButton);
+  EXPECT_TRUE(until([&] { return driver_->open_windows() == 0 && runtime::started_threads().empty(); }));
 }
 
 // ---- The print preview ------------------------------------------------------------------------
