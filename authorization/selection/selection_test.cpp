@@ -27,6 +27,7 @@
 #include "platform/db/testing.h"
 #include "platform/runtime/lock.h"
 #include "platform/runtime/thread.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/scripted_driver.h"
 #include "platform/ui/window.h"
 
@@ -443,6 +444,23 @@ TEST_F(SelectionTest, GeneratingTheMarkedRows) {
   EXPECT_EQ(b.value("?GLO:TREG"), "0");
   EXPECT_EQ(glo.TREG, 0);
   EXPECT_TRUE(glo.ACCION.blank());
+  b.press("?Close");
+  user.wait_closed(b);
+  close_all(p, t);
+}
+
+// Space on the list toggles the highlighted row's mark, as Enter does.
+TEST_F(SelectionTest, SpaceTogglesTheMarkOfTheHighlightedRow) {
+  for (const char* n : {"A-1", "A-2", "A-3"}) novelty(n, "A", "02", "1");
+  const int t = start(renu::WINGENMAEST);
+  auto p = user.wait(kGenerationTitle);
+  p.choose("?GLO:TIPO_NV", "Todas");
+  auto b = proceso(p, kGenerationTitle);
+  b.pick("?Browse:1", 2);
+  ASSERT_TRUE(b.key(ui::key::Space));
+  EXPECT_EQ(marks(b), (std::vector<std::string>{"0", "1", "0"}));
+  ASSERT_TRUE(b.key(ui::key::Space));
+  EXPECT_EQ(marks(b), (std::vector<std::string>{"0", "0", "0"}));
   b.press("?Close");
   user.wait_closed(b);
   close_all(p, t);

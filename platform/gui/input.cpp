@@ -79,7 +79,9 @@ bool WindowView::key(QKeyEvent* e, bool shortcut_override) {
   if (!shortcut_override && arrow_to_list(e, f)) return true;
   const int code = key_code(e);
   if (!code) return false;
-  if (std::find(snap_->alerts.begin(), snap_->alerts.end(), code) != snap_->alerts.end()) {
+  // An alerted Space belongs to a list with the focus (a mark); elsewhere it types a blank.
+  const bool space_types = code == ui::key::Space && !(f != npos && rows_kind(views_[f]->st->kind));
+  if (!space_types && std::find(snap_->alerts.begin(), snap_->alerts.end(), code) != snap_->alerts.end()) {
     e->accept();
     if (shortcut_override) return true;  // a key press follows, delivered below
     commit_focused();

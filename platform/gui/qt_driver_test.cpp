@@ -915,6 +915,7 @@ void keyboard_window(Journal& j) {
   w.button("?More", "...");
   w.set_default_button("?OK");
   w.alert(ui::key::Alt | 'S');  // the procedure's own: no button shows that letter
+  w.alert(ui::key::Space);        // a list's mark
   while (auto e = w.next_event()) {
     j.add(describe(w, *e));
     if (e->kind == EventKind::Accepted && e->control == "?Cancel") w.close();
@@ -973,6 +974,12 @@ TEST_F(QtDriverTest, EveryButtonHasItsAltLetterAndTheLocatorDrivesTheList) {
        {"Accepted ?OK"}},
       {"Alt and the letter shown press the button", [&] { QTest::keyClick(top, Qt::Key_L, Qt::AltModifier); },
        {"Accepted ?Exit"}},
+      {"an alerted Space on the list is the list's",
+       [&] {
+         list->setFocus();
+         QTest::keyClick(list, Qt::Key_Space);
+       },
+       {"AlertKey ?List Space"}},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
@@ -981,6 +988,10 @@ TEST_F(QtDriverTest, EveryButtonHasItsAltLetterAndTheLocatorDrivesTheList) {
     EXPECT_EQ(expect_lines(j, mark, step.sent), step.sent);
     EXPECT_EQ(locator->text(), "B") << "the typing stays in the locator";
   }
+  // In the locator an alerted Space types a blank, as any letter.
+  locator->setFocus();
+  QTest::keyClick(locator, Qt::Key_Space);
+  EXPECT_EQ(locator->text(), "B ");
   QTest::mouseClick(control<QPushButton>(top, "?Cancel"), Qt::LeftButton);
   EXPECT_TRUE(until([&] { return driver_->open_windows() == 0; }));
 }

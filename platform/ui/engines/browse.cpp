@@ -141,6 +141,7 @@ int BrowseBase::run(const std::function<bool(const Event&)>& handler) {
   for (int k : {browse_key::PageUp, browse_key::PageDown, browse_key::Top, browse_key::Bottom}) w_.alert(k);
   if (offered(BrowseAction::Insert)) w_.alert(key::Insert);
   if (offered(BrowseAction::Delete)) w_.alert(key::Delete);
+  if (mark_column_ > 0) w_.alert(key::Space);  // on the list: the highlighted row's mark
   for (const auto& [name, action] : toolbar_)
     if (Control* c = w_.find(name))
       if (action >= BrowseAction::Insert && action <= BrowseAction::View && !offered(action)) c->disable();
