@@ -75,6 +75,7 @@ int run_script(const Options& o, const db::Profile& profile) {
   ui::ScriptedDriver user;
   ui::ScriptRunner runner(user, std::cout);
   runner.set_procedure_finder(app::find_procedure);
+  runner.record_documents();  // a scripted user's files are checked with expect-opened, never opened
   const std::string preselection = o.preselection;
   runtime::start([profile, preselection] { app::host_procedure(profile, nullptr, preselection); });
   const ui::ScriptRunner::Result r = runner.run_file(o.script);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "frame/lifecycle.h"
 #include "platform/runtime/managers.h"
 #include "platform/runtime/services.h"
+#include "platform/runtime/thread.h"
+#include "platform/ui/scripted_driver.h"
 
 namespace {
 
@@ -120,6 +123,42 @@ TEST_F(OpenDocumentTest, TheDesktopOpenerNamesAMissingFileOrFolder) {
   ASSERT_EQ(shown.boxes.size(), 2u);
   EXPECT_EQ(shown.boxes[0].text, "File not found\r\n" + missing_file);
   EXPECT_EQ(shown.boxes[1].text, "Path not found\r\n" + missing_folder);
+}
+
+}  // namespace
+
+namespace {
+
+// A text file that no program is associated with is shown in a window of the program after the
+// message, its Windows-1252 lines as the user wrote them; a file that is not text is only named.
+TEST_F(OpenDocumentTest, ATextFileNoProgramShowsIsShownInAWindowOfItsOwn) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string text = QDir(dir.path()).filePath("mensajes.txt").toStdString();
+  const std::string binary = QDir(dir.path()).filePath("datos.bin").toStdString();
+  {
+    QFile t(QString::fromStdString(text)), b(QString::fromStdString(binary));
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly) && b.open(QIODevice::WriteOnly));
+    t.write("L\xEDnea 3 rechazada\r\nL\xEDnea 7 rechazada\r\n");
+    b.write(QByteArray("\x01\x00\x02", 3));
+  }
+  answer(31);
+  ui::ScriptedDriver user(std::chrono::seconds(20));  // the message boxes come to the user now
+  user.answer(runtime::button::OK);
+  user.answer(runtime::button::OK);
+  const int th = runtime::start([text] { frame::ABRIRDOCUMENTO(nullptr, text); });
+  auto w = user.wait("mensajes.txt");
+  EXPECT_EQ(w.value("?Texto"), "Línea 3 rechazada\nLínea 7 rechazada\n");
+  EXPECT_EQ(w.text("?Archivo"), text);
+  EXPECT_EQ(w.snapshot()->default_button, "?Close");
+  w.press("?Close");
+  ASSERT_TRUE(runtime::wait_finished(th, std::chrono::seconds(20)));
+  const int other = runtime::start([binary] { frame::ABRIRDOCUMENTO(nullptr, binary); });
+  ASSERT_TRUE(runtime::wait_finished(other, std::chrono::seconds(20))) << "no window for a file that is not text";
+  const std::vector<ui::MessageRecord> said = user.messages();
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_EQ(said[0].text, "No program associated with this file\r\n" + text);
+  EXPECT_EQ(said[1].text, "No program associated with this file\r\n" + binary);
 }
 
 }  // namespace

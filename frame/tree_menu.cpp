@@ -181,6 +181,9 @@ class TreeMenu {
     const int from = selected() - 1;
     const int i = find_row(rows_, from, text, exact);
     if (i >= 0) {
+      // A row found under a collapsed folder is shown: its folders open.
+      take_levels();
+      if (expand_to(rows_, i)) show_rows(i + 1);
       w_["?LIST1"].select_row(i + 1);
       w_.select("?LIST1", i + 1);
       w_.post(ui::EventKind::NewSelection, "?LIST1");
@@ -195,7 +198,18 @@ class TreeMenu {
     }
   }
 
+  // No procedure but the menu's own thread is running (the host's thread and the menu's).
+  static bool alone() {
+    const int self = runtime::Thread::current().number();
+    for (int t : runtime::started_threads())
+      if (t != self) return false;
+    return true;
+  }
+
   void loop() {
+    // Esc ends the menu only when no window it opened is left: a browse still open would stay
+    // with no menu to go back to. Its close button ends it in any case.
+    w_.set_escape_closes(alone);
     while (auto ev = w_.next_event()) {
       if (frame_.take_event(*ev)) continue;
       const std::string& c = ev->control;

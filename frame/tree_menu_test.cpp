@@ -205,6 +205,43 @@ TEST_F(TreeMenuTest, SearchFindsTheNextRowAndOffersToStartAgain) {
   w.close();
 }
 
+// The search opens the folders of the row it finds, which the user would otherwise not see.
+TEST_F(TreeMenuTest, TheSearchShowsTheRowItFinds) {
+  ui::ScriptedDriver user;
+  runtime::start(kovim::TREEAPP);
+  auto w = user.wait("");
+  w.press("?BUTTON8");  // collapse all
+  w.type("?LOC:FIND", "vacaciones");
+  const int row = w.selection("?LIST1");
+  ASSERT_GT(row, 0);
+  EXPECT_EQ(w.row_texts("?LIST1", row)[0], "Programación Gráfica Vacaciones");
+  EXPECT_TRUE(ui::row_on_screen(w.control("?LIST1"), row));
+  w.close();
+  user.wait_closed(w);
+}
+
+// Esc on the menu leaves it open while a window it opened is still there (that window would stay
+// with no menu to go back to); with none, Esc ends the menu.
+TEST_F(TreeMenuTest, EscEndsTheMenuOnlyWhenNoWindowItOpenedIsLeft) {
+  pux.PROCESO = "Renu:BrwCLX";  // preselection: "Clase de Novedades" selected
+  ui::ScriptedDriver user;
+  runtime::start(kovim::TREEAPP);
+  auto w = user.wait("");
+  w.activate("?LIST1", w.selection("?LIST1"));
+  auto leaf = user.wait("Clase de Novedades");
+  w.escape();
+  // Handled after the Esc, by a menu still open (an action on a closed window throws).
+  w.press("?BUTTON7");
+  w.type("?LOC:FIND", "vacaciones");
+  EXPECT_EQ(w.value("?LOC:FIND"), "Programación Gráfica Vacaciones");
+  EXPECT_TRUE(w.is_open());
+  leaf.press("?Close");
+  user.wait_closed(leaf);
+  ASSERT_TRUE(runtime::wait_finished(g_started_on.load(), 10s));
+  w.escape();
+  user.wait_closed(w);
+}
+
 // A leaf whose procedure this installation does not have starts nothing, keeps the tree and says
 // so; a leaf it has still starts.
 TEST_F(TreeMenuTest, ALeafWithoutItsProcedureSaysSoAndStartsNothing) {

@@ -90,6 +90,23 @@ void expand_all(std::vector<TreeRow>& rows) {
   for (auto& r : rows) r.LEVEL = std::abs(r.LEVEL);
 }
 
+bool expand_to(std::vector<TreeRow>& rows, int index) {
+  if (index < 0 || index >= static_cast<int>(rows.size())) return false;
+  bool changed = false;
+  int depth = std::abs(rows[index].LEVEL);
+  // Going up, each row shallower than the last one found is the folder that holds it.
+  for (int i = index - 1; i >= 0 && depth > 1; --i) {
+    const int d = std::abs(rows[i].LEVEL);
+    if (d >= depth) continue;
+    if (rows[i].LEVEL < 0) {
+      rows[i].LEVEL = d;
+      changed = true;
+    }
+    depth = d;
+  }
+  return changed;
+}
+
 int find_row(const std::vector<TreeRow>& rows, int after, std::string_view text, bool exact) {
   const std::string want = key(text);
   for (int i = after + 1; i < static_cast<int>(rows.size()); ++i) {

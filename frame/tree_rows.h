@@ -39,6 +39,9 @@ std::vector<TreeRow> build_menu_tree(const TreeInputs& in);
 void collapse_all(std::vector<TreeRow>& rows);
 // Every level made positive.
 void expand_all(std::vector<TreeRow>& rows);
+// The folders above row `index` (0-based) expanded, so that the row is in sight; true when one was
+// collapsed.
+bool expand_to(std::vector<TreeRow>& rows, int index);
 // Index (0-based) of the first row after `after` whose text matches, or -1. Exact: the clipped
 // upper-case texts are equal; otherwise the search text occurs in the row text.
 int find_row(const std::vector<TreeRow>& rows, int after, std::string_view text, bool exact);

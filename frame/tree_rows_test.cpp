@@ -85,6 +85,33 @@ TEST(TreeRows, CollapseAndExpand) {
   for (const auto& r : rows) EXPECT_GT(r.LEVEL, 0);
 }
 
+// A row found by the search is shown: the folders above it open, their siblings stay as they were.
+TEST(TreeRows, ExpandingToARowOpensOnlyTheFoldersAboveIt) {
+  struct Case {
+    const char* name;
+    std::vector<int> levels;
+    int index;
+    std::vector<int> expanded;
+    bool changed;
+  };
+  const std::vector<Case> cases = {
+      {"two collapsed folders above", {-1, -2, 3, 3}, 3, {1, 2, 3, 3}, true},
+      {"a collapsed sibling folder stays", {-1, -2, 3, -2, 3}, 4, {1, -2, 3, 2, 3}, true},
+      {"already in sight", {1, 2, 3}, 2, {1, 2, 3}, false},
+      {"a root", {-1, 2, -1, 2}, 2, {-1, 2, -1, 2}, false},
+      {"out of range", {-1, 2}, 5, {-1, 2}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<frame::TreeRow> rows(c.levels.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].LEVEL = c.levels[i];
+    EXPECT_EQ(frame::expand_to(rows, c.index), c.changed);
+    std::vector<int> now;
+    for (const auto& r : rows) now.push_back(r.LEVEL);
+    EXPECT_EQ(now, c.expanded);
+  }
+}
+
 TEST(TreeRows, SearchFromTheRowAfterTheSelectedOne) {
   auto rows = frame::build_menu_tree(inputs(boton_with_90('S'), false, {}));
   const int first = frame::find_row(rows, -1, "vacaciones", false);

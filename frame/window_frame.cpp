@@ -8,6 +8,7 @@
 #include "frame/self_service.h"
 #include "platform/runtime/managers.h"
 #include "platform/runtime/thread.h"
+#include "suite/help/biw.h"
 #include "suite/security/pux28.h"
 #include "suite/security/windows.h"
 #include "suite/sqlsupport/davu.h"
@@ -86,6 +87,7 @@ void WindowFrame::after_open() {
   }
   control_rights();
   w_.alert(ui::key::AltF11);
+  w_.alert(ui::key::F1);  // the window's help topic, as its "Ayuda" button
   if (browse) browse_button_rights();
 }
 
@@ -132,6 +134,11 @@ void WindowFrame::browse_button_rights() {
 }
 
 bool WindowFrame::take_event(const ui::Event& e) {
+  const bool help_button = e.kind == ui::EventKind::Accepted && ui::Window::is(e.control, "?Help");
+  if (help_button || (e.kind == ui::EventKind::AlertKey && e.number == ui::key::F1)) {
+    biw::show_topic(procedure_);
+    return true;
+  }
   if (e.kind != ui::EventKind::AlertKey) return false;
   if (e.number == ui::key::AltF11) {
     const std::string doc = document_name(rights_name_);

@@ -7,6 +7,7 @@
 #include "frame/lifecycle.h"
 #include "platform/db/testing.h"
 #include "platform/runtime/thread.h"
+#include "suite/help/biw.h"
 #include "suite/security/pux28.h"
 #include "suite/security/tables.h"
 #include "platform/ui/dialogs.h"
@@ -175,6 +176,44 @@ TEST_F(WindowFrameTest, SecurityHotKeys) {
   user.answer(runtime::button::OK);
   ASSERT_TRUE(w.key(ui::key::AltF11));
   EXPECT_NE(user.messages().back().text.find("Renu:BrwCLX"), std::string::npos);
+  w.press("?Close");
+  ASSERT_TRUE(runtime::wait_finished(n, std::chrono::seconds(10)));
+}
+
+// "Ayuda" and F1 open the window's help topic; a window without one says so.
+TEST_F(WindowFrameTest, AyudaAndF1OpenTheWindowsHelpTopic) {
+  ASSERT_TRUE(tdb.session().create_tables(biw::tables()));
+  auto& topic = db::access<biw::BIWTHY>();
+  topic.clear();
+  topic.buffer().PROCEDIMIENTO = "RENU:BRWCLX";
+  topic.buffer().TITULO = "Clase de Novedades";
+  topic.buffer().TEXTO = "Catálogo de clases de novedad por tipo.";
+  ASSERT_EQ(topic.insert(), 0);
+  grant({true, true, true, true, false});
+  ui::ScriptedDriver user;
+  Outcome out;
+  int n = runtime::start([&] { test_browse(&out, 0); });
+  auto w = user.wait("Clase de Novedades");
+  struct Case {
+    const char* name;
+    std::function<void()> ask;
+  };
+  const std::vector<Case> cases = {{"the Ayuda button", [&] { w.press("?Help"); }},
+                                   {"F1", [&] { ASSERT_TRUE(w.key(ui::key::F1)); }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.ask();
+    auto help = user.wait("Ayuda");
+    EXPECT_EQ(help.text("?Titulo"), "Clase de Novedades");
+    EXPECT_EQ(help.value("?Texto"), "Catálogo de clases de novedad por tipo.");
+    help.escape();
+    user.wait_closed(help);
+  }
+  ASSERT_EQ(topic.remove(), 0);
+  user.answer(runtime::button::OK);
+  w.press("?Help");
+  ASSERT_FALSE(user.messages().empty());
+  EXPECT_EQ(user.messages().back().text, "No hay ayuda para esta ventana (RENU:BRWCLX).");
   w.press("?Close");
   ASSERT_TRUE(runtime::wait_finished(n, std::chrono::seconds(10)));
 }

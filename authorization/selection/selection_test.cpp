@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "data/catalogs.h"
@@ -25,6 +27,7 @@
 #include "platform/db/testing.h"
 #include "platform/runtime/lock.h"
 #include "platform/runtime/thread.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/scripted_driver.h"
 #include "platform/ui/window.h"
 
@@ -62,6 +65,26 @@ std::vector<std::string> marks(const ui::ScriptedWindow& w) { return frame::test
 struct MarkedApproval {
   int thread;
   ui::ScriptedWindow p, b;
+};
+
+// The scripted user, who also keeps each value the list's own progress bar was published with.
+class BarWatchingUser : public ui::ScriptedDriver {
+ public:
+  void window_changed(ui::SnapshotPtr w) override {
+    if (const ui::ControlState* c = w->find("?GLO:TREG")) {
+      std::lock_guard l(m_);
+      if (bar_.empty() || bar_.back() != c->value) bar_.push_back(c->value);
+    }
+    ScriptedDriver::window_changed(std::move(w));
+  }
+  std::vector<std::string> take_bar() {
+    std::lock_guard l(m_);
+    return std::exchange(bar_, {});
+  }
+
+ private:
+  std::mutex m_;
+  std::vector<std::string> bar_;
 };
 
 class SelectionTest : public frame::testing::ClerkTest {
@@ -182,7 +205,7 @@ class SelectionTest : public frame::testing::ClerkTest {
     return m;
   }
   core::FixedClock clock{date_mdy(3, 20, 2026), core::time_hms(9, 0, 0)};
-  ui::ScriptedDriver user;
+  BarWatchingUser user;
 };
 
 // ---- Parameter windows ------------------------------------------------------------------------
@@ -421,6 +444,40 @@ TEST_F(SelectionTest, GeneratingTheMarkedRows) {
   EXPECT_EQ(b.value("?GLO:TREG"), "0");
   EXPECT_EQ(glo.TREG, 0);
   EXPECT_TRUE(glo.ACCION.blank());
+  b.press("?Close");
+  user.wait_closed(b);
+  close_all(p, t);
+}
+
+// Space on the list toggles the highlighted row's mark, as Enter does.
+TEST_F(SelectionTest, SpaceTogglesTheMarkOfTheHighlightedRow) {
+  for (const char* n : {"A-1", "A-2", "A-3"}) novelty(n, "A", "02", "1");
+  const int t = start(renu::WINGENMAEST);
+  auto p = user.wait(kGenerationTitle);
+  p.choose("?GLO:TIPO_NV", "Todas");
+  auto b = proceso(p, kGenerationTitle);
+  b.pick("?Browse:1", 2);
+  ASSERT_TRUE(b.key(ui::key::Space));
+  EXPECT_EQ(marks(b), (std::vector<std::string>{"0", "1", "0"}));
+  ASSERT_TRUE(b.key(ui::key::Space));
+  EXPECT_EQ(marks(b), (std::vector<std::string>{"0", "0", "0"}));
+  b.press("?Close");
+  user.wait_closed(b);
+  close_all(p, t);
+}
+
+// The list's bar moves during the pass, row by row, and is cleared at its end.
+TEST_F(SelectionTest, TheListsBarMovesDuringThePass) {
+  for (const char* n : {"A-1", "A-2", "A-3", "A-4"}) novelty(n, "A", "02", "1");
+  const int t = start(renu::WINGENMAEST);
+  auto p = user.wait(kGenerationTitle);
+  p.choose("?GLO:TIPO_NV", "Todas");
+  auto b = proceso(p, kGenerationTitle);
+  for (int row : {1, 2, 3, 4}) b.activate("?Browse:1", row);
+  b.type("?glo:envio_", "01");
+  user.take_bar();
+  run_pass(b);
+  EXPECT_EQ(user.take_bar(), (std::vector<std::string>{"0", "25", "50", "75", "100", "0"}));
   b.press("?Close");
   user.wait_closed(b);
   close_all(p, t);

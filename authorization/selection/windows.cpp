@@ -195,9 +195,14 @@ void pass(ui::Browse<NAX>& b, ui::Window& w, ui::ProgressWindow& progress, const
   for (int i = 1; i <= b.row_count(); ++i)
     if (b.mark(i) == 1) ++total;
   glo.TREG = 0;
+  int shown = -1;
   auto show = [&] {
     glo.TREG = percent(done, total);
     w["?GLO:TREG"].set_value(std::to_string(glo.TREG));
+    // The list's own bar moves with the progress window's, not only at the end; published once a
+    // percent, not once a row (a list of thousands of rows is not copied thousands of times).
+    if (glo.TREG != shown) w.publish();
+    shown = glo.TREG;
     progress.set_progress(glo.TREG);
   };
   show();

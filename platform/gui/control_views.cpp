@@ -14,6 +14,7 @@
 
 #include "platform/gui/control_view.h"
 #include "platform/ui/events.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/window.h"
 
 namespace gui {
@@ -81,7 +82,11 @@ class EntryView final : public KindView {
         e->setModified(false);
       }
     }
-    if (u.changed(&ControlState::read_only)) e->setReadOnly(s.read_only);
+    if (u.changed(&ControlState::read_only)) {
+      e->setReadOnly(s.read_only);
+      // A value only shown is out of the Tab chain; a click still selects it for copying.
+      e->setFocusPolicy(s.read_only ? Qt::ClickFocus : Qt::StrongFocus);
+    }
     if (u.changed(&ControlState::picture) || u.changed(&ControlState::capacity)) {
       const int chars = picture_width(s.picture);
       e->setFixedWidth(chars_wide(e, std::clamp(chars ? chars : 20, 3, 45)));
@@ -122,12 +127,33 @@ class TextView final : public KindView {
         t->setPlainText(q(s.display));
       }
     }
-    if (u.changed(&ControlState::read_only)) t->setReadOnly(s.read_only);
+    if (u.changed(&ControlState::read_only)) {
+      t->setReadOnly(s.read_only);
+      t->setFocusPolicy(s.read_only ? Qt::ClickFocus : Qt::StrongFocus);
+    }
     apply_common(w, v, v.w, s, before);
   }
 };
 
 class ButtonView final : public KindView {
+  // The button's caption with an Alt accelerator: the letters the window's captions mark and its
+  // Alt alerts take are the others', and the buttons before it that mark none chose theirs first.
+  static QString caption(const WindowView& w, std::size_t i) {
+    const ui::WindowSnapshot& snap = w.snapshot();
+    QString taken;
+    for (int code : snap.alerts)
+      if ((code & ~0xFF) == ui::key::Alt && QChar(code & 0xFF).isLetterOrNumber()) taken += QChar(code & 0xFF).toLower();
+    for (const auto& c : snap.controls)
+      if (const QChar m = marked_letter(c->text); !m.isNull()) taken += m;
+    for (std::size_t j = 0; j < snap.controls.size(); ++j) {
+      const ControlState& c = *snap.controls[j];
+      if (c.kind != ControlKind::Button) continue;
+      const QString text = with_accelerator(c.text, taken);
+      if (j == i) return text;
+    }
+    return q(snap.controls[i]->text);
+  }
+
  public:
   QWidget* make(WindowView& w, std::size_t i) const override {
     const ControlState& s = *view(w, i).st;
@@ -157,7 +183,7 @@ class ButtonView final : public KindView {
   void update(const Update& u) const override {
     const auto& [w, v, s, before] = u;
     auto* b = static_cast<QAbstractButton*>(v.w);
-    if (u.changed(&ControlState::text)) b->setText(q(s.text));
+    if (u.changed(&ControlState::text)) b->setText(caption(w, find(w, s.name)));
     if (u.changed(&ControlState::icon)) {
       QIcon icon = icon_file(s.icon);
       b->setIcon(icon);

@@ -74,17 +74,20 @@ void WindowView::user_close() {
 }
 
 bool WindowView::key(QKeyEvent* e, bool shortcut_override) {
-  const int code = key_code(e);
-  if (!code) return false;
   QWidget* focus = QApplication::focusWidget();
   const std::size_t f = (focus && focus->window() == top_) ? index_of(focus) : npos;
+  if (!shortcut_override && arrow_to_list(e, f)) return true;
+  const int code = key_code(e);
+  if (!code) return false;
   // the keys that leave a list's cell editor are the editor's (its delegate sends them)
   if (f != npos && focus->property(CellDelegate::kEditorProperty).isValid() &&
       (code == ui::key::Tab || code == (ui::key::Shift | ui::key::Tab) || code == ui::key::Enter || code == ui::key::Esc))
     return false;
+  // An alerted Space belongs to a list with the focus (a mark); elsewhere it types a blank.
+  const bool space_types = code == ui::key::Space && !(f != npos && rows_kind(views_[f]->st->kind));
   const auto& on_control = f != npos ? views_[f]->st->alerts : std::vector<int>{};
-  if (std::find(snap_->alerts.begin(), snap_->alerts.end(), code) != snap_->alerts.end() ||
-      std::find(on_control.begin(), on_control.end(), code) != on_control.end()) {
+  if (!space_types && (std::find(snap_->alerts.begin(), snap_->alerts.end(), code) != snap_->alerts.end() ||
+                       std::find(on_control.begin(), on_control.end(), code) != on_control.end())) {
     e->accept();
     if (shortcut_override) return true;  // a key press follows, delivered below
     commit_focused();
@@ -120,6 +123,31 @@ bool WindowView::key(QKeyEvent* e, bool shortcut_override) {
     return true;
   }
   return false;
+}
+
+bool WindowView::arrow_to_list(QKeyEvent* e, std::size_t f) {
+  if (forwarding_ || f == npos || views_[f]->st->kind != ControlKind::Entry) return false;
+  if ((e->key() != Qt::Key_Up && e->key() != Qt::Key_Down) || e->modifiers() != Qt::NoModifier) return false;
+  // Up and Down in an entry move the window's list, when it has one only: a locator's list
+  // follows the arrows while the user goes on typing.
+  std::size_t list = npos;
+  for (std::size_t i = 0; i < views_.size(); ++i) {
+    if (!views_[i]->list || !rows_kind(views_[i]->st->kind) || !usable(i)) continue;
+    if (list != npos) return false;
+    list = i;
+  }
+  if (list == npos) return false;
+  e->accept();
+  // Text typed and not yet sent positions the list first; the arrows move it from there.
+  if (static_cast<QLineEdit*>(views_[f]->w)->text().toStdString() != views_[f]->shown) {
+    commit(f);
+    return true;
+  }
+  QKeyEvent arrow(QEvent::KeyPress, e->key(), Qt::NoModifier);
+  forwarding_ = true;
+  QApplication::sendEvent(views_[list]->list, &arrow);
+  forwarding_ = false;
+  return true;
 }
 
 void WindowView::mouse(QWidget* target, QMouseEvent* e) {

@@ -2,9 +2,13 @@
 // window, the controls on grids in their declared order, the closing buttons at the bottom right,
 // and the tab order of the controls.
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -86,8 +90,32 @@ void WindowView::build() {
   }
   top_->setCentralWidget(central);
   for (std::size_t i = 0; i < views_.size(); ++i) apply_control(i, nullptr);
+  if (!empty) scroll_when_too_tall(column, form);
   set_tab_order();
   applying_ = false;
+}
+
+// A window taller than the screen scrolls its controls; the closing buttons stay in sight below.
+void WindowView::scroll_when_too_tall(QVBoxLayout* column, QWidget* form) {
+  QScreen* screen = owner_ ? owner_->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const int room = screen->availableGeometry().height() - 40;  // the title bar
+  int around = top_->centralWidget()->sizeHint().height() - form->sizeHint().height();
+  if (QStatusBar* bar = top_->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly)) around += bar->sizeHint().height();
+  for (QToolBar* t : top_->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) around += t->sizeHint().height();
+  if (form->sizeHint().height() + around <= room) return;
+  const int at = column->indexOf(form);
+  column->removeWidget(form);
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName("scroll");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidget(form);
+  const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  scroll->setMinimumWidth(form->sizeHint().width() + bar + 4);
+  scroll->setMinimumHeight(std::max(120, room - around));
+  column->insertWidget(at, scroll, 1);
 }
 
 // Lays out the controls placed directly in parent ("" = the window) on a grid: prompts in the

@@ -262,6 +262,8 @@ class ListKindView final : public KindView {
 
   static void apply_rows(View& v, const ControlState& s, const ControlState* before) {
     QTreeWidget* t = v.list;
+    // The columns the user scrolled to stay in sight across reloads and new highlights.
+    const int across = t->horizontalScrollBar()->value();
     const bool tree = s.kind == ControlKind::Tree;
     const int ncols = t->columnCount();
     auto fill = [&](QTreeWidgetItem* item, const ui::Row& r, const ui::Row* old) {
@@ -357,6 +359,7 @@ class ListKindView final : public KindView {
       t->setCurrentItem(nullptr);
       t->clearSelection();
     }
+    t->horizontalScrollBar()->setValue(across);
   }
 };
 

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "platform/gui/clipboard.h"
+#include "platform/gui/language.h"
 #include "platform/gui/qt_dialogs.h"
 #include "platform/gui/window_view.h"
 #include "platform/runtime/services.h"
@@ -208,6 +209,7 @@ QtDriver::QtDriver(bool install) : d_(std::make_unique<Impl>()) {
   });
   d_->installed = install;
   if (install) {
+    use_spanish();
     d_->clipboard = std::make_unique<QtClipboard>();
     runtime::set_clipboard_backend(d_->clipboard.get());
     ui::set_driver(this);

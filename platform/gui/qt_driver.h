@@ -27,6 +27,9 @@
 // leave it (Edited events) instead of moving the focus or pressing the default button. Mouse buttons on lists and trees are sent with the row and column
 // clicked; a right click on any control is sent as MouseRight.
 //
+// The desktop speaks Spanish (gui::use_spanish(), done when the driver installs itself): the
+// toolkit's translation and the Spanish locale, whatever the machine's locale.
+//
 // Dialogs (message boxes, the stop dialog, the calendar pop-up, the file picker, pop-up menus) are
 // shown with open()/popup(), never exec(): no nested event loop runs on the GUI thread. Each one is
 // modal to the windows of its own thread only (window-modal to the thread's top window), and its

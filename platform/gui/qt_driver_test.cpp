@@ -11,9 +11,11 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +26,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabBar>
@@ -36,7 +41,10 @@
 #include <mutex>
 
 #include "platform/core/date.h"
+#include "platform/gui/language.h"
 #include "platform/gui/qt_dialogs.h"
+#include "platform/report/page.h"
+#include "platform/report/wmf.h"
 #include "platform/runtime/services.h"
 #include "platform/runtime/thread.h"
 #include "platform/ui/dialogs.h"
@@ -115,6 +123,8 @@ std::string screenshots() {
   return KOVI_SCREENSHOTS;
 }
 
+struct DialogCase;
+
 class QtDriverTest : public gui::testing::DriverTest {
  protected:
   // The only dialog open once one is.
@@ -122,6 +132,14 @@ class QtDriverTest : public gui::testing::DriverTest {
     until([&] { return driver_->dialogs().size() >= count && driver_->dialogs().back()->isVisible(); });
     auto d = driver_->dialogs();
     return d.size() >= count ? d.back() : nullptr;
+  }
+  // The window "Diálogos" of dialog_window() (defined below) on a thread of its own, its "?Go"
+  // pressed: the dialog it asks, with the window in `top`.
+  QWidget* ask_from_window(const DialogCase& c, Journal& j, QWidget*& top);
+  // Its "?Close" pressed, and every window gone.
+  void close_window(QWidget* top) {
+    QTest::mouseClick(control<QPushButton>(top, "?Close"), Qt::LeftButton);
+    EXPECT_TRUE(until([&] { return driver_->open_windows() == 0 && runtime::started_threads().empty(); }));
   }
 };
 
@@ -275,11 +293,9 @@ TEST_F(QtDriverTest, EveryControlKindTakesRealKeysAndMouse) {
   valor->selectAll();
   QTest::keyClicks(valor, "1234.5");
   QTest::keyClick(valor, Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), solo) << "Tab goes on in the controls' order";
-  QTest::keyClick(solo, Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), nota);
+  EXPECT_EQ(QApplication::focusWidget(), nota) << "Tab goes on in the controls' order, past the value only shown";
   QTest::keyClick(nota, Qt::Key_Backtab);
-  EXPECT_EQ(QApplication::focusWidget(), solo);
+  EXPECT_EQ(QApplication::focusWidget(), valor);
   QTest::mouseClick(nota->viewport(), Qt::LeftButton);
   QTest::keyClicks(nota, "Nota breve");
   QTest::keyClick(nota, Qt::Key_Tab);
@@ -356,6 +372,7 @@ TEST_F(QtDriverTest, EveryControlKindTakesRealKeysAndMouse) {
   EXPECT_TRUE(until([&] { return avance->value() == 500; }));
   EXPECT_TRUE(until([&] { return status->findChildren<QLabel*>().value(0)->text() == "Listo"; }));
   EXPECT_TRUE(until([&] { return !solo->isReadOnly() && solo->text() == "libre"; }));
+  EXPECT_EQ(solo->focusPolicy(), Qt::StrongFocus) << "an entry that can be typed in is in the Tab chain again";
   EXPECT_TRUE(until([&] { return tipo->currentText() == "Ausencias"; }));
   EXPECT_TRUE(until([&] { return !sheet->isTabVisible(1); }));
   EXPECT_TRUE(until([&] { return QApplication::focusWidget() == f1; })) << "the procedure's SELECT";
@@ -764,6 +781,14 @@ void dialog_window(const DialogCase& c, Journal& j) {
   }
 }
 
+QWidget* QtDriverTest::ask_from_window(const DialogCase& c, Journal& j, QWidget*& top) {
+  runtime::start([&j, &c] { dialog_window(c, j); });
+  top = wait_window("Diálogos");
+  if (!top) return nullptr;
+  QTest::mouseClick(control<QPushButton>(top, "?Go"), Qt::LeftButton);
+  return wait_dialog();
+}
+
 TEST_F(QtDriverTest, DialogsAnswerTheWaitingProcedure) {
   static QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
@@ -849,6 +874,315 @@ TEST_F(QtDriverTest, DialogsAnswerTheWaitingProcedure) {
         << "the asking window has the keyboard again";
     QTest::mouseClick(control<QPushButton>(top, "?Close"), Qt::LeftButton);
     EXPECT_TRUE(until([&] { return driver_->open_windows() == 0 && runtime::started_threads().empty(); }));
+  }
+}
+
+// ---- The keyboard alone --------------------------------------------------------------------------
+
+void keyboard_window(Journal& j) {
+  ui::Window w("Teclado");
+  w.prompt("?LocatorPrompt", "Buscar :");
+  w.entry("?Locator", "@s10");
+  w.prompt("?Prompt2", "Nombre :");
+  w.entry("?Nombre", "@s20", "Ana").set_read_only();
+  w.list("?List", {{"Código", "@s8"}});
+  w["?List"].add_row_values({"A1"}).add_row_values({"B2"}).add_row_values({"C3"});
+  w["?List"].select_row(1);
+  w.button("?OK", "Aceptar");
+  w.button("?Cancel", "Cancelar");
+  w.button("?Help", "&Ayuda");
+  w.button("?Exit", "Salir");
+  w.button("?More", "...");
+  w.set_default_button("?OK");
+  w.alert(ui::key::Alt | 'S');  // the procedure's own: no button shows that letter
+  w.alert(ui::key::Space);        // a list's mark
+  while (auto e = w.next_event()) {
+    j.add(describe(w, *e));
+    if (e->kind == EventKind::Accepted && e->control == "?Cancel") w.close();
+  }
+}
+
+TEST_F(QtDriverTest, EveryButtonHasItsAltLetterAndTheLocatorDrivesTheList) {
+  Journal j;
+  runtime::start([&j] { keyboard_window(j); });
+  QWidget* top = wait_window("Teclado");
+  ASSERT_TRUE(top);
+  ASSERT_TRUE(until([&] { return j.has("OpenWindow"); }));
+  const std::vector<std::pair<std::string, QString>> captions = {
+      {"?OK", "A&ceptar"},     // "a" is Ayuda's own
+      {"?Cancel", "Ca&ncelar"},  // "c" went to the button before
+      {"?Help", "&Ayuda"},     // a caption that marks its letter keeps it
+      {"?Exit", "Sa&lir"},     // "s" is an alert of the procedure
+      {"?More", "..."},        // no letter to mark
+  };
+  for (const auto& [name, text] : captions) {
+    auto* b = control<QPushButton>(top, name);
+    ASSERT_TRUE(b) << name;
+    EXPECT_EQ(b->text(), text) << name;
+  }
+
+  auto* locator = control<QLineEdit>(top, "?Locator");
+  auto* nombre = control<QLineEdit>(top, "?Nombre");
+  auto* list = control<QTreeWidget>(top, "?List");
+  ASSERT_TRUE(locator && nombre && list);
+  EXPECT_TRUE(until([&] { return QApplication::focusWidget() == locator; }));
+  QTest::keyClick(locator, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), list) << "a value only shown takes no Tab stop";
+  EXPECT_EQ(nombre->focusPolicy(), Qt::ClickFocus);
+
+  struct Step {
+    const char* name;
+    std::function<void()> user;
+    std::vector<std::string> sent;
+  };
+  const std::vector<Step> steps = {
+      {"typed text, then Down: the text positions the list first",
+       [&] {
+         locator->setFocus();
+         QTest::keyClicks(locator, "B");
+         QTest::keyClick(locator, Qt::Key_Down);
+       },
+       {"Accepted ?Locator = B"}},
+      {"Down and Up in the locator move the list's highlight",
+       [&] {
+         QTest::keyClick(locator, Qt::Key_Down);
+         QTest::keyClick(locator, Qt::Key_Down);
+         QTest::keyClick(locator, Qt::Key_Up);
+       },
+       {"NewSelection ?List row 2 sel 2", "NewSelection ?List row 3 sel 3", "NewSelection ?List row 2 sel 2"}},
+      {"Enter in the locator presses the default button", [&] { QTest::keyClick(locator, Qt::Key_Return); },
+       {"Accepted ?OK"}},
+      {"Alt and the letter shown press the button", [&] { QTest::keyClick(top, Qt::Key_L, Qt::AltModifier); },
+       {"Accepted ?Exit"}},
+      {"an alerted Space on the list is the list's",
+       [&] {
+         list->setFocus();
+         QTest::keyClick(list, Qt::Key_Space);
+       },
+       {"AlertKey ?List Space"}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    const std::size_t mark = j.size();
+    step.user();
+    EXPECT_EQ(expect_lines(j, mark, step.sent), step.sent);
+    EXPECT_EQ(locator->text(), "B") << "the typing stays in the locator";
+  }
+  // In the locator an alerted Space types a blank, as any letter.
+  locator->setFocus();
+  QTest::keyClick(locator, Qt::Key_Space);
+  EXPECT_EQ(locator->text(), "B ");
+  QTest::mouseClick(control<QPushButton>(top, "?Cancel"), Qt::LeftButton);
+  EXPECT_TRUE(until([&] { return driver_->open_windows() == 0; }));
+}
+
+// ---- Fitting the screen ---------------------------------------------------------------------------
+
+void long_form(int entries) {
+  ui::Window w("Formulario de " + std::to_string(entries));
+  for (int i = 1; i <= entries; ++i) {
+    w.prompt("?Prompt" + std::to_string(i), "Campo " + std::to_string(i) + " :");
+    w.entry("?Campo" + std::to_string(i), "@s20");
+  }
+  w.button("?OK", "&Aceptar");
+  w.button("?Close", "&Cerrar");
+  while (auto e = w.next_event())
+    if (e->kind == EventKind::Accepted && e->control == "?Close") w.close();
+}
+
+// A form taller than the screen scrolls its fields and keeps its closing buttons in sight; a
+// short one does not scroll.
+TEST_F(QtDriverTest, AFormTallerThanTheScreenScrollsWithItsButtonsInSight) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  for (const auto& [entries, scrolls] : std::vector<std::pair<int, bool>>{{3, false}, {60, true}}) {
+    SCOPED_TRACE(entries);
+    runtime::start([n = entries] { long_form(n); });
+    QWidget* top = wait_window("Formulario de " + std::to_string(entries));
+    ASSERT_TRUE(top);
+    QApplication::processEvents();
+    EXPECT_EQ(top->findChild<QScrollArea*>("scroll") != nullptr, scrolls);
+    EXPECT_LE(top->frameGeometry().height(), screen.height());
+    auto* ok = control<QPushButton>(top, "?OK");
+    ASSERT_TRUE(ok);
+    const QRect at(ok->mapTo(top, QPoint(0, 0)), ok->size());
+    EXPECT_TRUE(top->rect().contains(at)) << "the closing buttons are in the window";
+    auto* before = control<QLineEdit>(top, "?Campo" + std::to_string(entries - 1));
+    auto* last = control<QLineEdit>(top, "?Campo" + std::to_string(entries));
+    ASSERT_TRUE(before && last);
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), last);
+    QApplication::processEvents();
+    EXPECT_FALSE(last->visibleRegion().isEmpty()) << "the field with the focus is scrolled into sight";
+    if (scrolls) {
+      ASSERT_TRUE(top->grab().save(QString::fromStdString(screenshots() + "/long_form.png")));
+    }
+    QTest::mouseClick(control<QPushButton>(top, "?Close"), Qt::LeftButton);
+    EXPECT_TRUE(until([&] { return driver_->open_windows() == 0 && runtime::started_threads().empty(); }));
+  }
+}
+
+// A list wider than its window: the columns scrolled to stay in sight when the rows are read
+// again and when the highlight moves.
+void wide_list() {
+  ui::Window w("Columnas");
+  std::vector<ui::Column> columns;
+  for (int c = 1; c <= 30; ++c) columns.push_back({"Columna " + std::to_string(c), "@s20"});
+  w.list("?List", columns);
+  int reads = 0;
+  auto read = [&] {
+    ++reads;
+    w["?List"].clear_rows();
+    for (int r = 1; r <= 5; ++r) {
+      std::vector<std::string> cells;
+      for (int c = 1; c <= 30; ++c) cells.push_back("L" + std::to_string(reads) + " F" + std::to_string(r));
+      w["?List"].add_row_values(cells);
+    }
+    w["?List"].select_row(3);
+  };
+  read();
+  w.button("?Reload", "&Releer");
+  w.button("?Next", "&Siguiente");
+  w.button("?Close", "&Cerrar");
+  while (auto e = w.next_event()) {
+    if (e->kind != EventKind::Accepted) continue;
+    if (e->control == "?Reload") read();
+    if (e->control == "?Next") w["?List"].select_row(w["?List"].selection() + 1);
+    if (e->control == "?Close") w.close();
+  }
+}
+
+TEST_F(QtDriverTest, AWideListKeepsItsColumnsInSightAcrossReloads) {
+  runtime::start(wide_list);
+  QWidget* top = wait_window("Columnas");
+  ASSERT_TRUE(top);
+  auto* list = control<QTreeWidget>(top, "?List");
+  ASSERT_TRUE(list);
+  QScrollBar* across = list->horizontalScrollBar();
+  ASSERT_GT(across->maximum(), 0) << "the columns are wider than the list";
+  across->setValue(across->maximum());
+  const int at = across->value();
+  struct Step {
+    const char* button;
+    std::function<bool()> done;
+  };
+  const std::vector<Step> steps = {
+      {"?Reload", [&] { return list->topLevelItem(0) && list->topLevelItem(0)->text(0) == "L2 F1"; }},
+      {"?Next", [&] { return list->currentItem() == list->topLevelItem(3); }},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.button);
+    QTest::mouseClick(control<QPushButton>(top, st.button), Qt::LeftButton);
+    ASSERT_TRUE(until(st.done));
+    QApplication::processEvents();
+    EXPECT_EQ(across->value(), at);
+  }
+  QTest::mouseClick(control<QPushButton>(top, "?Close"), Qt::LeftButton);
+  EXPECT_TRUE(until([&] { return driver_->open_windows() == 0 && runtime::started_threads().empty(); }));
+}
+
+// ---- The print preview ------------------------------------------------------------------------
+
+TEST_F(QtDriverTest, ThePreviewZoomsAndFitsThePageToTheWindowsWidth) {
+  static QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  std::vector<std::string> files;
+  for (int n = 1; n <= 2; ++n) {
+    report::Page page;
+    page.width = 11000;  // 11 inches: wider than the window the preview opened in before
+    page.height = 8500;
+    page.text(500, 500, 4000, 300, "Página " + std::to_string(n));
+    page.box(250, 250, 10500, 8000);
+    files.push_back(folder.filePath(QStringLiteral("p%1.wmf").arg(n)).toStdString());
+    ASSERT_TRUE(report::write_wmf(page, files.back()));
+  }
+  DialogCase dc{"preview", [&files] { return std::string(ui::Dialogs::preview(files, "Informe") ? "print" : "closed"); },
+                {}, {}};
+  Journal j;
+  QWidget* top = nullptr;
+  QWidget* d = ask_from_window(dc, j, top);
+  ASSERT_TRUE(top && d);
+  auto* image = d->findChild<QLabel*>("image");
+  auto* area = d->findChild<QScrollArea*>();
+  ASSERT_TRUE(image && area);
+  auto width = [&] { return image->pixmap().width(); };
+  auto click = [&](const char* button) {
+    auto* b = d->findChild<QPushButton*>(button);
+    ASSERT_TRUE(b) << button;
+    QTest::mouseClick(b, Qt::LeftButton);
+    QApplication::processEvents();
+  };
+  EXPECT_EQ(width(), 1056) << "opens at the page's own size";
+  EXPECT_EQ(d->findChild<QLabel*>("zoom")->text(), "100 %");
+  struct Step {
+    const char* button;
+    int width;
+  };
+  for (const Step& st : {Step{"zoom_in", 1320}, Step{"zoom_out", 1056}, Step{"zoom_out", 791}}) {
+    SCOPED_TRACE(st.button);
+    click(st.button);
+    EXPECT_EQ(width(), st.width);
+  }
+  click("fit_width");
+  const int room = area->viewport()->width();
+  EXPECT_LE(width(), room) << "the whole width is in sight";
+  EXPECT_GT(width(), room - 30) << "and uses it";
+  d->resize(d->width() + 200, d->height());
+  QApplication::processEvents();
+  EXPECT_TRUE(until([&] { return width() > room + 150; })) << "a fitted page follows the window";
+  click("next");
+  EXPECT_EQ(d->findChild<QLabel*>("page")->text(), "Página 2 de 2");
+  EXPECT_GT(width(), room + 150) << "the next page stays fitted";
+  ASSERT_TRUE(d->grab().save(QString::fromStdString(screenshots() + "/preview_fitted.png")));
+  click("close");
+  EXPECT_TRUE(until([&] { return j.has("result closed"); }));
+  close_window(top);
+}
+
+// The machine's locale may be English: the dialogs, the calendar and the numbers are Spanish all
+// the same, with the toolkit's own texts translated.
+TEST_F(QtDriverTest, TheDialogsSpeakSpanishWhateverTheMachinesLocale) {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  EXPECT_TRUE(gui::use_spanish()) << "the toolkit's Spanish translation is installed";
+  EXPECT_EQ(QLocale().toString(1234.5, 'f', 2), "1234,50");
+  struct Case {
+    const char* name;
+    std::function<std::string()> ask;
+    std::function<std::string(QWidget*)> shown;  // what the user reads in the dialog
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"calendar: month and weekday names",
+       [] { return std::to_string(ui::Dialogs::calendar(core::date_mdy(1, 12, 2026))); },
+       [](QWidget* d) {
+         auto* cal = d->findChild<QCalendarWidget*>();
+         if (!cal) return std::string("no calendar");
+         return cal->locale().monthName(cal->monthShown()).toStdString() + " " +
+                cal->locale().dayName(1, QLocale::ShortFormat).toStdString();
+       },
+       "enero lun"},
+      {"file chooser: its buttons and labels",
+       [] { return ui::Dialogs::file("Guardar", QDir::tempPath().toStdString(), {}, true); },
+       [](QWidget* d) {
+         auto* box = d->findChild<QDialogButtonBox*>();
+         auto* look = d->findChild<QLabel*>("lookInLabel");
+         if (!box || !look || !box->button(QDialogButtonBox::Cancel)) return std::string("no buttons");
+         return box->button(QDialogButtonBox::Cancel)->text().remove('&').toStdString() + " / " +
+                look->text().toStdString();
+       },
+       "Cancelar / Ver en:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogCase dc{c.name, c.ask, {}, {}};
+    Journal j;
+    QWidget* top = nullptr;
+    QWidget* d = ask_from_window(dc, j, top);
+    ASSERT_TRUE(top && d);
+    EXPECT_EQ(c.shown(d), c.expected);
+    QTest::keyClick(d, Qt::Key_Escape);
+    EXPECT_TRUE(until([&] { return j.size() > 0; }));
+    close_window(top);
   }
 }
 

@@ -32,6 +32,31 @@ std::string upper(std::string_view s) {
 }
 
 // A caption without its accelerator marks ("&&" stands for one "&").
+QChar marked_letter(const std::string& caption) {
+  const QString in = q(caption);
+  for (int i = 0; i + 1 < in.size(); ++i) {
+    if (in[i] != '&') continue;
+    if (in[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return in[i + 1].toLower();
+  }
+  return QChar();
+}
+
+QString with_accelerator(const std::string& caption, QString& taken) {
+  const QString in = q(caption);
+  if (!marked_letter(caption).isNull() || in.contains('&')) return in;
+  for (int i = 0; i < in.size(); ++i) {
+    const QChar c = in[i].toLower();
+    if (!c.isLetterOrNumber() || taken.contains(c)) continue;
+    taken += c;
+    return in.left(i) + '&' + in.mid(i);
+  }
+  return in;
+}
+
 QString plain(const std::string& caption) {
   QString out;
   const QString in = q(caption);

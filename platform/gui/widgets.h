@@ -30,6 +30,12 @@ QString q(const std::string& s);
 std::string upper(std::string_view s);
 // A caption without its accelerator marks ("&&" stands for one "&").
 QString plain(const std::string& caption);
+// The letter a caption marks with "&" (lower case), or a null character when it marks none.
+QChar marked_letter(const std::string& caption);
+// A caption that marks no letter gets "&" before its first letter not in `taken` (compared in
+// lower case), which is added to `taken`; the letters shown stay as they are. A caption that
+// marks one, or whose letters are all taken, comes back as it is.
+QString with_accelerator(const std::string& caption, QString& taken);
 QColor rgb(int c);
 bool number_picture(const std::string& p);
 // The number of characters a picture shows.

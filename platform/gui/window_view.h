@@ -31,6 +31,7 @@ class QTreeWidgetItem;
 class QLabel;
 class QButtonGroup;
 class QTabWidget;
+class QVBoxLayout;
 
 namespace gui {
 
@@ -69,6 +70,7 @@ class WindowView {
   void clear();
   void place();  // the first position of the window
   int lay_out(QWidget* host, const std::string& parent);  // returns the number of stretching rows
+  void scroll_when_too_tall(QVBoxLayout* column, QWidget* form);
   QWidget* make(std::size_t i);
   void attach(std::size_t i, QWidget* w);
   void apply_control(std::size_t i, const ui::ControlState* before);
@@ -85,6 +87,7 @@ class WindowView {
   void commit_focused();
   void press(std::size_t i);           // a button
   void activate_row(std::size_t i);    // Enter on a list
+  bool arrow_to_list(QKeyEvent* e, std::size_t focused);  // Up and Down in an entry
   bool usable(std::size_t i) const;
 
   ui::SnapshotPtr snap_;
@@ -96,6 +99,7 @@ class WindowView {
   std::map<std::string, std::size_t> by_name_;  // upper-case name -> index
   std::unordered_map<const QWidget*, std::size_t> by_widget_;
   bool applying_ = false;
+  bool forwarding_ = false;            // an arrow key handed from an entry to the list
   bool armed_ = false;                 // resizes are the user's once the window is up
   std::deque<std::string> focus_echo_; // Selected events sent whose publish has not come back yet
   unsigned long last_mouse_ = 0;       // timestamp of the mouse event last handled

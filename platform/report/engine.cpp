@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <mutex>
 #include <optional>
 
@@ -39,8 +40,8 @@ class NoHost final : public Host {
   void running(const std::string&) override {}
   void file_written(const std::string&) override {}
   void page_counted(const std::string&, int, int) override {}
-  bool mail(const Output&, const std::string&, const std::string&, const std::vector<std::string>&) override {
-    return false;
+  MailOutcome mail(const Output&, const std::string&, const std::string&, const std::vector<std::string>&) override {
+    return {};
   }
   int driver_rows() override { return 1; }
   std::string report_folder() override { return "."; }
@@ -52,6 +53,11 @@ std::shared_ptr<Host> host() {
   static const std::shared_ptr<Host> none = std::make_shared<NoHost>();
   std::lock_guard<std::mutex> l(g_mu);
   return g_host ? g_host : none;
+}
+
+// The PDF a print job writes when no printer takes it.
+std::string fallback_pdf(const Output& out) {
+  return (out.base.empty() ? (host()->report_folder() + "/informe") : out.base) + ".pdf";
 }
 
 bool nonempty_file(const std::string& path) {
@@ -158,8 +164,9 @@ void finish_page_step(PageStep& step, int copies, const Output& out, const std::
   }
   if (out.email()) {
     // Only the pages this run wrote go out with the list.
-    host()->mail(out, step.page_list, procedure, step.copies);
-    step.mailed = true;
+    const Host::MailOutcome m = host()->mail(out, step.page_list, procedure, step.copies);
+    step.mailed = m.sent;
+    step.mail_where = m.where;
   }
 }
 
@@ -245,6 +252,29 @@ PageStep write_pages(const std::vector<Page>& pages, const Output& out, const st
   count_pages(files);
   if (numbered) finish_page_step(step, written, out, geometry, procedure, cancelled);
   return step;
+}
+
+std::string where_output_goes(const Output& out, const PageStep& step) {
+  std::string said;
+  auto say = [&said](const std::string& s) { said += (said.empty() ? "" : "|") + s; };
+  if (out.disco()) {
+    say("Al imprimir, el informe se escribe en el archivo " + out.base);
+  } else if (out.metafile() || out.email()) {
+    if (step.page_list.empty()) say("No se copió ninguna página.");
+    else say("Las páginas quedaron en " + step.page_list);
+  } else {
+    const std::string wanted = printer().device.empty() ? default_printer() : printer().device;
+    const std::vector<std::string> known = printers();
+    if (!wanted.empty() && std::find(known.begin(), known.end(), wanted) != known.end())
+      say("Al imprimir, el informe va a la impresora " + wanted);
+    else
+      say("No hay impresora" + (wanted.empty() ? std::string() : " " + wanted) +
+          ": al imprimir, el informe se escribe en el archivo " + fallback_pdf(out));
+  }
+  if (out.archivo()) say("El texto del informe queda en el archivo " + out.base + ".peq");
+  if (out.email() && !step.page_list.empty())
+    say(step.mailed ? "El correo se envió a " + step.mail_where : "No se envió el correo: " + step.mail_where);
+  return said;
 }
 
 void run(const Member& m) {
@@ -335,14 +365,14 @@ void run(const Member& m) {
   if (!cancelled && !pages.empty()) {
     // The preview shows the page files themselves, each played back when it is shown: a report of
     // thousands of pages is not drawn whole before its first page appears.
-    if (ui::Dialogs::preview(files, m.title)) {
+    if (ui::Dialogs::preview(files, m.title, where_output_goes(out, step))) {
       PrintJob job;
       job.title = m.title;
       job.copies = printer().copies;
       job.landscape = out.landscape;
       if (printer().to_file) job.file = printer().file;
       else job.printer = printer().device;
-      job.fallback = (out.base.empty() ? (host()->report_folder() + "/informe") : out.base) + ".pdf";
+      job.fallback = fallback_pdf(out);
       const PrintResult pr = print(pages, job);
       if (!pr.ok)
         ui::Dialogs::message("No se pudo imprimir el informe: " + pr.error, "Imprimir", ui::Icon::Exclamation);

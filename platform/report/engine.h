@@ -21,8 +21,9 @@
 //      report writes no page list and sends no mail. Every output file is made anew for the user
 //      alone; a name that is a link or another user's file is refused, left as it was, and told
 //      in one message at the end.
-//   7. A completed report shows its pages in the preview; the printer (or the "Disco" file)
-//      receives them only when the user prints from there.
+//   7. A completed report shows its pages in the preview, which says where the output goes
+//      (where_output_goes); the printer (or the "Disco" file) receives them only when the user
+//      prints from there.
 //
 //   void RPTNAX() {
 //     report::Member m;
@@ -106,10 +107,13 @@ class Host {
   virtual void file_written(const std::string& path) = 0;
   // Once per page file, in page order.
   virtual void page_counted(const std::string& page_file, int total, int page) = 0;
-  // "Email": the page list sent with those of its pages that this run wrote (`pages`); true when
-  // sent.
-  virtual bool mail(const Output& out, const std::string& page_list, const std::string& procedure,
-                    const std::vector<std::string>& pages) = 0;
+  // "Email": the page list sent with those of its pages that this run wrote (`pages`).
+  struct MailOutcome {
+    bool sent = false;
+    std::string where;  // sent: the folder or program that took it; else why it was not sent
+  };
+  virtual MailOutcome mail(const Output& out, const std::string& page_list, const std::string& procedure,
+                           const std::vector<std::string>& pages) = 0;
   // How many times the data pass runs.
   virtual int driver_rows() = 0;
   // The folder of the user's own where output without a name of its own goes (the printer's PDF
@@ -203,7 +207,13 @@ struct PageStep {
   // The output files that could not be written ("name: reason"): a name that is a link or
   // another user's file is refused and left as it was; the run tells them in one message.
   std::vector<std::string> refused;
+  std::string mail_where;  // Host::MailOutcome::where of the mail, when one was tried
 };
+
+// Where a run's output goes, as the preview tells the user: the printer (or, with none, the PDF
+// written instead), the "Disco" file, the "Archivo" text file, the page list of "MetaFile", and
+// where the "Email" message went or why it was not sent.
+std::string where_output_goes(const Output& out, const PageStep& step);
 PageStep process_preview_pages(const std::vector<std::string>& page_files, const Output& out,
                                const std::string& geometry, const std::string& procedure, bool cancelled);
 

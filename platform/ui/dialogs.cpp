@@ -120,10 +120,12 @@ std::string Dialogs::file(const std::string& caption, const std::string& folder,
   return ask(std::move(r)).path;
 }
 
-bool Dialogs::preview(const std::vector<std::string>& page_files, const std::string& caption) {
+bool Dialogs::preview(const std::vector<std::string>& page_files, const std::string& caption,
+                      const std::string& where) {
   DialogRequest r;
   r.kind = DialogKind::Preview;
   r.caption = caption;
+  r.text = where;
   r.pages = page_files;
   r.buttons = button::OK | button::Cancel;
   r.default_button = button::Cancel;

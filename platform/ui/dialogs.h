@@ -33,8 +33,10 @@ class Dialogs {
   static std::string file(const std::string& caption, const std::string& folder = {},
                           const std::string& filter = {}, bool save = false);
   // The print preview of a report's pages (page files, in order), from page 1: true when the user
-  // chose to print them, false when the preview was closed (also with no one to answer).
-  static bool preview(const std::vector<std::string>& page_files, const std::string& caption = {});
+  // chose to print them, false when the preview was closed (also with no one to answer). `where`
+  // tells where the output goes ("|" breaks the line); the request carries it as its text.
+  static bool preview(const std::vector<std::string>& page_files, const std::string& caption = {},
+                      const std::string& where = {});
   // A pop-up menu at the mouse: the result of the item chosen, or 0.
   static int popup(const std::vector<MenuItem>& items);
   // Any dialog: fills id, thread and owner, asks the driver and waits for its answer.

@@ -93,7 +93,7 @@ struct DialogRequest {
   int thread = 0;
   int owner = 0;  // the top window of the thread (0 = none)
   DialogKind kind = DialogKind::Message;
-  std::string text;     // message text ("|" breaks the line), stop text
+  std::string text;     // message text ("|" breaks the line), stop text, where a preview's output goes
   std::string caption;  // message caption, calendar and file picker title
   Icon icon = Icon::None;
   int buttons = button::OK;  // message: the set of buttons

@@ -1,5 +1,7 @@
 #include "platform/ui/events.h"
 
+#include "platform/ui/keys.h"
+
 namespace ui::events {
 
 namespace {
@@ -95,7 +97,9 @@ bool usable(const WindowSnapshot& s, const ControlState& c) {
 Event escape(const WindowSnapshot& s) {
   const ControlState* c = s.cancel_button.empty() ? nullptr : s.find(s.cancel_button);
   if (c && c->kind == ControlKind::Button && usable(s, *c)) return accepted(c->name);
-  return close_window();
+  Event e = close_window();
+  e.number = key::Esc;  // closing by Esc, which a window may refuse (Window::set_escape_closes)
+  return e;
 }
 
 }  // namespace ui::events

@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cctype>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
 #include "platform/db/read_only.h"
 #include "platform/runtime/managers.h"
+#include "platform/runtime/services.h"
 #include "platform/runtime/thread.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/window.h"
@@ -151,8 +153,24 @@ std::vector<std::string> ScriptRunner::split(const std::string& line) {
   return out;
 }
 
+struct ScriptRunner::Documents {
+  std::mutex m;
+  std::vector<std::string> opened;
+};
+
 ScriptRunner::ScriptRunner(ScriptedDriver& driver, std::ostream& out) : d_(driver), out_(out) {}
-ScriptRunner::~ScriptRunner() = default;
+ScriptRunner::~ScriptRunner() {
+  if (documents_) runtime::set_document_opener({});
+}
+
+void ScriptRunner::record_documents() {
+  documents_ = std::make_shared<Documents>();
+  runtime::set_document_opener([docs = documents_](const std::string& path) {
+    std::lock_guard l(docs->m);
+    docs->opened.push_back(path);
+    return runtime::kOpenSucceeded;
+  });
+}
 
 void ScriptRunner::add_procedure(const std::string& name, std::function<void()> proc) { procs_[name] = std::move(proc); }
 void ScriptRunner::set_procedure_finder(Finder finder) { finder_ = std::move(finder); }
@@ -360,6 +378,16 @@ void ScriptRunner::execute(const std::string& raw) {
     } else if (what == "focused") {
       const std::string focus = current().snapshot()->focus;
       if (!Window::is(focus, c.name)) fail("the focus", "the focus on " + (focus.empty() ? "nothing" : focus));
+    } else if (what == "default") {
+      const std::string d = current().snapshot()->default_button;
+      if (!Window::is(d, c.name)) fail("the default button", "the default button " + (d.empty() ? "none" : d));
+    } else if (what == "tab-stop" || what == "no-tab-stop") {
+      const bool keyboard = c.kind == ControlKind::Entry || c.kind == ControlKind::Text || c.kind == ControlKind::Spin ||
+                            c.kind == ControlKind::Check || c.kind == ControlKind::Option ||
+                            c.kind == ControlKind::Radio || c.kind == ControlKind::DropList ||
+                            c.kind == ControlKind::List || c.kind == ControlKind::Tree || c.kind == ControlKind::Button;
+      const bool stops = keyboard && c.enabled && !c.hidden && !c.read_only;
+      if (stops != (what == "tab-stop")) fail(what, stops ? "tab-stop" : "no-tab-stop");
     } else if (what == "items") {
       if (c.kind != ControlKind::DropList) throw ScriptError(c.name + " is not a drop list");
       std::vector<std::string> wanted;
@@ -487,6 +515,32 @@ void ScriptRunner::execute(const std::string& raw) {
     for (const auto& item : popups[expected_popups_++].items) got.push_back(without_accelerator(item.text));
     for (auto& w : wanted) w = without_accelerator(w);
     if (wanted != got) throw ScriptError("expected the pop-up items " + quoted_list(wanted) + ", got " + quoted_list(got));
+  } else if (cmd == "expect-preview") {
+    need(t, 2, "expect-preview PAGES [\"where\"]");
+    std::vector<DialogRequest> previews;
+    for (const auto& r : d_.dialogs())
+      if (r.kind == DialogKind::Preview) previews.push_back(r);
+    if (expected_previews_ >= previews.size()) throw ScriptError("expected a print preview, none came");
+    const DialogRequest& p = previews[expected_previews_++];
+    const int pages = number(t[1].text, "pages");
+    if (static_cast<int>(p.pages.size()) != pages)
+      throw ScriptError("expected a preview of " + t[1].text + " pages, got " + std::to_string(p.pages.size()));
+    if (t.size() > 2 && p.text != t[2].text)
+      throw ScriptError("expected the preview to say " + quoted(t[2].text) + ", it says " + quoted(p.text));
+  } else if (cmd == "expect-opened") {
+    need(t, 2, "expect-opened \"FILE\"");
+    if (!documents_) throw ScriptError("the files handed to the desktop are not recorded");
+    d_.settle();
+    std::string got;
+    {
+      std::lock_guard l(documents_->m);
+      if (expected_documents_ >= documents_->opened.size()) throw ScriptError("expected a file opened, none was");
+      got = documents_->opened[expected_documents_++];
+    }
+    const std::string& want = t[1].text;
+    const bool same = got == want || (got.size() > want.size() && got.compare(got.size() - want.size(), want.size(), want) == 0 &&
+                                      got[got.size() - want.size() - 1] == '/');
+    if (!same) throw ScriptError("expected the file " + quoted(want) + " opened, got " + quoted(got));
   } else if (cmd == "expect-hidden" || cmd == "expect-shown") {
     need(t, 2, "expect-hidden|expect-shown \"Título\"");
     d_.settle();

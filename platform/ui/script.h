@@ -56,6 +56,9 @@
 //   expect ?CTRL value "v"       its stored value
 //   expect ?CTRL enabled|disabled|hidden|visible|required|checked|unchecked|read-only|editable
 //   expect ?CTRL focused         the control has the focus
+//   expect ?CTRL default         the control is the window's default button (what Enter presses)
+//   expect ?CTRL tab-stop|no-tab-stop   Tab stops at the control (one that takes the keyboard,
+//                                enabled, shown and not read-only) or passes it by
 //   expect ?CTRL items "A" "B"   a drop list's items, all of them, in order (texts shown)
 //   expect ?BAR zone N "text"    the text of zone N (from 1) of a status bar
 //   expect ?LIST rows N          number of rows on screen
@@ -78,6 +81,11 @@
 //   expect-no-message            every message box so far was expected
 //   expect-popup "A" "-" "B"     the oldest pop-up menu not yet expected offered these items, in
 //                                order ("-" a separator; "&" of the texts ignored)
+//   expect-preview PAGES ["where"]  the oldest print preview not yet expected showed that many
+//                                pages (and told that its output goes there)
+//   expect-opened "FILE"         the oldest file not yet expected that a procedure handed to the
+//                                desktop to open (recorded instead of opened, record_documents())
+//                                is FILE, or a file of that name in any folder
 //   expect-open "Título" / expect-closed "Título"
 //   expect-hidden "Título" / expect-shown "Título"    an open window hidden or shown
 //   query "SELECT ..."           write the rows of a read-only query (one SELECT or WITH statement)
@@ -130,6 +138,10 @@ class ScriptRunner {
   // One command (used by run()); throws ScriptError on failure.
   void execute(const std::string& line);
 
+  // The files the procedures hand to the desktop to open are recorded for `expect-opened` instead
+  // of being opened (the runtime's document opener), until the runner goes.
+  void record_documents();
+
   // The words of a line, quotes removed (exposed for tests).
   static std::vector<std::string> split(const std::string& line);
 
@@ -145,6 +157,10 @@ class ScriptRunner {
   std::optional<ScriptedWindow> window_;
   std::size_t expected_messages_ = 0;
   std::size_t expected_popups_ = 0;
+  std::size_t expected_previews_ = 0;
+  std::size_t expected_documents_ = 0;
+  struct Documents;
+  std::shared_ptr<Documents> documents_;
   std::unique_ptr<db::ReadOnlyQuery> db_;
 };
 

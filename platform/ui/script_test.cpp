@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "platform/runtime/services.h"
 #include "platform/runtime/thread.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
@@ -205,6 +206,79 @@ TEST(ScriptRunner, SplitsWordsAndQuotes) {
             (std::vector<std::string>{"expect-message", "dos\nlíneas\tcon tab", "C:\\datos"}));
   EXPECT_EQ(ui::ScriptRunner::split("  "), std::vector<std::string>{});
   EXPECT_THROW(ui::ScriptRunner::split("wait \"sin cerrar"), ui::ScriptError);
+}
+
+}  // namespace
+
+namespace {
+
+// A window that hands a file to the desktop and shows a preview of two pages.
+void output_window() {
+  ui::Window w("Salida");
+  w.prompt("?Prompt1", "Nombre :");
+  w.entry("?Nombre", "@s20");
+  w.prompt("?Prompt2", "Fijo :");
+  w.entry("?Fijo", "@s10", "fijo").set_read_only();
+  w.button("?Ver", "Ver");
+  w.button("?Vista", "Vista");
+  w.button("?OK", "Aceptar");
+  w.set_default_button("?OK");
+  while (auto ev = w.next_event()) {
+    if (ev->kind != EventKind::Accepted) continue;
+    if (ev->control == "?Ver") (void)runtime::open_document("/var/kovi/mensajes.txt");
+    if (ev->control == "?Vista") (void)ui::Dialogs::preview({"p1.wmf", "p2.wmf"}, "Informe", "Va a la impresora Oficina");
+  }
+}
+
+// The default button, the Tab stops, the files handed to the desktop and the previews shown, as a
+// script checks them; a check that does not hold fails on its line.
+TEST(ScriptRunner, ExpectsTheDefaultButtonTabStopsOpenedFilesAndPreviews) {
+  const std::string opening =
+      "start SALIDA\n"
+      "wait Salida\n";
+  const std::string passing =
+      "expect ?OK default\n"
+      "expect ?Nombre tab-stop\n"
+      "expect ?Fijo no-tab-stop\n"
+      "expect ?Prompt1 no-tab-stop\n"
+      "press ?Ver\n"
+      "expect-opened mensajes.txt\n"
+      "press ?Vista\n"
+      "answer Cancel\n"
+      "expect-preview 2 \"Va a la impresora Oficina\"\n";
+  struct Case {
+    const char* name;
+    std::string lines;
+    std::string error;  // empty: the script passes
+  };
+  const std::vector<Case> cases = {
+      {"every check holds", passing, ""},
+      {"another default button", "expect ?Nombre default\n", "the default button ?OK"},
+      {"a value only shown takes no Tab stop", "expect ?Fijo tab-stop\n", "expected tab-stop"},
+      {"another file opened", "press ?Ver\nexpect-opened otro.txt\n", "/var/kovi/mensajes.txt"},
+      {"no file opened", "expect-opened mensajes.txt\n", "none was"},
+      {"another page count", "press ?Vista\nanswer Cancel\nexpect-preview 3\n", "preview of 3 pages, got 2"},
+      {"another destination", "press ?Vista\nanswer Cancel\nexpect-preview 2 \"Otra\"\n", "Va a la impresora Oficina"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream out;
+    {
+      ui::ScriptedDriver user(20s);  // closes what a failed script left open
+      ui::ScriptRunner runner(user, out);
+      runner.add_procedure("SALIDA", output_window);
+      runner.record_documents();
+      std::istringstream in(opening + c.lines + "close\n");
+      const auto r = runner.run(in);
+      if (c.error.empty()) {
+        EXPECT_TRUE(r.ok) << "line " << r.line << ": " << r.error;
+      } else {
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+      }
+    }
+    EXPECT_TRUE(runtime::wait_all_finished(20s));
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/db/session.h"
 #include "platform/runtime/thread.h"
+#include "platform/ui/keys.h"
 
 namespace ui {
 
@@ -251,7 +252,10 @@ bool Window::usable(const Control& c) const {
 
 bool Window::apply(Event& e) {
   switch (e.kind) {
-    case EventKind::CloseWindow: closing_ = true; return true;
+    case EventKind::CloseWindow:
+      if (e.number == key::Esc && escape_closes_ && !escape_closes_()) return false;
+      closing_ = true;
+      return true;
     case EventKind::AlertKey: {
       if (alerted(e.number)) return true;
       // a key alerted on the focused control only

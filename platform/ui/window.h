@@ -113,10 +113,14 @@ class Window {
   void unalert(int key);
   bool alerted(int key) const;
   void set_default_button(std::string name);
+  const std::string& default_button() const { return default_button_; }
   // The button Esc presses ("?Cancel" when the window declares a button of that name and names no
   // other); when it is hidden or disabled, or there is none, Esc closes the window.
   void set_cancel_button(std::string name);
   std::string cancel_button() const;
+  // Whether Esc with no usable cancel button closes the window, asked when the Esc comes (none:
+  // it does); the window's close button closes it in any case.
+  void set_escape_closes(std::function<bool()> rule) { escape_closes_ = std::move(rule); }
   // The focus (SELECT of a control); with a row, also the list's highlighted row.
   void select(std::string_view control);
   void select(std::string_view control, int row);
@@ -166,6 +170,7 @@ class Window {
   std::vector<int> alerts_;
   std::string default_button_;
   std::optional<std::string> cancel_button_;
+  std::function<bool()> escape_closes_;
   std::string focus_;
   int width_ = 0, height_ = 0;
   bool open_ = false;

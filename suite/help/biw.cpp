@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 #include <mutex>
+#include <optional>
 
 #include "data/globals.h"
 #include "platform/db/session.h"
@@ -58,12 +59,19 @@ std::vector<Topic> topics(std::string_view words) {
   return out;
 }
 
-std::string topic_text(std::string_view procedure) {
+std::optional<Topic> topic_of(std::string_view procedure) {
   QSqlQuery q(db::session().qdb());
-  q.prepare("SELECT TEXTO FROM BIWTHY WHERE UPPER(PROCEDIMIENTO) = ?");
+  q.prepare("SELECT PROCEDIMIENTO, TITULO, TEXTO FROM BIWTHY WHERE UPPER(PROCEDIMIENTO) = ?");
   q.bindValue(0, QString::fromStdString(core::upper(core::clip(procedure))));
-  if (q.exec() && q.next()) return q.value(0).toString().toStdString();
-  return {};
+  if (q.exec() && q.next())
+    return Topic{q.value(0).toString().toStdString(), q.value(1).toString().toStdString(),
+                 q.value(2).toString().toStdString()};
+  return std::nullopt;
+}
+
+std::string topic_text(std::string_view procedure) {
+  const std::optional<Topic> t = topic_of(procedure);
+  return t ? t->text : std::string();
 }
 
 // The list of topics with the text of the highlighted one below it.
@@ -98,6 +106,24 @@ void topic_window(const std::string& title, bool search) {
   h.run();
 }
 }  // namespace
+
+void show_topic(std::string_view procedure) {
+  const std::optional<Topic> t = topic_of(procedure);
+  if (!t) {
+    ui::Dialogs::message("No hay ayuda para esta ventana (" + std::string(core::clip(procedure)) + ").", "Ayuda",
+                         ui::Icon::Information);
+    return;
+  }
+  ui::Window w("Ayuda");
+  w.prompt("?Titulo", core::clip(t->title).empty() ? std::string(core::clip(procedure)) : t->title);
+  w.text_box("?Texto").set_read_only().set_value(t->text);
+  w.button("?Close", "&Cerrar");
+  w.set_default_button("?Close");
+  w.set_cancel_button("?Close");
+  ui::Handlers h(w);
+  h.on_accepted("?Close", [&] { w.close(); });
+  h.run();
+}
 
 std::vector<const db::TableDef*> tables() { return {&BIWTHY::def()}; }
 

@@ -25,6 +25,11 @@ void BRWTHY(std::string caller);
 // "Buscar Ayuda sobre...": topics whose title or text holds the words typed.
 void TREEAYUDA(std::string caller);
 
+// The help topic of one procedure (its window's "Ayuda" button and F1): a window "Ayuda" with the
+// topic's title and text, called in turn on the caller's thread; without a topic, a message that
+// says so.
+void show_topic(std::string_view procedure);
+
 struct HelpRow {
   std::string text;
   int level = 0;

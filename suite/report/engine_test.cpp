@@ -673,3 +673,39 @@ TEST_F(EngineTest, PrintingWithoutAPrinterWritesAPdfAndSaysWhere) {
 }
 
 }  // namespace
+
+namespace {
+
+// The preview tells where the output goes (its request's text, "|" between lines), destination by
+// destination, with the mail's folder or the reason it was not sent.
+TEST_F(EngineTest, ThePreviewSaysWhereTheOutputGoes) {
+  const std::string buzon = (dir.path() + "/buzon").toStdString();
+  struct Case {
+    const char* destination;
+    std::string recipient;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {"Disco", "nomina@empresa.co", "Al imprimir, el informe se escribe en el archivo " + base},
+      {"MetaFile", "nomina@empresa.co", "Las páginas quedaron en " + base + ".vub"},
+      {"Email", "nomina@empresa.co", "Las páginas quedaron en " + base + ".vub|El correo se envió a la carpeta " + buzon},
+      {"Email", "",
+       "Las páginas quedaron en " + base +
+           ".vub|No se envió el correo: el correo no tiene destinatario (Para en [Correo] del archivo de configuración)"},
+      {"Archivo", "nomina@empresa.co",
+       "No hay impresora Sin Impresora Alguna: al imprimir, el informe se escribe en el archivo " + base +
+           ".pdf|El texto del informe queda en el archivo " + base + ".peq"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.destination) + " to [" + c.recipient + "]");
+    report::printer().device = "Sin Impresora Alguna";
+    pux28::set_mail_settings({buzon, "", "informes@empresa.co", c.recipient});
+    Seen seen;
+    run(member(seen), seen, c.destination);
+    const ui::DialogRequest* p = preview(seen);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->text, c.said);
+  }
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "suite/report/host.h"
 
+#include <QFileInfo>
+
 #include "data/globals.h"
 #include "data/support.h"
 #include "platform/core/clock.h"
@@ -51,9 +53,17 @@ class SuiteHost final : public report::Host {
   void page_counted(const std::string& page_file, int total, int page) override {
     CONTEOPAGINAS(page_file, total, page);
   }
-  bool mail(const report::Output& out, const std::string& page_list, const std::string& procedure,
-            const std::vector<std::string>& pages) override {
-    return pux28::send_page_list(out.company, page_list, procedure, &pages).ok;
+  MailOutcome mail(const report::Output& out, const std::string& page_list, const std::string& procedure,
+                   const std::vector<std::string>& pages) override {
+    // O_ENVIARMAIL's own work with the pages this run wrote; its result also says where the
+    // message went.
+    const pux28::MailResult r = pux28::send_page_list(out.company, page_list, procedure, &pages);
+    MailOutcome m;
+    m.sent = r.ok;
+    if (!r.ok) m.where = r.error;
+    else if (!r.file.empty()) m.where = "la carpeta " + QFileInfo(QString::fromStdString(r.file)).absolutePath().toStdString();
+    else m.where = "el programa de correo " + pux28::mail_settings().sendmail;
+    return m;
   }
   std::string report_folder() override { return pux28::report_folder(); }
   int driver_rows() override {

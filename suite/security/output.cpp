@@ -21,6 +21,7 @@
 #include "platform/runtime/thread.h"
 #include "platform/textfile/private_file.h"
 #include "platform/textfile/textfile.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
 
 namespace pux28 {
@@ -74,14 +75,18 @@ std::vector<std::string> read_lines(std::string_view file) {
   return lines;
 }
 
+std::string report_name() {
+  std::string name(core::clip(pux.PROCESO.str()));
+  for (char& c : name)
+    if (c == ':' || c == '/' || c == '\\') c = '_';
+  return name.empty() ? "informe" : name;
+}
+
 // The output name offered for a report: the procedure's name in the user's own report folder
 // (made for the user alone), never a name in the shared temporary folder, where another local
 // user could have prepared a link under it.
 std::string default_tmpfile() {
-  std::string name(core::clip(pux.PROCESO.str()));
-  for (char& c : name)
-    if (c == ':' || c == '/' || c == '\\') c = '_';
-  if (name.empty()) name = "informe";
+  const std::string name = report_name();
   const std::string folder = report_folder();
   textfile::make_private_folder(folder);
   std::string offered = folder + "/" + name;
@@ -123,6 +128,20 @@ bool own_page(std::string_view list_file, const std::string& page, const std::ve
     return false;
   if (written && std::find(written->begin(), written->end(), page) == written->end()) return false;
   return own_plain_file(page);
+}
+
+constexpr std::size_t kTmpfileChars = 60;  // PUX:TMPFILE
+
+// "Disco" writes a PDF: its name proposed in the user's documents folder, when it fits the field.
+std::string disco_proposal() {
+  const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const std::string p = (docs + "/" + QString::fromStdString(report_name()) + ".pdf").toStdString();
+  return !docs.isEmpty() && QString::fromStdString(p).size() <= static_cast<int>(kTmpfileChars) ? p : default_tmpfile() + ".pdf";
+}
+
+// The file name chosen for "Disco" ends in ".pdf" (the chooser may give it without).
+std::string as_pdf(const std::string& path) {
+  return QString::fromStdString(path).endsWith(".pdf", Qt::CaseInsensitive) ? path : path + ".pdf";
 }
 }  // namespace
 
@@ -210,6 +229,11 @@ MailResult send_page_list(std::string_view company, std::string_view list_file, 
                           const std::vector<std::string>* written) {
   const MailSettings s = mail_settings();
   MailResult r;
+  // A message with no recipient reaches no one: it is not written, and the caller says why.
+  if (header_value(s.to).empty()) {
+    r.error = "el correo no tiene destinatario (Para en [Correo] del archivo de configuración)";
+    return r;
+  }
   const std::string message = page_list_message(company, list_file, procedure, s, written);
   if (!s.sendmail.empty()) {
     QProcess p;
@@ -269,6 +293,7 @@ void O_GETDEV() {
     for (const std::string& p : source()) printer.add_item(p, p);
   w.prompt("?Prompt:TMPFILE", "Archivo :");
   w.entry("?PUX:TMPFILE", "@s60", pux.TMPFILE.blank() ? default_tmpfile() : pux.TMPFILE.str());
+  w.button("?LookupTMPFILE", "...").set_beside().set_tip("Elegir el archivo");
   w.prompt("?Prompt:NCOPIAS", "Copias :");
   w.spin("?PUX:NCOPIAS", 1, 99).set_value(std::max<int>(1, pux.NCOPIAS));
   w.check("?PUX:LANDSCAPE", "Horizontal").set_checked(pux.LANDSCAPE != 0);
@@ -291,10 +316,36 @@ void O_GETDEV() {
     if (printer.items()[i].value == pux.GENPRINT.clip()) printer.choose(static_cast<int>(i) + 1);
   if (printer.selection() == 0) printer.choose(1);
 
+  // The file's proposal follows the destination while the user has not written a name of his own.
+  auto proposal = [&dest] { return dest.value() == "Disco" ? disco_proposal() : default_tmpfile(); };
+  ui::Control& file = w["?PUX:TMPFILE"];
+  std::string proposed = proposal();
+  if (pux.TMPFILE.blank()) file.set_value(proposed);
+
   bool accepted = false;
   while (auto ev = w.next_event()) {
     if (ev->kind == ui::EventKind::CloseWindow) break;
+    if ((ev->kind == ui::EventKind::Accepted || ev->kind == ui::EventKind::NewSelection) && ev->control == "?PUX:DESTINO") {
+      const std::string now = proposal();
+      if (core::clip(file.value()) == proposed) file.set_value(now);
+      proposed = now;
+      continue;
+    }
     if (ev->kind != ui::EventKind::Accepted) continue;
+    if (ev->control == "?LookupTMPFILE") {
+      const bool pdf = dest.value() == "Disco";
+      const QFileInfo shown(QString::fromStdString(std::string(core::clip(file.value()))));
+      const std::string chosen = ui::Dialogs::file("Guardar el informe como", shown.absolutePath().toStdString(),
+                                                   pdf ? "Documentos PDF|*.pdf|Todos los archivos|*.*" : "", true);
+      if (chosen.empty()) continue;
+      const std::string path = pdf ? as_pdf(chosen) : chosen;
+      if (QString::fromStdString(path).size() > static_cast<int>(kTmpfileChars))
+        ui::Dialogs::message("El nombre del archivo tiene más de 60 caracteres:|" + path, kDeviceDialogTitle,
+                             ui::Icon::Exclamation);
+      else
+        file.set_value(path);
+      continue;
+    }
     if (ev->control == "?OK") {
       accepted = true;
       w.close();

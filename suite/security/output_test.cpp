@@ -9,8 +9,13 @@
 #include <QTemporaryDir>
 #include <fstream>
 
+#include <QStandardPaths>
+
+#include "data/globals.h"
+#include "platform/runtime/thread.h"
 #include "platform/textfile/testing.h"
 #include "platform/textfile/textfile.h"
+#include "platform/ui/scripted_driver.h"
 
 namespace {
 
@@ -94,8 +99,73 @@ TEST_F(MailTest, OutboxOrSendmail) {
   EXPECT_EQ(QDir(outbox).entryList({"*.eml"}, QDir::Files).size(), 1) << "nothing more in the outbox";
 
   // A program that fails is reported as not sent.
-  pux28::set_mail_settings({outbox.toStdString(), "/bin/false", "", ""});
+  pux28::set_mail_settings({outbox.toStdString(), "/bin/false", "", "nomina@empresa.co"});
   EXPECT_NE(O_ENVIARMAIL(0, "CIA01", "", "", "", base + ".vub", "Renu:RptNAX", 1, ""), 0);
+}
+
+// The output-device dialog's file: "Disco" proposes a PDF in the documents folder, the chooser
+// beside the entry names the file (a PDF for "Disco"), and a name of the user's own stays when the
+// destination changes.
+TEST(OutputDeviceDialog, TheFileFollowsTheDestinationUntilTheUserNamesIt) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  pux.PROCESO = "Renu:Rpt";
+  pux.TMPFILE = "";
+  pux.DESTINO = "";
+  const std::string docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+  const std::string temp = QDir::tempPath().toStdString() + "/Renu_Rpt";
+  const std::string pdf = docs.size() + 13 <= 60 ? docs + "/Renu_Rpt.pdf" : temp + ".pdf";
+  const std::string chosen = (dir.path() + "/salida").toStdString();
+  ui::ScriptedDriver user(std::chrono::seconds(20));
+  const int th = runtime::start([] { O_GETDEV(); });
+  auto w = user.wait(pux28::kDeviceDialogTitle);
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    std::string file;
+  };
+  const std::vector<Step> steps = {
+      {"the printer: a base name in the temporary folder", [] {}, temp},
+      {"Disco: a PDF in the documents folder", [&] { w.choose("?PUX:DESTINO", "Disco"); }, pdf},
+      {"back to the printer", [&] { w.choose("?PUX:DESTINO", "Impresora"); }, temp},
+      {"Disco again, then the chooser: its name as a PDF",
+       [&] {
+         w.choose("?PUX:DESTINO", "Disco");
+         user.answer_file(chosen);
+         w.press("?LookupTMPFILE");
+       },
+       chosen + ".pdf"},
+      {"a name of the user's own stays", [&] { w.choose("?PUX:DESTINO", "Archivo"); }, chosen + ".pdf"},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.name);
+    st.act();
+    EXPECT_EQ(w.value("?PUX:TMPFILE"), st.file);
+  }
+  const std::vector<ui::DialogRequest> dialogs = user.dialogs();
+  ASSERT_FALSE(dialogs.empty());
+  const ui::DialogRequest& asked = dialogs.back();
+  EXPECT_EQ(asked.kind, ui::DialogKind::File);
+  EXPECT_TRUE(asked.save);
+  EXPECT_NE(asked.filter.find("*.pdf"), std::string::npos);
+  w.press("?OK");
+  ASSERT_TRUE(runtime::wait_finished(th, std::chrono::seconds(20)));
+  EXPECT_EQ(pux.TMPFILE.clip(), chosen + ".pdf");
+  EXPECT_EQ(pux.DESTINO.clip(), "Archivo");
+}
+
+// With no recipient neither the outbox nor the program gets a message that reaches no one, and
+// the result says why.
+TEST_F(MailTest, AMessageWithoutRecipientIsNotSentAndSaysWhy) {
+  const QString outbox = dir.path() + "/buzon";
+  for (const std::string& to : {std::string(), std::string("  "), std::string("\r\n")}) {
+    SCOPED_TRACE("[" + to + "]");
+    pux28::set_mail_settings({outbox.toStdString(), "", "informes@empresa.co", to});
+    const pux28::MailResult r = pux28::send_page_list("CIA01", base + ".vub", "Renu:RptNAX");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("destinatario"), std::string::npos) << r.error;
+    EXPECT_TRUE(QDir(outbox).entryList({"*.eml"}, QDir::Files).isEmpty());
+  }
 }
 
 }  // namespace

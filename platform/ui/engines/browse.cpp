@@ -107,7 +107,11 @@ void BrowseBase::apply_self_service() {
 }
 
 void BrowseBase::init_controls() {
-  if (Control* s = w_.find(controls_.select)) s->hide(!selecting());
+  if (Control* s = w_.find(controls_.select)) {
+    s->hide(!selecting());
+    // Enter in the locator (or anywhere but the list) picks the highlighted row.
+    if (selecting() && w_.default_button().empty()) w_.set_default_button(controls_.select);
+  }
   if (request_ == runtime::kViewRecord || !form_) {
     for (const std::string& n : {controls_.insert, controls_.change, controls_.remove})
       if (Control* c = w_.find(n)) c->disable();
@@ -137,6 +141,7 @@ int BrowseBase::run(const std::function<bool(const Event&)>& handler) {
   for (int k : {browse_key::PageUp, browse_key::PageDown, browse_key::Top, browse_key::Bottom}) w_.alert(k);
   if (offered(BrowseAction::Insert)) w_.alert(key::Insert);
   if (offered(BrowseAction::Delete)) w_.alert(key::Delete);
+  if (mark_column_ > 0) w_.alert(key::Space);  // on the list: the highlighted row's mark
   for (const auto& [name, action] : toolbar_)
     if (Control* c = w_.find(name))
       if (action >= BrowseAction::Insert && action <= BrowseAction::View && !offered(action)) c->disable();

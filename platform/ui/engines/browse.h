@@ -154,7 +154,8 @@ class BrowseBase {
   // The self-service view filter applied at the end of the opening (the frame's self_service_view).
   // `require_condition`: the browse that takes a restriction only when its condition is not blank.
   void set_self_service(std::string table, bool stop_dialog = true, bool require_condition = false);
-  // Marks: a column (1-based, of the list) that shows each row's mark; accepting a row toggles it.
+  // Marks: a column (1-based, of the list) that shows each row's mark; accepting a row, or Space
+  // on the list, toggles it.
   void enable_marks(int column);
   // A toolbar's buttons and what each does.
   void set_toolbar(std::vector<std::pair<std::string, BrowseAction>> buttons);

@@ -120,6 +120,9 @@ void BrowseBase::handle_key(int code) {
     case browse_key::Bottom: bottom(); break;
     case key::Insert: dispatch(BrowseAction::Insert); break;
     case key::Delete: dispatch(BrowseAction::Delete); break;
+    case key::Space:
+      if (mark_column_ > 0 && highlight_ > 0) set_mark(highlight_, std::abs(mark(highlight_) - 1));
+      break;
     default: break;
   }
 }

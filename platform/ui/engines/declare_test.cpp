@@ -312,6 +312,25 @@ TEST_F(DeclareTest, AttachedLookupChecksTypedCodesAndItsButtonPicks) {
   ASSERT_TRUE(runtime::wait_finished(n, std::chrono::seconds(20)));
 }
 
+// Enter presses the window's default button: the form's "Aceptar", and in a lookup the button
+// that picks the highlighted row (the locator's Enter then picks what it found).
+TEST_F(DeclareTest, EnterAcceptsTheFormAndPicksTheLookupsRow) {
+  ui::ScriptedDriver user;
+  const int n = start_form(runtime::kInsertRecord);
+  auto w = user.wait(kForm);
+  EXPECT_EQ(w.snapshot()->default_button, "?OK");
+  w.type("?TDE:CLASE", "ZZ");  // unknown: the select browse opens
+  auto b = user.wait("Clases");
+  EXPECT_EQ(b.snapshot()->default_button, ui::select_control::Select);
+  b.type(ui::select_control::Locator, "K");
+  b.press(b.snapshot()->default_button);
+  user.wait_closed(b);
+  EXPECT_EQ(w.value("?TDE:CLASE"), "K1");
+  w.press("?Cancel");
+  user.wait_closed(w);
+  ASSERT_TRUE(runtime::wait_finished(n, std::chrono::seconds(20)));
+}
+
 TEST_F(DeclareTest, SheetsGroupsOptionsDisplaysCalendarsAndFurtherRightsPasses) {
   g_stores = 0;
   ui::ScriptedDriver user;

@@ -267,6 +267,7 @@ int FormBase::run(const std::function<bool(const Event&)>& handler) {
   if (request_ == runtime::kViewRecord || request_ == runtime::kDeleteRecord) make_read_only();
   show_status();
   w_.set_cancel_button(cancel_);  // Esc cancels the form
+  if (w_.default_button().empty() && w_.find(ok_)) w_.set_default_button(ok_);  // Enter accepts it
   w_.open();
   bool closed_table = false;
   if (!rights_table_.empty()) closed_table = !f_.apply_field_rights(w_, rights_table_, passes_);
