@@ -6,6 +6,7 @@
 #include "authorization/decisions/decisions.h"
 #include "authorization/operations/extranax.h"
 #include "data/globals.h"
+#include "data/support.h"
 #include "frame/lifecycle.h"
 #include "frame/procedures.h"
 #include "frame/tree_menu.h"
@@ -14,6 +15,7 @@
 #include "novelties/register.h"
 #include "queries/register.h"
 #include "vacations/register.h"
+#include "platform/db/session.h"
 #include "platform/runtime/managers.h"
 #include "platform/runtime/thread.h"
 #include "suite/security/output.h"
@@ -189,6 +191,11 @@ void set_session_globals(const db::Profile& profile, const HostSettings& hs) {
     glo.COMPANIA = u.company;
     glo.CIAUSR = u.company;
   }
+  // The company every report heads its pages with: the name in the system's parameters row.
+  auto& vsy = db::access<data::VSY>();
+  vsy.clear();
+  if (vsy.sql("SELECT * FROM VSY") == 0 && vsy.next() == 0) glo.EMPRESA = vsy.buffer().EMPRESA.clip();
+  vsy.access().end_read();
   if (!hs.admin_program.empty()) frame::set_admin_program(hs.admin_program);
   if (!hs.documents.empty()) pux28::set_document_folder(hs.documents);
   pux28::set_mail_settings({hs.mail_outbox, hs.mail_sendmail, hs.mail_from, hs.mail_to});

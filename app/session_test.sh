@@ -8,7 +8,9 @@
 #      every window a procedure opens is drawn at once and stands over the window it came from,
 #      and when it closes, the window it came from has the keyboard again;
 #   4. the browse is closed; two windows save: the novelty browse approves after another window
-#      saved meanwhile; the tree is closed and the program ends with status 0;
+#      saved meanwhile; the vacation query lists the periods back from vacation, and the memo
+#      shows its letters in the preview and prints them to a PDF that reads back as expected; the
+#      tree is closed and the program ends with status 0;
 #   5. started again, three wrong passwords end the program, with status 0 and no tree.
 # Screenshots of every step are left in OUT for a person to look at.
 #
@@ -311,6 +313,78 @@ gone '^Autorización de Novedades$'
 focus "$novelties"
 keys Escape
 gone '^Novedades de Nomina$'
+
+# ---- 4c. the vacation query and the memo from the tree --------------------------------------------
+# The query between dates lists the periods back from vacation in its browse; the memo's window
+# prints its letters: a page in the preview, then the PDF file read back.
+focus "$tree"
+keys alt+e
+typing 'Vacaciones'  # the first leaf of that name: "Consultas" -> "Vacaciones"
+keys Return
+query=$(window '^Consulta de vacaciones entre Fechas$')
+opened_over "$query" "$tree"
+focus "$query"
+sleep 0.3
+keys ctrl+a; typing 01.07.2026; keys Tab Tab
+keys ctrl+a; typing 31.12.2026; keys Tab Tab
+shot vacation-query
+keys Tab space  # "Personal que Salió"
+left=$(window '^Personal que Salió a Vacaciones$')
+opened_over "$left" "$query"
+sleep 0.5
+shot vacation-query-left
+focus "$left"
+keys Escape
+gone '^Personal que Salió a Vacaciones$'
+has_keyboard "$query"
+keys Escape
+gone '^Consulta de vacaciones entre Fechas$'
+
+focus "$tree"
+keys alt+e
+typing 'Memorando'
+keys Return
+memo=$(window '^Memorando de Vacaciones$')
+opened_over "$memo" "$tree"
+focus "$memo"
+sleep 0.3
+keys Tab ctrl+a; typing 01.07.2026; keys Tab Tab
+keys ctrl+a; typing 31.12.2026; keys Tab Tab
+typing 1001; keys Tab Tab
+typing 1007; keys Tab Tab
+shot memo-window
+keys space  # "Informe"
+device=$(window '^Dispositivo de Salida$')
+opened_over "$device" "$memo"
+focus "$device"
+sleep 0.3
+keys ctrl+a; typing "$work/memo.pdf"
+keys shift+Tab shift+Tab Down  # "Disco (archivo PDF)"
+shot memo-device
+keys Return
+gone '^Dispositivo de Salida$'
+preview=
+for _ in $(seq 100); do
+  preview=$(matching '^Memorando de Vacaciones$' | grep -vx "$memo" | head -n 1)
+  [ -n "$preview" ] && break
+  sleep 0.1
+done
+[ -n "$preview" ] || fail "the memo shows no preview"
+drawn "$preview"
+sleep 0.5
+shot memo-preview
+focus "$preview"
+keys alt+i  # "Imprimir": the pages go to the PDF file
+gone '^Memorando de Vacaciones$'
+[ -s "$work/memo.pdf" ] || fail "the memo wrote no PDF"
+memo_text=$(pdftotext "$work/memo.pdf" - | tr -s ' \n' '  ')
+for want in 'Industrias Andinas S.A.S.' 'Carnet :1004' \
+  'CARLOS ANDRES HERNANDEZ DIAZ nos permitimos informarle que ud. disfrutará los periodos 2025 al 2026, 27 días' \
+  'a partir del próximo 09.11.2026 y debe regresar el 02.12.2026' 'Atte Jefe de Area' 'Carnet :1006' \
+  'disfrutará los periodos 2024 al 2026, 36 días'; do
+  case "$memo_text" in *"$want"*) ;; *) fail "the memo lacks '$want': $memo_text" ;; esac
+done
+[ "$(pdfinfo "$work/memo.pdf" | awk '/^Pages:/ {print $2}')" = 2 ] || fail "the memo is not one page for each of two employees"
 
 focus "$tree"
 keys Escape

@@ -17,15 +17,21 @@ std::string in_range(const std::string& column, core::Date from, core::Date to) 
          " <= " + davu::sql_date(to);
 }
 
+// Names are shown 28 characters wide and codes 10, so that the day columns fit beside them.
 ui::BrowseColumn name_column() {
-  return ui::col([] { return data::employee_display_name(db::buf<data::EMP>()); }, ui::Column("Nombre", "@s35"));
+  return ui::col([] { return data::employee_display_name(db::buf<data::EMP>()); }, ui::Column("Nombre", "@s35", 28));
+}
+
+ui::BrowseColumn code_column(ui::BrowseColumn c) {
+  c.column.width = 10;
+  return c;
 }
 
 void periods(VacationQuery q) {
   using data::VAC;
   using ui::col;
   ui::BrowseWindow<VAC> b(query_title(q));
-  b.list({col(&VAC::EMPLEADO, "Empleado", "@s12"), name_column(), col(&VAC::ANO, "Año", "@n4"),
+  b.list({code_column(col(&VAC::EMPLEADO, "Empleado", "@s12")), name_column(), col(&VAC::ANO, "Año", "@n4"),
           col(&VAC::CNS, "Periodo", "@n2"), col(&VAC::F_SAL_P, "Salida", "@d6.", "Programadas"),
           col(&VAC::F_REG_P, "Regreso", "@d6.", "Programadas"), col(&VAC::F_SAL_R, "Salida", "@d6.", "Reales"),
           col(&VAC::F_REG_R, "Regreso", "@d6.", "Reales"), col(&VAC::DIAS_P, "Días", "@n6.2"),
@@ -79,7 +85,7 @@ void SLCHVA() {
   using data::HVA;
   using ui::col;
   ui::BrowseWindow<HVA> b(query_title(VacationQuery::History));
-  b.list({col(&HVA::EMPLEADO, "Empleado", "@s12"), name_column(), col(&HVA::ANO, "Año", "@n4"),
+  b.list({code_column(col(&HVA::EMPLEADO, "Empleado", "@s12")), name_column(), col(&HVA::ANO, "Año", "@n4"),
           col(&HVA::CNS, "Periodo", "@n2"), col(&HVA::F_DESDE, "Desde", "@d6."), col(&HVA::F_HASTA, "Hasta", "@d6."),
           col(&HVA::F_PAGO, "Pago", "@d6."), col(&HVA::TIPO_VAC, "Tipo", "@s7"), col(&HVA::DIAS, "Días", "@n6.2")});
   b.order("HVALLAVE");

@@ -23,11 +23,14 @@ void WINMEMO() {
     if (glo.E_HASTA < glo.E_D) glo.E_HASTA = glo.E_D;
   };
   p.entry(&glo.ANO, "?GLO:ANO", "Año :", "@s4");
+  // "Fecha :" heads the two dates, each on its row behind its own word: two headings over two
+  // fields of one row would stand on rows of their own, away from the fields they name.
+  w.prompt("?GLO:F_D:Prompt", "Fecha :");
   w.prompt("?STRING1", "Desde ");
-  w.prompt("?STRING2", "Hasta");
-  p.entry(&glo.F_D, "?GLO:F_D", "Fecha :", "@d6.").on_accepted(raise_to);
+  p.entry(&glo.F_D, "?GLO:F_D", "", "@d6.").on_accepted(raise_to);
   p.calendar("?BUTTON4", &glo.F_D, "?GLO:F_D").control().set_text("C");
-  p.entry(&glo.F_H, "?GLO:F_H", "", "@D6.").beside();
+  w.prompt("?STRING2", "Hasta");
+  p.entry(&glo.F_H, "?GLO:F_H", "", "@D6.");
   p.calendar("?BUTTON5", &glo.F_H).control().set_text("C");
 
   ui::Lookup<data::EMP> first;

@@ -13,9 +13,10 @@ const char* const kVacationQueryTitle = "Consulta de vacaciones entre Fechas";
 
 void WINCONVAC() {
   ui::ParameterWindow p(kVacationQueryTitle);
+  // "Fecha :" heads the two dates below it.
+  p.window().prompt("?STRING1", "Fecha :");
   p.entry(&glo.F_D, "?GLO:F_D", "Desde", "@d6.");
   p.calendar("?BUTTON9", &glo.F_D).control().set_text("C");
-  p.window().prompt("?STRING1", "Fecha :");
   p.entry(&glo.F_H, "?GLO:F_H", "Hasta", "@D6.");
   p.calendar("?BUTTON10", &glo.F_H).control().set_text("C");
   auto query = [&p](const char* control, const char* text, void (*browse)()) {

@@ -55,9 +55,10 @@ struct Column {
   int x, w;
 };
 // Detail columns from the detail area's left edge: employee, name, year, period, the programmed
-// exit and return, the real exit and return, the two day columns.
-constexpr Column kCols[] = {{0, 800},    {850, 2300},  {3200, 400},  {3600, 200}, {3850, 700},
-                            {4600, 700}, {5350, 700},  {6100, 700},  {6850, 450}, {7300, 450}};
+// exit and return, the real exit and return, the two day columns, wide enough for their headings
+// ("Disfrutados" and "Compensados" side by side) within the detail area.
+constexpr Column kCols[] = {{0, 800},    {850, 1600},  {2500, 350},  {2850, 150}, {3050, 700},
+                            {3750, 700}, {4450, 700},  {5150, 700},  {5900, 900}, {6850, 900}};
 
 // What a footer needs of the group it closes, and the days the kind prints.
 struct State {
@@ -112,11 +113,12 @@ report::Layout layout(report::Run& run, const Kind& k, std::shared_ptr<State> st
                      const int h1 = 1060, h2 = 1180;
                      c.text(kCols[4].x, h1, 1450, 120, "Programadas", kBold, Align::Center);
                      c.text(kCols[6].x, h1, 1450, 120, "Reales", kBold, Align::Center);
-                     c.text(kCols[8].x, h1, 900, 120, "Dias", kBold, Align::Center);
+                     c.text(kCols[8].x, h1, kCols[9].x + kCols[9].w - kCols[8].x, 120, "Dias", kBold, Align::Center);
                      const char* headings[] = {"Empleado", "Apellidos Nombre", "Año ", "", "Salida", "Regreso",
                                                "Salida", "Regreso", k.days_heading[0], k.days_heading[1]};
                      for (std::size_t i = 0; i < std::size(kCols); ++i)
-                       if (*headings[i]) c.text(kCols[i].x, h2, kCols[i].w, 120, headings[i], kBold);
+                       if (*headings[i])
+                         c.text(kCols[i].x, h2, kCols[i].w, 120, headings[i], kBold, i >= 8 ? Align::Right : Align::Left);
                      c.line(0, 1320, k.area.w, 1320, 10);
                    }};
   l.group_header = {200, [](report::Canvas& c, const report::Context&) {
@@ -143,8 +145,8 @@ report::Layout layout(report::Run& run, const Kind& k, std::shared_ptr<State> st
   l.group_footer = {220, [st](report::Canvas& c, const report::Context& x) {
                       c.line(0, 10, 7700, 10, 5);
                       c.text(0, 40, 1600, 160, core::format_text(st->rpmto, "@s255"), kBold);
-                      c.text(1700, 40, 3500, 160, core::format_text(st->descpmto, "@s255"), kBold);
-                      c.text(5900, 40, 450, 160, core::format(x.group_sum(0), "@N5"), kBold, Align::Right);
+                      c.text(1700, 40, 3400, 160, core::format_text(st->descpmto, "@s255"), kBold);
+                      c.text(kCols[7].x, 40, kCols[7].w, 160, core::format(x.group_sum(0), "@N5"), kBold, Align::Right);
                       c.text(kCols[8].x, 40, kCols[8].w, 160, core::format(x.group_sum(1), "@n5"), kBold, Align::Right);
                       c.text(kCols[9].x, 40, kCols[9].w, 160, core::format(x.group_sum(2), "@n5"), kBold, Align::Right);
                     }};
@@ -152,7 +154,7 @@ report::Layout layout(report::Run& run, const Kind& k, std::shared_ptr<State> st
                        c.line(0, 10, 7700, 10, 10);
                        c.text(0, 40, 1600, 160, "Total General ", kBold);
                        const char* count = k.kind == VacationReport::Programming ? "@N7" : "@n5";
-                       c.text(5750, 40, 600, 160, core::format(x.report_sum(0), count), kBold, Align::Right);
+                       c.text(kCols[7].x, 40, kCols[7].w, 160, core::format(x.report_sum(0), count), kBold, Align::Right);
                        c.text(kCols[8].x - 150, 40, kCols[8].w + 150, 160, core::format(x.report_sum(1), k.total_picture),
                               kBold, Align::Right);
                        c.text(kCols[9].x - 150, 40, kCols[9].w + 150, 160, core::format(x.report_sum(2), k.total_picture),
