@@ -282,12 +282,16 @@ focus "$novelties"
 sleep 0.3
 [ "$(sqlite3 "$db" "SELECT COUNT(*) FROM NAX WHERE EMPLEADO = '1003' AND CLASE = 'LIB' AND ESTADO_APROB = ''")" = 1 ] ||
   fail "the demo has no pending loan of 1003"
-# 1003's pending loan: its row in the browse's order (employee, type, class, first day, number;
-# the salary and structure changes are not listed), 14 pixels a row below the first at 53.
-loan_row=$(sqlite3 "$db" "SELECT COUNT(*) + 1 FROM NAX WHERE TIPO NOT IN ('C', 'S', 'N') AND
-  (EMPLEADO, TIPO, CLASE, F1, NUMERO) < (SELECT EMPLEADO, TIPO, CLASE, F1, NUMERO FROM NAX
-                                         WHERE EMPLEADO = '1003' AND CLASE = 'LIB')")
-[ "$loan_row" -le 11 ] || fail "1003's pending loan is row $loan_row, below the browse's first screen"
+# 1003's pending loan: the locator brings 1003's first row to the top of the list, and the loan
+# stands as many rows below it as 1003 has novelties before it in the browse's order (type,
+# class, first day, number; the salary and structure changes are not listed), 14 pixels a row
+# below the first at 53.
+click "$novelties" 154 271  # "Empleado :" of the locator
+typing 1003; keys Tab
+sleep 0.5
+loan_row=$(sqlite3 "$db" "SELECT COUNT(*) + 1 FROM NAX WHERE EMPLEADO = '1003' AND TIPO NOT IN ('C', 'S', 'N') AND
+  (TIPO, CLASE, F1, NUMERO) < (SELECT TIPO, CLASE, F1, NUMERO FROM NAX WHERE EMPLEADO = '1003' AND CLASE = 'LIB')")
+[ "$loan_row" -le 11 ] || fail "1003's pending loan is its row $loan_row, below the browse's first screen"
 click "$novelties" 381 $((53 + (loan_row - 1) * 14))
 sleep 0.3
 click "$novelties" 936 317  # Autorizaciones
