@@ -3,6 +3,13 @@
 // screenshot through the desktop front end.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QColor>
+#include <QDir>
+#include <QTreeWidget>
+#include <QWidget>
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -15,6 +22,8 @@
 #include "data/support.h"
 #include "data/vacation.h"
 #include "frame/testing.h"
+#include "platform/gui/qt_driver.h"
+#include "platform/gui/testing.h"
 #include "platform/core/clock.h"
 #include "platform/core/date.h"
 #include "platform/runtime/thread.h"
@@ -90,10 +99,6 @@ class ProgrammeWindowTest : public frame::testing::ClerkTest {
     clock_.reset();
     ClerkTest::TearDown();
   }
-  ui::ScriptedWindow open() {
-    runtime::start([this] { renu::PROGVAC(in); });
-    return user.wait("Programa de Vacaciones");
-  }
   static std::vector<std::string> first_column(const ui::ScriptedWindow& w) {
     std::vector<std::string> out;
     for (const auto& r : w.rows("?LIST1")) out.push_back(r.cells.at(0).value);
@@ -101,10 +106,18 @@ class ProgrammeWindowTest : public frame::testing::ClerkTest {
   }
   vacations::grid::GridInputs in;
   std::unique_ptr<core::FixedClock> clock_;
+};
+
+class ProgrammeScripted : public ProgrammeWindowTest {
+ protected:
+  ui::ScriptedWindow open() {
+    runtime::start([this] { renu::PROGVAC(in); });
+    return user.wait("Programa de Vacaciones");
+  }
   ui::ScriptedDriver user{20s};
 };
 
-TEST_F(ProgrammeWindowTest, RowsColoursFilterOrdersSearchAndSave) {
+TEST_F(ProgrammeScripted, RowsColoursFilterOrdersSearchAndSave) {
   auto w = open();
   const auto rows = w.rows("?LIST1");
   ASSERT_EQ(rows.size(), 2u);
@@ -138,6 +151,27 @@ TEST_F(ProgrammeWindowTest, RowsColoursFilterOrdersSearchAndSave) {
   EXPECT_EQ(saves, 1);
   w.press("?CLOSE");
   user.wait_closed(w);
+}
+
+// On the desktop: the grid with the covered weeks drawn, kept as a screenshot.
+TEST_F(ProgrammeWindowTest, TheDesktopDrawsTheCoveredWeeks) {
+  auto driver = std::make_unique<gui::QtDriver>();
+  runtime::start([this] { renu::PROGVAC(in); });
+  QWidget* top = nullptr;
+  ASSERT_TRUE(gui::testing::until([&] { return (top = driver->window("Programa de Vacaciones")) && top->isVisible(); }));
+  auto* list = qobject_cast<QTreeWidget*>(driver->control(top, "?LIST1"));
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(gui::testing::until([&] { return list->topLevelItemCount() == 2; }));
+  QTreeWidgetItem* garcia = list->topLevelItem(0)->text(0) == "1001" ? list->topLevelItem(0) : list->topLevelItem(1);
+  EXPECT_EQ(garcia->background(7 + 2).color(), QColor(0x6F, 0xA6, 0xD2)) << "week 3 is covered";
+  EXPECT_EQ(garcia->text(7 + 2).trimmed().toStdString(), "16");
+  EXPECT_NE(garcia->background(7 + 6).color(), QColor(0x6F, 0xA6, 0xD2)) << "week 7 is free";
+  top->resize(1500, 420);
+  QApplication::processEvents();
+  QDir().mkpath(KOVI_SCREENSHOTS);
+  EXPECT_TRUE(top->grab().save(QString(KOVI_SCREENSHOTS) + "/programme_window.png"));
+  top->close();
+  EXPECT_TRUE(gui::testing::until([] { return runtime::started_threads().empty(); }));
 }
 
 }  // namespace
