@@ -153,6 +153,22 @@ void PROGVAC(const vacations::grid::GridInputs& inputs) {
   p.button("?BUTTON7", "Borrar Registro");
   p.close_button("?CLOSE", "Salir").control().set_icon("Exits.ico");
   w.set_cancel_button("?CLOSE");
+  // A left press on a week runs the period rules on the employee's row of the grid.
+  p.on_event([&](const ui::Event& e) {
+    if (e.kind != ui::EventKind::MouseLeft || core::upper(e.control) != "?LIST1") return false;
+    const int week = e.column - 7;
+    if (!vp::grid_actions.press || e.row < 1 || e.row > static_cast<int>(rows.size()) || week < 1 ||
+        week > vacations::grid::kWeeks)
+      return true;
+    const int at = grid.find(rows[static_cast<std::size_t>(e.row - 1)].CODIGO.str());
+    if (at < 0) return true;
+    vp::grid_actions.press(grid, static_cast<std::size_t>(at), week);
+    rows = grid.rows();
+    vp::sort_rows(rows, order);
+    vp::show_rows(*list, rows);
+    list->select_row(e.row);
+    return true;
+  });
   p.on_open([&] {
     for (int wk = 1; wk <= vacations::grid::kWeeks; ++wk) list->set_group_heading(wk + 7, grid.calendar().heading(wk));
     grid.load();

@@ -39,6 +39,11 @@ namespace vp = vacations::programme;
 
 int saves = 0;
 void count_save(vacations::grid::ProgrammeGrid&) { ++saves; }
+// The employee and week of each left press the period rules were given.
+std::vector<std::string> presses;
+void record_press(vacations::grid::ProgrammeGrid& g, std::size_t row, int week) {
+  presses.push_back(g.rows().at(row).CODIGO.clip() + "/" + std::to_string(week));
+}
 
 data::EMP employee(const char* code, const char* surname, const char* names) {
   data::EMP e;
@@ -91,7 +96,9 @@ class ProgrammeWindowTest : public frame::testing::ClerkTest {
     in.first_day = date_mdy(1, 1, 2026);
     in.year = "2026";
     saves = 0;
+    presses.clear();
     vp::grid_actions.save = count_save;
+    vp::grid_actions.press = record_press;
   }
   void TearDown() override {
     runtime::wait_all_finished(20s);
@@ -149,6 +156,13 @@ TEST_F(ProgrammeScripted, RowsColoursFilterOrdersSearchAndSave) {
   w.press("?BUTTON3");
   user.settle();
   EXPECT_EQ(saves, 1);
+
+  // A left press on a week reaches the rules with the shown row's employee; one on the fixed
+  // columns does not.
+  w.mouse("?LIST1", ui::EventKind::MouseLeft, 1, 7 + 12);
+  w.mouse("?LIST1", ui::EventKind::MouseLeft, 2, 3);
+  user.settle();
+  EXPECT_EQ(presses, (std::vector<std::string>{"1002/12"}));
   w.press("?CLOSE");
   user.wait_closed(w);
 }
