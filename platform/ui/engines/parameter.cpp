@@ -142,6 +142,11 @@ void ParameterWindow::run(Frame* f) {
   shown();
   while (auto e = w_.next_event()) {
     if (f && f->take_event(*e)) continue;
+    if (on_event_ && on_event_(*e)) {
+      redisplay();
+      apply_rules();
+      continue;
+    }
     if (e->kind == EventKind::Accepted) accepted(e->control);
     apply_rules();
     if (close_wanted_) w_.close();

@@ -198,6 +198,9 @@ class ParameterWindow {
   void on_close(std::function<void()> fn) { on_close_ = std::move(fn); }
   // Runs once the window has opened and the frame applied the rights, before the first event.
   void on_shown(std::function<void()> fn) { on_shown_ = std::move(fn); }
+  // Sees every event the frame did not take before the window's own rules do (a list's mouse
+  // presses, a cell's editor left); true when it consumed the event.
+  void on_event(std::function<bool(const Event&)> fn) { on_event_ = std::move(fn); }
   // The control is enabled while the test holds, within what the user's rights allow.
   void enabled_when(const std::string& control, std::function<bool()> test);
   void enabled_when(std::initializer_list<std::string> controls, std::function<bool()> test);
@@ -289,6 +292,7 @@ class ParameterWindow {
   std::vector<ButtonDecl> buttons_;
   std::vector<ControlRule> rules_;
   std::function<void()> on_open_, on_close_, on_shown_;
+  std::function<bool(const Event&)> on_event_;
   bool close_wanted_ = false;  // the user closed the window while it ran
   Frame* frame_ = nullptr;
 };

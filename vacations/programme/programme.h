@@ -1,0 +1,63 @@
+#pragma once
+// The graphic vacation programme's windows: the parameter window that the tree starts
+// (RENU:WINPROGVAC), the chooser with which it restricts the programme to a part of the staff
+// (KOVI:WINCLA), and the programme window over the grid (RENU:PROGVAC).
+//
+// The parameter window checks what the programme needs before it runs it: a year and a first day
+// from which the week calendar builds between 1 and 57 weeks, the type "V" and a class of that
+// type that exists. It hands the programme its inputs once, as values; the classification
+// condition goes with them only when this window's own chooser built it.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "vacations/grid/programme_grid.h"
+
+namespace vacations::programme {
+
+inline constexpr const char* kParameterTitle = "Parametros para la programacion Grafica de vacaciones";
+
+// Why "Aceptar" does not run the programme; empty when it may.
+std::string refusal(const std::string& year, core::Date first_day, const std::string& type,
+                    const std::string& klass);
+// The weeks the calendar needs from the first day up to the last one it may start on
+// (before 31 January after the vacation year); 0 for a year that is not a number.
+int weeks_needed(core::Date first_day, const std::string& year);
+
+// The programme window that "Aceptar" runs with the inputs it took; renu::PROGVAC unless a test
+// puts its own.
+using ProgrammeRun = void (*)(const grid::GridInputs&);
+extern ProgrammeRun run_programme;
+
+// ---- The programme window's rules over the grid's rows ----------------------------------------
+
+// The six orders of "Organizar Por ?" (1 Empleado ... 6 Prog), ascending; any other choice leaves
+// the rows as they are.
+void sort_rows(std::vector<grid::GridRow>& rows, int choice);
+// The width of each week's column for "A partir del mes ?": 11, or 0 for a week whose first day
+// falls in a month before `first_month` of `year` (the vacation year fixed at opening).
+std::vector<int> week_widths(const grid::WeekCalendar& calendar, int first_month, int year);
+// The search: the index of the first row after `after` (-1: from the first) whose code (kind 1)
+// or name (kind 2), clipped and in upper case, equals (exact) or holds `text`; -1 when none.
+int find_row(const std::vector<grid::GridRow>& rows, int after, int kind, const std::string& text, bool exact);
+
+// What a left press on a week, "Borrar Registro" and "Guardar Registros" do over the grid: the
+// period rules fill these in; while one is empty its press or button does nothing.
+struct GridActions {
+  void (*press)(grid::ProgrammeGrid& grid, std::size_t row, int week) = nullptr;
+  void (*remove)(grid::ProgrammeGrid& grid, std::size_t row, int week) = nullptr;
+  void (*save)(grid::ProgrammeGrid& grid) = nullptr;
+};
+extern GridActions grid_actions;
+
+}  // namespace vacations::programme
+
+namespace renu {
+void WINPROGVAC();
+// The programme window over the inputs its parameter window took once.
+void PROGVAC(const vacations::grid::GridInputs& inputs);
+}  // namespace renu
+
+namespace kovi {
+void WINCLA();
+}  // namespace kovi
