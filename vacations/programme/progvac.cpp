@@ -1,6 +1,6 @@
 // RENU:PROGVAC: the programme window over the grid: the 65 columns with their colours, the month
-// filter, the six orders and the search. The period rules behind a left press, "Borrar Registro"
-// and "Guardar Registros" are reached through grid_actions.
+// filter, the six orders and the search; a left press on a week, "Borrar Registro" and "Guardar
+// Registros" run the period rules of vacations/programming and show what they answer.
 #include <algorithm>
 #include <cstdlib>
 #include <tuple>
@@ -10,11 +10,47 @@
 #include "platform/core/date.h"
 #include "platform/core/text.h"
 #include "platform/ui/engines/parameter.h"
+#include "platform/runtime/thread.h"
+#include "platform/ui/dialogs.h"
 #include "vacations/programme/programme.h"
+#include "vacations/programming/period_form.h"
+#include "vacations/programming/programming.h"
 
 namespace vacations::programme {
 
-GridActions grid_actions;
+namespace {
+
+namespace vg = vacations::programming;
+
+void tell(const std::vector<vg::Notice>& notices) {
+  for (const vg::Notice& n : notices) ui::Dialogs::message(n.text, n.caption, n.icon);
+}
+
+// A left press on a week: the click rules, then the period form, and the period it accepts
+// placed on the row.
+void press_week(grid::ProgrammeGrid& grid, std::size_t row, int week) {
+  const vg::ClickAnswer c = vg::click(grid, row, week + 7);
+  if (c.notice) tell({*c.notice});
+  if (c.rule != vg::Click::OpenForm) return;
+  reun::FRMPROGVAC({c.first, c.last, c.week, c.available, c.code}, vg::placing_check(grid, row));
+  if (runtime::GlobalResponse() != runtime::kRequestCompleted) return;
+  const vg::Period period{glo.FECHASAL, glo.DIASVAC, glo.ANONAX, glo.MESNAX, glo.PRDNAX};
+  const vg::Placement placed = vg::place(grid, row, period);
+  if (placed.notice) tell({*placed.notice});
+}
+
+void remove_period(grid::ProgrammeGrid& grid, std::size_t row, int week) {
+  const vg::Removal r = vg::remove(grid, row, week + 7, vg::SaveInputs::from_globals(), [](const vg::Notice& n) {
+    return ui::Dialogs::message(n.text, n.caption, ui::Icon::Question, ui::button::YesNo) == ui::button::Yes;
+  });
+  tell(r.notices);
+}
+
+void save_programme(grid::ProgrammeGrid& grid) { tell(vg::save(grid, vg::SaveInputs::from_globals()).notices); }
+
+}  // namespace
+
+GridActions grid_actions{press_week, remove_period, save_programme};
 
 void sort_rows(std::vector<grid::GridRow>& rows, int choice) {
   using R = grid::GridRow;
@@ -113,6 +149,7 @@ void PROGVAC(const vacations::grid::GridInputs& inputs) {
   core::Long kind = 0;
   core::Text<255> find;
   core::Byte exact = 0, order = 0, first_month = 1;
+  int pressed_week = 0;  // the week of the last left press, where "Borrar Registro" starts
   std::vector<vacations::grid::GridRow> rows;  // the rows in the order shown
   ui::Control* list = nullptr;
 
@@ -150,13 +187,24 @@ void PROGVAC(const vacations::grid::GridInputs& inputs) {
     vp::sort_rows(rows, order);
     vp::show_rows(*list, rows);
   }).control().set_icon("Aceptar.ICO");
-  p.button("?BUTTON7", "Borrar Registro");
+  p.button("?BUTTON7", "Borrar Registro", [&] {
+    const int shown = list->selection();
+    if (!vp::grid_actions.remove || shown < 1 || shown > static_cast<int>(rows.size()) || pressed_week < 1) return;
+    const int at = grid.find(rows[static_cast<std::size_t>(shown - 1)].CODIGO.str());
+    if (at < 0) return;
+    vp::grid_actions.remove(grid, static_cast<std::size_t>(at), pressed_week);
+    rows = grid.rows();
+    vp::sort_rows(rows, order);
+    vp::show_rows(*list, rows);
+    list->select_row(shown);
+  });
   p.close_button("?CLOSE", "Salir").control().set_icon("Exits.ico");
   w.set_cancel_button("?CLOSE");
   // A left press on a week runs the period rules on the employee's row of the grid.
   p.on_event([&](const ui::Event& e) {
     if (e.kind != ui::EventKind::MouseLeft || core::upper(e.control) != "?LIST1") return false;
     const int week = e.column - 7;
+    pressed_week = week;
     if (!vp::grid_actions.press || e.row < 1 || e.row > static_cast<int>(rows.size()) || week < 1 ||
         week > vacations::grid::kWeeks)
       return true;
