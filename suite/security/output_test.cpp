@@ -113,8 +113,9 @@ TEST(OutputDeviceDialog, TheFileFollowsTheDestinationUntilTheUserNamesIt) {
   pux.TMPFILE = "";
   pux.DESTINO = "";
   const std::string docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
-  const std::string temp = QDir::tempPath().toStdString() + "/Renu_Rpt";
-  const std::string pdf = docs.size() + 13 <= 60 ? docs + "/Renu_Rpt.pdf" : temp + ".pdf";
+  // The printer's base name in the user's own report folder (never the shared temporary folder).
+  const std::string own = pux28::report_folder() + "/Renu_Rpt";
+  const std::string pdf = docs.size() + 13 <= 60 ? docs + "/Renu_Rpt.pdf" : own + ".pdf";
   const std::string chosen = (dir.path() + "/salida").toStdString();
   ui::ScriptedDriver user(std::chrono::seconds(20));
   const int th = runtime::start([] { O_GETDEV(); });
@@ -125,9 +126,9 @@ TEST(OutputDeviceDialog, TheFileFollowsTheDestinationUntilTheUserNamesIt) {
     std::string file;
   };
   const std::vector<Step> steps = {
-      {"the printer: a base name in the temporary folder", [] {}, temp},
+      {"the printer: a base name in the user's report folder", [] {}, own},
       {"Disco: a PDF in the documents folder", [&] { w.choose("?PUX:DESTINO", "Disco"); }, pdf},
-      {"back to the printer", [&] { w.choose("?PUX:DESTINO", "Impresora"); }, temp},
+      {"back to the printer", [&] { w.choose("?PUX:DESTINO", "Impresora"); }, own},
       {"Disco again, then the chooser: its name as a PDF",
        [&] {
          w.choose("?PUX:DESTINO", "Disco");
