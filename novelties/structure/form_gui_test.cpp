@@ -65,6 +65,16 @@ class StructureFormDesktop : public frame::testing::ClerkTest {
     n.CODIGO_H = "CONT";
     put(n);
   }
+  // The form opened for a new novelty on its own thread; the window once it shows, or nullptr.
+  static QWidget* open_new(gui::QtDriver& driver, int& thread) {
+    thread = runtime::start([] {
+      runtime::GlobalRequest() = runtime::kInsertRecord;
+      renu::FRMNAXEST();
+    });
+    QWidget* w = nullptr;
+    until([&] { return (w = driver.window("Registro de Novedades de Nomina")) != nullptr && w->isVisible(); });
+    return w && w->isVisible() ? w : nullptr;
+  }
 };
 
 TEST_F(StructureFormDesktop, AStructureChangeWithRealKeysAndClicks) {
@@ -107,12 +117,9 @@ TEST_F(StructureFormDesktop, AStructureChangeWithRealKeysAndClicks) {
 
 TEST_F(StructureFormDesktop, ANewNoveltyTakesTheEmployeeTyped) {
   gui::QtDriver driver;
-  const int t = runtime::start([] {
-    runtime::GlobalRequest() = runtime::kInsertRecord;
-    renu::FRMNAXEST();
-  });
-  QWidget* w = nullptr;
-  ASSERT_TRUE(until([&] { return (w = driver.window("Registro de Novedades de Nomina")) != nullptr && w->isVisible(); }));
+  int t = 0;
+  QWidget* w = open_new(driver, t);
+  ASSERT_NE(w, nullptr);
   auto* employee = qobject_cast<QLineEdit*>(driver.control(w, "?NAX:EMPLEADO"));
   auto* name = qobject_cast<QLineEdit*>(driver.control(w, "?GLO:NMBEMP"));
   ASSERT_NE(employee, nullptr);
@@ -143,12 +150,9 @@ TEST_F(StructureFormDesktop, ATypedTypeOpensTheClassListOnThatTypeInSight) {
   for (const Case& k : {Case{"V", "V", "NORMAL"}, Case{"S", "S", "AUMENTO"}, Case{"s", "S", "AUMENTO"}}) {
     SCOPED_TRACE(k.typed);
     gui::QtDriver driver;
-    const int t = runtime::start([] {
-      runtime::GlobalRequest() = runtime::kInsertRecord;
-      renu::FRMNAXEST();
-    });
-    QWidget* w = nullptr;
-    ASSERT_TRUE(until([&] { return (w = driver.window("Registro de Novedades de Nomina")) != nullptr && w->isVisible(); }));
+    int t = 0;
+    QWidget* w = open_new(driver, t);
+    ASSERT_NE(w, nullptr);
     auto* type = qobject_cast<QLineEdit*>(driver.control(w, "?NAX:TIPO"));
     ASSERT_NE(type, nullptr);
     type->setFocus();
