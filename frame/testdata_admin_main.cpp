@@ -1,5 +1,6 @@
 // Stands in for the administration program in tests: writes the arguments it received, one a
-// line, to the file named by KOVI_ADMIN_OUT, then "stdin:" and what its standard input held.
+// line, to the file named by KOVI_ADMIN_OUT, then "stdin:" and what its standard input held; answers
+// on its output with the first field of its parameter list (the caller).
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
   for (std::string line; std::getline(std::cin, line);) f << line << "\n";
   f.close();
   std::rename((out + std::string(".tmp")).c_str(), out);
+  if (argc > 1) std::cout << "usuario " << std::string(argv[1]).substr(0, std::string(argv[1]).find(',')) << "\n";
   return 0;
 }

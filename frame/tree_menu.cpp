@@ -12,7 +12,9 @@
 #include "platform/runtime/thread.h"
 #include "suite/help/biw.h"
 #include "suite/security/pux28.h"
+#include "suite/security/qebit/qebit.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/handlers.h"
 
 namespace frame {
 
@@ -34,6 +36,25 @@ std::string admin_program() {
 }
 
 namespace {
+
+// The administration program run with the caller's parameters (the parameter list is one
+// argument, so no user, group or company text can add arguments or commands; the password goes
+// through the program's standard input), and its answer shown in a window together with how to
+// run it and its commands: a desktop program has no console to print them on.
+void show_admin_module(const AdminCommand& admin) {
+  const runtime::RunOutput out = runtime::run_program_and_read(admin.program, admin.args, admin.input);
+  std::string answer = out.text;
+  if (!out.error.empty()) answer += (answer.empty() ? "" : "\n") + out.error;
+  else if (out.exit_code != 0) answer += (answer.empty() ? "" : "\n") + ("Terminó con el código " + std::to_string(out.exit_code));
+  if (answer.empty()) answer = "(sin respuesta)";
+  ui::Window w("Modulo de Administracion");
+  w.prompt("?Respuesta:Prompt", "Respuesta de " + admin.program + ":");
+  w.text_box("?Respuesta").set_read_only().set_value(answer);
+  w.prompt("?Uso:Prompt", "Usuarios, grupos y derechos se administran desde la línea de órdenes con " +
+                              admin.program + ":");
+  w.text_box("?Uso").set_read_only().set_value(qebit::usage_text());
+  ui::run_until_closed(w);
+}
 
 class TreeMenu {
  public:
@@ -164,10 +185,8 @@ class TreeMenu {
 
   void run_admin_module(const TreeRow& r) {
     if (core::upper(core::clip(r.PROCEDIMIENTO.str())) != "QEBIT") return;
-    // Run without waiting; the parameter list is one argument, so no user, group or company text
-    // can add arguments or commands, and the password goes through the program's standard input.
-    // Nothing is checked afterwards.
-    runtime::run_program_with_input(admin_.program, admin_.args, admin_.input);
+    // On a thread of its own, so the menu is not held while the program runs.
+    last_thread_ = runtime::start([admin = admin_] { show_admin_module(admin); }, 25000);
   }
 
   void hide_tree() {

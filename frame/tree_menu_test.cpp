@@ -298,6 +298,35 @@ TEST_F(TreeMenuTest, TheAdministrationProgramGetsOneArgumentAndThePasswordOnItsI
   for (std::string line; std::getline(f, line);) args.push_back(line);
   EXPECT_EQ(args, (std::vector<std::string>{"ana,,S,CAP,CIA 01", "stdin:", "x y;$(rm -rf /)"}));
   std::filesystem::remove(out);
+  // Its answer is read in a window of the program, with how to run it and its commands.
+  auto admin = user.wait("Modulo de Administracion");
+  EXPECT_EQ(admin.value("?Respuesta"), "usuario ana\n");
+  EXPECT_NE(admin.text("?Uso:Prompt").find(KOVI_TEST_ADMIN_PROGRAM), std::string::npos);
+  for (const char* command : {"uso: qebit", "list-users", "grant SUJETO DERECHO", "set-field TABLA"})
+    EXPECT_NE(admin.value("?Uso").find(command), std::string::npos) << command;
+  admin.press("?Close");
+  user.wait_closed(admin);
+  w.close();
+}
+
+// A program that cannot be started: the window says so, and still says how to run it.
+TEST_F(TreeMenuTest, AnAdministrationProgramThatCannotStartIsToldInTheWindow) {
+  grant("QEBIT");
+  const std::string missing = (std::filesystem::temp_directory_path() / "kovi_no_such_admin_program").string();
+  frame::set_admin_program(missing);
+  glo.USUARIO = "ana";
+  glo.PASSWORD = "x";
+  ui::ScriptedDriver user;
+  runtime::start(kovim::TREEAPP);
+  auto w = user.wait("");
+  w.press("?BUTTON7");
+  w.activate("?LIST1", 2);  // "Modulo de Administracion"
+  auto admin = user.wait("Modulo de Administracion");
+  EXPECT_EQ(admin.value("?Respuesta").rfind("No se pudo ejecutar " + missing, 0), 0u) << admin.value("?Respuesta");
+  EXPECT_NE(admin.value("?Uso").find("list-users"), std::string::npos);
+  admin.press("?Close");
+  user.wait_closed(admin);
+  frame::set_admin_program(KOVI_TEST_ADMIN_PROGRAM);
   w.close();
 }
 

@@ -88,7 +88,7 @@ const ui::AnyLookup& class_lookup() {
     ui::Lookup<data::CLX> c;
     c.key = "CLXLLAVE";
     c.prime = [](data::CLX& r, const std::string& v) {
-      r.TIPO = db::buf<NAX>().TIPO;
+      r.TIPO = letter(db::buf<NAX>());
       r.CLASE = v;
     };
     c.code = [](const data::CLX& r) { return r.CLASE.str(); };
@@ -182,14 +182,16 @@ class StructureForm {
 
   void wrong_type() { ui::Dialogs::message(kWrongTypeMessage, kWrongTypeCaption, ui::Icon::Information); }
 
-  // A typed type letter: its classes are offered from the type on.
+  // A typed type letter: its classes are offered from the type on. The letters are stored in
+  // capitals and the list is in key order, so a letter typed in lower case is sought in capitals:
+  // as typed it would fall after every type and the list would open on the last one.
   void type_accepted() {
     ui::FormBase& fb = *form();
     fb.update_record();
     ui::Lookup<data::CLX> l;
     l.control = "?NAX:TIPO";
     l.key = "CLXLLAVE";
-    l.prime = [](data::CLX& c, const std::string& v) { c.TIPO = v; };
+    l.prime = [](data::CLX& c, const std::string& v) { c.TIPO = core::upper(core::clip(v)); };
     l.code = [](const data::CLX& c) { return c.TIPO.str(); };
     l.browse = [] { renu::BRWCLX(); };
     if (ui::validate_lookup(fb, f_.window(), f_.frame(), l) == ui::LookupOutcome::Refused) return;
@@ -343,14 +345,16 @@ void FRMNAXEST() {
                  {"?NAX:SALARIO_N"}, {"?NAX:COD_MOTIVO"}, {"?NAX:INDICE"}, {"?NAX:CODIGO_D"}, {"?NAX:CODIGO_H"}});
 
   // What the type shows: its tab, and on the structure tab the fields of a structure or a salary
-  // change; the date, the motive and two buttons are always there.
+  // change; the date and the motive are always there. The dimension's second button and the
+  // current code's button act for a structure change only, so they go with its fields rather
+  // than stand beside nothing on a salary change.
   auto when = [&sf](std::string letters) {
     return [&sf, letters] { return !sf.shown().empty() && letters.find(sf.shown()) != std::string::npos; };
   };
   f.shown_when("?Tab:2", when("CS"));
   f.shown_when("?Tab:3", when("N"));
   for (const char* c : {"?NAX:INDICE", "?NAX:INDICE:Prompt", "?Button4:3", "?NAX:CODIGO_D", "?NAX:CODIGO_D:Prompt",
-                        "?NAX:CODIGO_H", "?NAX:CODIGO_H:Prompt", "?Button10"})
+                        "?NAX:CODIGO_H", "?NAX:CODIGO_H:Prompt", "?Button10", "?Button9", "?Button11"})
     f.shown_when(c, when("C"));
   for (const char* c : {"?NAX:SALARIO_A", "?NAX:SALARIO_A:Prompt", "?NAX:SALARIO_N", "?NAX:SALARIO_N:Prompt"})
     f.shown_when(c, when("S"));

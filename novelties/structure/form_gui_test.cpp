@@ -15,7 +15,9 @@
 #include "data/history.h"
 #include "data/nax.h"
 #include "frame/testing.h"
+#include "novelties/classes.h"
 #include "novelties/structure/structure.h"
+#include "platform/gui/list_view.h"
 #include "platform/core/date.h"
 #include "platform/gui/qt_driver.h"
 #include "platform/gui/testing.h"
@@ -63,6 +65,16 @@ class StructureFormDesktop : public frame::testing::ClerkTest {
     n.CODIGO_H = "CONT";
     put(n);
   }
+  // The form opened for a new novelty on its own thread; the window once it shows, or nullptr.
+  static QWidget* open_new(gui::QtDriver& driver, int& thread) {
+    thread = runtime::start([] {
+      runtime::GlobalRequest() = runtime::kInsertRecord;
+      renu::FRMNAXEST();
+    });
+    QWidget* w = nullptr;
+    until([&] { return (w = driver.window("Registro de Novedades de Nomina")) != nullptr && w->isVisible(); });
+    return w && w->isVisible() ? w : nullptr;
+  }
 };
 
 TEST_F(StructureFormDesktop, AStructureChangeWithRealKeysAndClicks) {
@@ -105,12 +117,9 @@ TEST_F(StructureFormDesktop, AStructureChangeWithRealKeysAndClicks) {
 
 TEST_F(StructureFormDesktop, ANewNoveltyTakesTheEmployeeTyped) {
   gui::QtDriver driver;
-  const int t = runtime::start([] {
-    runtime::GlobalRequest() = runtime::kInsertRecord;
-    renu::FRMNAXEST();
-  });
-  QWidget* w = nullptr;
-  ASSERT_TRUE(until([&] { return (w = driver.window("Registro de Novedades de Nomina")) != nullptr && w->isVisible(); }));
+  int t = 0;
+  QWidget* w = open_new(driver, t);
+  ASSERT_NE(w, nullptr);
   auto* employee = qobject_cast<QLineEdit*>(driver.control(w, "?NAX:EMPLEADO"));
   auto* name = qobject_cast<QLineEdit*>(driver.control(w, "?GLO:NMBEMP"));
   ASSERT_NE(employee, nullptr);
@@ -124,6 +133,46 @@ TEST_F(StructureFormDesktop, ANewNoveltyTakesTheEmployeeTyped) {
   ASSERT_TRUE(w->grab().save(QString::fromStdString(screenshots() + "/structure_form_new.png")));
   QTest::mouseClick(driver.control(w, "?Cancel"), Qt::LeftButton);
   ASSERT_TRUE(until([&] { return runtime::wait_finished(t, std::chrono::milliseconds(0)); }));
+}
+
+// A type typed in the form: the class list opens with that type's first class highlighted and in
+// sight, although many classes of other types come before it.
+TEST_F(StructureFormDesktop, ATypedTypeOpensTheClassListOnThatTypeInSight) {
+  for (int i = 0; i < 40; ++i) put(data::CLX{"A", ("A" + std::to_string(100 + i)).c_str(), "Ausencia"});
+  put(data::CLX{"S", "AUMENTO", "Aumento salarial"});
+  put(data::CLX{"V", "NORMAL", "Vacaciones normales"});
+  grant_all("Renu:BrwCLX");
+  struct Case {
+    const char* typed;
+    const char* type;
+    const char* first_class;
+  };
+  for (const Case& k : {Case{"V", "V", "NORMAL"}, Case{"S", "S", "AUMENTO"}, Case{"s", "S", "AUMENTO"}}) {
+    SCOPED_TRACE(k.typed);
+    gui::QtDriver driver;
+    int t = 0;
+    QWidget* w = open_new(driver, t);
+    ASSERT_NE(w, nullptr);
+    auto* type = qobject_cast<QLineEdit*>(driver.control(w, "?NAX:TIPO"));
+    ASSERT_NE(type, nullptr);
+    type->setFocus();
+    QTest::keyClicks(type, k.typed);
+    QTest::keyClick(type, Qt::Key_Tab);
+    QWidget* b = nullptr;
+    ASSERT_TRUE(until([&] { return (b = driver.window(novelties::kClassBrowseTitle)) != nullptr && b->isVisible(); }));
+    gui::ListWidget* list = nullptr;
+    ASSERT_TRUE(until([&] {
+      list = dynamic_cast<gui::ListWidget*>(driver.control(b, "?Browse:1"));
+      return list && list->currentItem() && list->currentItem()->text(0) == k.type;
+    }));
+    EXPECT_EQ(list->currentItem()->text(2).toStdString(), k.first_class);
+    const QRect r = list->visualItemRect(list->currentItem());
+    EXPECT_TRUE(list->viewport()->rect().contains(r.center())) << "the highlighted class is out of sight";
+    QTest::mouseClick(driver.control(b, "?Close"), Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return driver.window(novelties::kClassBrowseTitle) == nullptr || !b->isVisible(); }));
+    QTest::mouseClick(driver.control(w, "?Cancel"), Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return runtime::wait_finished(t, std::chrono::milliseconds(0)); }));
+  }
 }
 
 }  // namespace

@@ -184,10 +184,14 @@ TEST_F(StructureFormTest, EachTypeShowsItsTabItsFieldsAndWhatIsRequired) {
     EXPECT_EQ(w.hidden("?NAX:CODIGO_D"), !k.dimension);
     EXPECT_EQ(w.hidden("?NAX:CODIGO_H"), !k.dimension);
     EXPECT_EQ(w.hidden("?Button10"), !k.dimension);
+    // The other two buttons of the structure tab act on the dimension and the current code: they
+    // go with them, and a salary change shows no button beside nothing.
+    EXPECT_EQ(w.hidden("?Button9"), !k.dimension);
+    EXPECT_EQ(w.hidden("?Button11"), !k.dimension);
     EXPECT_EQ(w.hidden("?NAX:SALARIO_A"), !k.salaries);
     EXPECT_EQ(w.hidden("?NAX:SALARIO_N:Prompt"), !k.salaries);
-    // Always there on the structure tab: the date, the motive and two of the buttons.
-    for (const char* c : {"?NAX:F1", "?NAX:COD_MOTIVO", "?Button11", "?Button9", "?Calendar"}) EXPECT_FALSE(w.hidden(c)) << c;
+    // Always there on the structure tab: the date and the motive.
+    for (const char* c : {"?NAX:F1", "?NAX:COD_MOTIVO", "?Calendar"}) EXPECT_FALSE(w.hidden(c)) << c;
     EXPECT_EQ(w.required("?NAX:COD_MOTIVO"), k.motive_required);
     EXPECT_EQ(w.required("?NAX:INDICE"), k.dimension_required);
     EXPECT_EQ(w.required("?NAX:CODIGO_H"), k.new_code_required);
@@ -413,6 +417,36 @@ TEST_F(StructureFormTest, AnotherTypeWarnsAndIsStoredWithTheMotiveAndSalaries) {
   EXPECT_EQ(rows[0].TIPO.str() + "/" + rows[0].CLASE.str(), "A/01");
   EXPECT_EQ(rows[0].COD_MOTIVO.str(), "01");
   EXPECT_EQ(rows[0].SALARIO_N, 3300000);
+}
+
+// A typed type letter with no class of its own blank: the class list opens on the first class
+// of that type, whatever the types around it.
+TEST_F(StructureFormTest, ATypedTypeOpensTheClassListOnThatType) {
+  put(data::CLX{"V", "ANTICIPADA", "Vacaciones anticipadas"});
+  put(data::CLX{"V", "NORMAL", "Vacaciones normales"});
+  put(data::CLX{"U", "TRANSPORTE", "Auxilio de transporte"});
+  put(data::CLX{"S", "BASICO", "Salario básico"});
+  struct Case {
+    const char* typed;
+    const char* first_class;
+  };
+  for (const Case& k : {Case{"V", "ANTICIPADA"}, Case{"S", "AUMENTO"}, Case{"s", "AUMENTO"}}) {
+    SCOPED_TRACE(k.typed);
+    ui::ScriptedDriver user;
+    auto [t, w, out] = insert(user, "1001");
+    w.type("?NAX:TIPO", k.typed);
+    auto list = user.wait(novelties::kClassBrowseTitle);
+    const int row = list.selection("?Browse:1");
+    ASSERT_GT(row, 0);
+    const auto cells = list.row_texts("?Browse:1", row);
+    ASSERT_GE(cells.size(), 3u);
+    EXPECT_EQ(cells[0], core::upper(k.typed));
+    EXPECT_EQ(cells[2], k.first_class);
+    list.press("?Close");
+    user.wait_closed(list);
+    user.settle();
+    finish(user, w, t);
+  }
 }
 
 TEST_F(StructureFormTest, ARetiredEmployeeIsOnlyAWarning) {

@@ -378,6 +378,20 @@ class ProgressView final : public KindView {
 
 class SheetView final : public KindView {
  public:
+  // A sheet none of whose tabs is shown would be an empty frame: it is hidden with its last tab
+  // and comes back with the first tab shown again (and never while the sheet itself is hidden).
+  static void show_with_its_tabs(WindowView& w, const std::string& sheet) {
+    const std::size_t i = find(w, sheet);
+    if (i == npos) return;
+    View& v = view(w, i);
+    auto* t = qobject_cast<QTabWidget*>(v.w);
+    if (!t) return;
+    bool any = false;
+    for (int k = 0; k < t->count() && !any; ++k) any = t->isTabVisible(k);
+    QWidget* shown = v.outer ? v.outer : t;
+    const bool visible = any && !v.st->hidden;
+    if (shown->isHidden() == visible) shown->setVisible(visible);
+  }
   QWidget* make(WindowView& w, std::size_t i) const override {
     const ControlState& s = *view(w, i).st;
     auto* t = new QTabWidget;
@@ -409,6 +423,7 @@ class SheetView final : public KindView {
     auto* t = static_cast<QTabWidget*>(v.w);
     if (s.selection >= 1 && s.selection <= t->count()) t->setCurrentIndex(s.selection - 1);
     apply_common(w, v, v.w, s, before);
+    show_with_its_tabs(w, s.name);
   }
 };
 
@@ -422,7 +437,10 @@ class TabView final : public PlacedByContainer {
       return;
     }
     if (u.changed(&ControlState::text)) v.sheet->setTabText(v.tab_index, q(s.text));
-    if (u.changed(&ControlState::hidden)) v.sheet->setTabVisible(v.tab_index, !s.hidden);
+    if (u.changed(&ControlState::hidden)) {
+      v.sheet->setTabVisible(v.tab_index, !s.hidden);
+      SheetView::show_with_its_tabs(w, s.parent);
+    }
     if (u.changed(&ControlState::enabled)) v.sheet->setTabEnabled(v.tab_index, s.enabled);
     if (u.changed(&ControlState::tip)) v.sheet->setTabToolTip(v.tab_index, q(s.tip));
   }

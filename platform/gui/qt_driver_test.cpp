@@ -619,6 +619,58 @@ TEST_F(QtDriverTest, AWindowOfButtonsOnlyIsAsTallAsTheirRow) {
   EXPECT_TRUE(until([&] { return driver_->window("Solo botones") == nullptr; }));
 }
 
+// Hidden rows and a sheet whose tabs are all hidden take no room: the rows around them close up,
+// and come apart again when they are shown.
+void hidden_rows() {
+  ui::Window w("Filas ocultas");
+  w.prompt("?Uno:Prompt", "Uno :");
+  w.entry("?Uno", "@s10");
+  w.prompt("?Dos:Prompt", "Dos :").hide();
+  w.entry("?Dos", "@s10").hide();
+  w.prompt("?Tres:Prompt", "Tres :");
+  w.entry("?Tres", "@s10");
+  w.sheet("?Hoja");
+  w.tab("?TabA", "Primera").hide();
+  w.entry("?EnA", "@s10").in("?TabA");
+  w.tab("?TabB", "Segunda").hide();
+  w.entry("?EnB", "@s10").in("?TabB");
+  w.prompt("?Cuatro:Prompt", "Cuatro :");
+  w.entry("?Cuatro", "@s10");
+  w.button("?Mostrar", "&Mostrar");
+  w.button("?OK", "Aceptar");
+  while (auto e = w.next_event()) {
+    if (e->kind != EventKind::Accepted) continue;
+    if (e->control == "?Mostrar")
+      for (const char* c : {"?Dos:Prompt", "?Dos", "?TabA"}) w[c].unhide();
+    if (e->control == "?OK") w.close();
+  }
+}
+
+TEST_F(QtDriverTest, HiddenRowsAndASheetWithNoTabShownLeaveNoSpace) {
+  runtime::start([] { hidden_rows(); });
+  QWidget* top = wait_window("Filas ocultas");
+  ASSERT_TRUE(top);
+  auto* uno = control<QLineEdit>(top, "?Uno");
+  auto* dos = control<QLineEdit>(top, "?Dos");
+  auto* tres = control<QLineEdit>(top, "?Tres");
+  auto* cuatro = control<QLineEdit>(top, "?Cuatro");
+  QWidget* hoja = driver_->control(top, "?Hoja");
+  ASSERT_TRUE(uno && dos && tres && cuatro && hoja);
+  ASSERT_TRUE(until([&] { return uno->isVisible() && uno->height() > 0; }));
+  const auto y = [top](QWidget* w) { return w->mapTo(top, QPoint(0, 0)).y(); };
+  const int step = y(tres) - y(uno);  // one row: "Dos" takes none
+  EXPECT_LE(step, uno->height() + 12);
+  EXPECT_FALSE(hoja->isVisible()) << "a sheet with no tab shown is an empty frame";
+  EXPECT_LE(y(cuatro) - y(tres), step + 2) << "space left by the hidden sheet";
+  ASSERT_TRUE(top->grab().save(QString::fromStdString(screenshots() + "/hidden_rows.png")));
+  QTest::mouseClick(control<QPushButton>(top, "?Mostrar"), Qt::LeftButton);
+  ASSERT_TRUE(until([&] { return dos->isVisible() && hoja->isVisible(); }));
+  EXPECT_TRUE(until([&] { return y(tres) > y(dos) && y(dos) > y(uno) && y(cuatro) > y(hoja); }));
+  ASSERT_TRUE(top->grab().save(QString::fromStdString(screenshots() + "/hidden_rows_shown.png")));
+  QTest::mouseClick(control<QPushButton>(top, "?OK"), Qt::LeftButton);
+  EXPECT_TRUE(until([&] { return driver_->window("Filas ocultas") == nullptr; }));
+}
+
 // ---- Two threads, each with its own message box -----------------------------------------------
 
 void asker(const std::string& title, Journal& j) {

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibrary>
@@ -109,6 +110,49 @@ RunResult run_program_with_input(const std::string& program, const std::vector<s
   r.ok = p.startDetached();
   if (!r.ok) r.error = "No se pudo ejecutar " + program + ": " + p.errorString().toStdString();
   ::close(fds[0]);
+  return r;
+}
+
+RunOutput run_program_and_read(const std::string& program, const std::vector<std::string>& args,
+                               const std::string& input, int timeout_ms) {
+  constexpr qint64 kMaxOutput = 1024 * 1024;
+  QStringList list;
+  for (const auto& a : args) list << q(a);
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(q(program), list);
+  RunOutput r;
+  if (!p.waitForStarted(timeout_ms)) {
+    r.error = "No se pudo ejecutar " + program + ": " + p.errorString().toStdString();
+    return r;
+  }
+  p.write(input.data(), static_cast<qint64>(input.size()));
+  p.closeWriteChannel();
+  QByteArray out;
+  QElapsedTimer clock;
+  clock.start();
+  // Read as it comes, so a long answer does not stall the program on a full pipe.
+  while (p.state() != QProcess::NotRunning && clock.elapsed() < timeout_ms) {
+    p.waitForReadyRead(100);
+    out += p.readAll();
+    if (out.size() > kMaxOutput) out.truncate(kMaxOutput);
+  }
+  if (p.state() != QProcess::NotRunning) {
+    p.kill();
+    p.waitForFinished(1000);
+    r.text = out.toStdString();
+    r.error = program + " no terminó en " + std::to_string(timeout_ms / 1000) + " segundos";
+    return r;
+  }
+  out += p.readAll();
+  if (out.size() > kMaxOutput) out.truncate(kMaxOutput);
+  r.text = out.toStdString();
+  if (p.exitStatus() != QProcess::NormalExit) {
+    r.error = program + " terminó de forma anormal";
+    return r;
+  }
+  r.ok = true;
+  r.exit_code = p.exitCode();
   return r;
 }
 

@@ -37,6 +37,18 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
 // password of the administration program. At most 64 KiB.
 RunResult run_program_with_input(const std::string& program, const std::vector<std::string>& args,
                                  const std::string& input);
+// Runs program with these arguments and `input` on its standard input (a pipe, as above), waits
+// for it to end (at most `timeout_ms`) and returns what it wrote to its output and error streams
+// (merged, at most 1 MiB) and its exit code. For a program whose answer the user is to read in a
+// window of ours rather than on a console no one sees.
+struct RunOutput {
+  bool ok = false;     // started and ended on its own within the time
+  int exit_code = -1;  // when ok
+  std::string text;    // what it wrote
+  std::string error;   // why it could not be started or did not end
+};
+RunOutput run_program_and_read(const std::string& program, const std::vector<std::string>& args,
+                               const std::string& input, int timeout_ms = 30000);
 // The same from a command line ("QEBIT.exe user,pass,..."): split into the program and its
 // arguments at blanks, double quotes grouping (QProcess::splitCommand); still no shell.
 RunResult run_command_line(const std::string& command_line);

@@ -84,6 +84,36 @@ TEST(RunProgram, InputReachesOnlyTheChildsStandardInput) {
   EXPECT_FALSE(runtime::run_program_with_input("/nonexistent/QEBIT.exe", {}, "x\n").ok);
 }
 
+// Waiting for the program: what it wrote on either stream, its exit code, and a program that does
+// not end in time is stopped and said so.
+TEST(RunProgram, AnAnswerReadAfterTheProgramEnds) {
+  struct Case {
+    const char* script;
+    int timeout_ms;
+    bool ok;
+    int exit_code;
+    const char* text;
+    const char* error_part;
+  } cases[] = {
+      {"read l; echo \"leido $l\"; echo aviso >&2", 10000, true, 0, "leido clave\naviso\n", ""},
+      {"echo malo; exit 3", 10000, true, 3, "malo\n", ""},
+      {"echo antes; sleep 30", 300, false, -1, "antes\n", "no terminó"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.script);
+    const runtime::RunOutput r = runtime::run_program_and_read("/bin/sh", {"-c", k.script}, "clave\n", k.timeout_ms);
+    EXPECT_EQ(r.ok, k.ok);
+    if (k.ok) {
+      EXPECT_EQ(r.exit_code, k.exit_code);
+    }
+    EXPECT_EQ(r.text, k.text);
+    EXPECT_NE(r.error.find(k.error_part), std::string::npos) << r.error;
+  }
+  const runtime::RunOutput missing = runtime::run_program_and_read("/nonexistent/QEBIT.exe", {}, "x\n");
+  EXPECT_FALSE(missing.ok);
+  EXPECT_NE(missing.error.find("No se pudo ejecutar /nonexistent/QEBIT.exe"), std::string::npos) << missing.error;
+}
+
 TEST(RunProgram, MissingProgramIsReported) {
   runtime::RunResult r = runtime::run_program("/nonexistent/QEBIT.exe", {"x"});
   EXPECT_FALSE(r.ok);

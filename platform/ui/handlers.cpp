@@ -23,4 +23,13 @@ void Handlers::run() {
   while (auto ev = w_.next_event()) take(*ev);
 }
 
+void run_until_closed(Window& w) {
+  w.button("?Close", "&Cerrar");
+  w.set_default_button("?Close");
+  w.set_cancel_button("?Close");
+  Handlers h(w);
+  h.on_accepted("?Close", [&] { w.close(); });
+  h.run();
+}
+
 }  // namespace ui

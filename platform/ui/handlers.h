@@ -44,4 +44,8 @@ class Handlers {
   std::vector<Entry> entries_;
 };
 
+// A window that only shows what it holds: a "&Cerrar" button (default, and the answer to Esc)
+// is added as "?Close" and the window runs until it closes.
+void run_until_closed(Window& w);
+
 }  // namespace ui

@@ -117,12 +117,7 @@ void show_topic(std::string_view procedure) {
   ui::Window w("Ayuda");
   w.prompt("?Titulo", core::clip(t->title).empty() ? std::string(core::clip(procedure)) : t->title);
   w.text_box("?Texto").set_read_only().set_value(t->text);
-  w.button("?Close", "&Cerrar");
-  w.set_default_button("?Close");
-  w.set_cancel_button("?Close");
-  ui::Handlers h(w);
-  h.on_accepted("?Close", [&] { w.close(); });
-  h.run();
+  ui::run_until_closed(w);
 }
 
 std::vector<const db::TableDef*> tables() { return {&BIWTHY::def()}; }

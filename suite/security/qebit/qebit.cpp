@@ -439,6 +439,8 @@ int command(const std::string& name, const std::vector<std::string>& a, Context&
 
 }  // namespace
 
+const char* usage_text() { return kUsageText; }
+
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   if (args.empty() || args[0] == "--help" || args[0] == "-h") {
     (args.empty() ? err : out) << kUsageText;

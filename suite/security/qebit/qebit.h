@@ -20,6 +20,9 @@ inline constexpr const char* kDefaultApplication = "KOVI";
 // Exit codes of run().
 enum Exit { kOk = 0, kFailed = 1, kUsage = 2, kRefused = 3 };
 
+// How to run the program and its commands: what "--help" prints.
+const char* usage_text();
+
 // Runs one invocation; args are the program's arguments without the program name. Opens its own
 // database session (current on the calling thread while it runs).
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
