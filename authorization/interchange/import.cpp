@@ -28,10 +28,11 @@ std::string line_fields(const data::NAX& n) {
          " Clase de Novedad = " + core::pad(n.CLASE.str(), 2);
 }
 
-std::string refused_line(const data::NAX& n, const AddResult& r) {
-  if (r.code == db::kDuplicateKey) return " No se puede Insertar Registro Duplicado" + line_fields(n);
+// `fields` is line_fields of the row: a waiting outcome keeps only that text, not the row.
+std::string refused_line(const std::string& fields, const AddResult& r) {
+  if (r.code == db::kDuplicateKey) return " No se puede Insertar Registro Duplicado" + fields;
   // Any other refusal names the database's reason instead of calling the row a duplicate.
-  return " No se puede Insertar Registro" + line_fields(n) + " : " + r.driver_message;
+  return " No se puede Insertar Registro" + fields + " : " + r.driver_message;
 }
 
 bool number_taken(const data::NAX& n) {
@@ -84,19 +85,23 @@ ImportOutcome import_novelties(const std::string& path, const RunHooks& hooks) {
         writer.then([n, f = *fault, faults] { faults->add(n, f); });
       } else if (number_taken(nax)) {
         ++out.refused;
-        writer.then([nax, say] { say(refused_line(nax, AddResult{db::kDuplicateKey, {}})); });
+        writer.then([fields = line_fields(nax), say] {
+          say(refused_line(fields, AddResult{db::kDuplicateKey, {}}));
+        });
       } else {
-        writer.add(nax, [nax, counts, say](const AddResult& r) {
+        writer.add(nax, [fields = line_fields(nax), counts, say](const AddResult& r) {
           if (r.code == 0) {
             ++counts->added;
-            say(" Registro Insertado" + line_fields(nax));
+            say(" Registro Insertado" + fields);
           } else {
             ++counts->refused;
-            say(refused_line(nax, r));
+            say(refused_line(fields, r));
           }
         });
       }
-      if (n % kLinesPerYield == 0) {
+      // The yield point is taken once the writer's batch has had its time (it commits then), so
+      // that no yield comes with a transaction open.
+      if (n % kLinesPerYield == 0 && writer.due()) {
         writer.flush();
         if (hooks.yield) hooks.yield();
       }

@@ -5,7 +5,8 @@
 
 namespace interchange {
 
-NoveltyWriter::NoveltyWriter(std::size_t batch) : batch_(batch ? batch : 1) {}
+NoveltyWriter::NoveltyWriter(std::size_t batch, std::chrono::steady_clock::duration interval)
+    : batch_(batch ? batch : 1), interval_(interval) {}
 
 NoveltyWriter::~NoveltyWriter() { flush(); }
 
@@ -77,6 +78,7 @@ void NoveltyWriter::add(const data::NAX& row, std::function<void(const AddResult
   if (!tx_ && !db::session().in_transaction()) {
     tx_ = std::make_unique<db::Transaction>();
     if (!tx_->began()) tx_.reset();
+    began_ = std::chrono::steady_clock::now();
   }
   if (!tx_) {  // no transaction of our own: the row on its own
     flush();
@@ -108,6 +110,8 @@ void NoveltyWriter::then(std::function<void()> fn) {
   }
   pending_.push_back({false, {}, {}, std::move(fn)});
 }
+
+bool NoveltyWriter::due() const { return !tx_ || std::chrono::steady_clock::now() - began_ >= interval_; }
 
 void NoveltyWriter::flush() {
   std::vector<Pending> items;

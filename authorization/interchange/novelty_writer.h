@@ -1,12 +1,15 @@
 #pragma once
 // Adds many novelties quickly and safely: rows go in through the thread's NAX file manager (one
-// prepared statement), grouped in transactions of a few hundred rows, while every row keeps its own
-// outcome, as if each had been added alone.
+// prepared statement), grouped in transactions of a few thousand rows or half a second, while every
+// row keeps its own outcome, as if each had been added alone. Few commits keep the cost of a row
+// flat in the table's size: each commit writes back the index pages its rows touched, and in a
+// large table a few hundred rows touch nearly as many pages as a few thousand.
 //
 //   interchange::NoveltyWriter w;
 //   w.add(nax, [](const interchange::AddResult& r) { ... r.code == 0: added ... });
 //   w.then([] { ...a report that must come after the rows added so far... });
 //   w.flush();          // before a dialog, a yield point or the end: nothing is left open
+//   if (w.due()) { w.flush(); yield(); }   // a loop's yield point, once the batch has had its time
 //
 // Outcomes are handed to their callbacks in the order of the calls, and only once they are final:
 // a row counts as added only after its transaction was committed. When a row is refused inside a
@@ -14,6 +17,7 @@
 // back and the rows that had gone in are added again; when a commit fails, every row of it is
 // added again on its own. So a failure costs speed, never a row, and no callback reports a row that
 // is not stored. Reads of NAX on the same thread (a key lookup) see the rows added so far.
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -35,7 +39,10 @@ struct AddResult {
 
 class NoveltyWriter {
  public:
-  explicit NoveltyWriter(std::size_t batch = 500);
+  // A transaction is committed when it holds `batch` rows (in add), or at the first yield point
+  // after `interval` (see due).
+  explicit NoveltyWriter(std::size_t batch = 5000,
+                         std::chrono::steady_clock::duration interval = std::chrono::milliseconds(500));
   ~NoveltyWriter();  // flushes
   NoveltyWriter(const NoveltyWriter&) = delete;
   NoveltyWriter& operator=(const NoveltyWriter&) = delete;
@@ -43,6 +50,10 @@ class NoveltyWriter {
   void add(const data::NAX& row, std::function<void(const AddResult&)> done);
   void then(std::function<void()> fn);
   void flush();
+  // True when nothing is open, or the open transaction has run for its interval: a loop then
+  // flushes and yields. While it is false the loop goes on without yielding, so that a yield point
+  // never comes with a transaction open and the rows are not committed a few hundred at a time.
+  bool due() const;
 
  private:
   struct Pending {
@@ -57,7 +68,9 @@ class NoveltyWriter {
   void replay(std::vector<Pending>& items);
 
   std::size_t batch_;
-  std::size_t rows_ = 0;  // rows in the open transaction
+  std::chrono::steady_clock::duration interval_;
+  std::chrono::steady_clock::time_point began_;  // of the open transaction
+  std::size_t rows_ = 0;                         // rows in the open transaction
   std::unique_ptr<db::Transaction> tx_;  // the batch's own, while rows are waiting in it
   std::vector<Pending> pending_;
 };

@@ -9,8 +9,9 @@
 //   h.yield = [&] { w.poll_event(); };
 //   interchange::export_novelties({from, to, path, recreate}, h);
 //
-// Yield points come every few hundred rows, when no transaction is open; progress comes after
-// every row or line (a total of zero leaves the progress at 0).
+// Yield points come every few hundred rows, when no transaction is open (an import takes one once
+// its batch of adds has been open half a second, and commits it first); progress comes after every
+// row or line (a total of zero leaves the progress at 0).
 #include <cstddef>
 #include <functional>
 #include <string>

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -428,6 +429,33 @@ TEST_F(ImportTest, AFolderOrAFileWithoutReadPermissionIsToldAsWhatItIs) {
   }
   EXPECT_EQ(messages(), want);
   std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+}
+
+// The window is given its turn while the import runs, never with a transaction open, and every
+// line keeps its outcome around the yields.
+TEST_F(ImportTest, YieldsComeWithNothingOpenAndEveryLineKeepsItsOutcome) {
+  std::vector<std::string> ls(500, "");  // lines that add nothing: the 500th is a yield point
+  for (int i = 0; i < 1100; ++i) {
+    char num[16];
+    std::snprintf(num, sizeof num, "Y-%05d", i);
+    ls.push_back(line(created(num, 2024, 5, 2)));
+  }
+  std::vector<bool> open_at_yield;
+  interchange::ImportOutcome out;
+  const std::string file = file_of(ls);
+  run([&] {
+    interchange::RunHooks h;
+    h.yield = [&] { open_at_yield.push_back(db::session().in_transaction()); };
+    out = interchange::import_novelties(file, h);
+  });
+  ASSERT_FALSE(open_at_yield.empty());
+  EXPECT_EQ(std::count(open_at_yield.begin(), open_at_yield.end(), true), 0);
+  EXPECT_EQ(out.added, 1100);
+  EXPECT_EQ(out.bad, 500);
+  EXPECT_EQ(numbers().size(), 1100u);
+  const auto m = message_lines();
+  ASSERT_EQ(m.size(), 1101u);  // the empty lines told once, then one line per novelty
+  for (std::size_t i = 1; i < m.size(); ++i) EXPECT_EQ(m[i].rfind(" Registro Insertado", 0), 0u) << i;
 }
 
 TEST_F(ImportTest, ManyLinesGoInBatchesAndADuplicateInsideABatchCostsNoOtherLine) {

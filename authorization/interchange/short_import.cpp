@@ -190,7 +190,7 @@ void import_adding(textfile::LineFile& nv1, long total, bool validate) {
     while (nv1.read_line(text)) {
       const long n = ++lines;
       step_progress(n, total);
-      if (n % kLinesPerYield == 0) {
+      if (n % kLinesPerYield == 0 && writer.due()) {  // no yield with a batch open, as in the import
         writer.flush();
         if (t_hooks.yield) t_hooks.yield();
       }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "authorization/interchange/novelty_writer.h"
@@ -257,6 +258,46 @@ TEST_F(ShortImportTest, WriterKeepsEveryRowWhenOneInsideABatchIsRefused) {
   EXPECT_EQ(log, (std::vector<std::string>{"W-1 ok", "-", "W-2 ok", "-", "W-1 refused", "-", "W-3 ok", "-", "W-4 ok",
                                            "-", "W-5 ok", "-", "W-4 refused", "-", "W-6 ok", "-"}));
   EXPECT_EQ(numbers(), (std::vector<std::string>{"W-1", "W-2", "W-3", "W-4", "W-5", "W-6"}));
+}
+
+// A loop yields only when the writer is due: never while a batch is open and young, always when
+// nothing is open or the batch has had its time (and the flush before the yield leaves nothing open).
+TEST_F(ShortImportTest, WriterIsDueWhenNothingIsOpenOrTheBatchHasHadItsTime) {
+  using std::chrono::hours;
+  using std::chrono::steady_clock;
+  const struct {
+    const char* what;
+    steady_clock::duration interval;
+    int rows;
+    bool flushed;
+    bool due, open;
+  } cases[] = {
+      {"nothing added", hours(1), 0, false, true, false},
+      {"a young batch", hours(1), 3, false, false, true},
+      {"a batch past its time", steady_clock::duration::zero(), 3, false, true, true},
+      {"a young batch flushed", hours(1), 3, true, true, false},
+      {"a full batch commits on its own", hours(1), 4, false, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(tdb.session().exec("DELETE FROM NAX"));
+    int added = 0;
+    run([&] {
+      interchange::NoveltyWriter w(4, c.interval);
+      for (int i = 0; i < c.rows; ++i) {
+        data::NAX n;
+        n.EMPLEADO = "1001";
+        n.TIPO = "A";
+        n.NUMERO = "D-" + std::to_string(i);
+        w.add(n, [&added](const interchange::AddResult& r) { added += r.code == 0; });
+      }
+      if (c.flushed) w.flush();
+      EXPECT_EQ(w.due(), c.due);
+      EXPECT_EQ(db::session().in_transaction(), c.open);
+      EXPECT_EQ(added, c.open ? 0 : c.rows) << "an outcome comes only once its row is committed";
+    });
+    EXPECT_EQ(static_cast<int>(numbers().size()), c.rows);
+  }
 }
 
 }  // namespace
