@@ -32,6 +32,7 @@
 #include "platform/ui/scripted_driver.h"
 #include "vacations/programme/programme.h"
 #include "vacations/programming/period_form.h"
+#include "vacations/testing.h"
 #include "platform/db/session.h"
 
 namespace {
@@ -280,17 +281,7 @@ TEST_F(ProgrammeScripted, TheExportPassesTheListsColumnsAndWidths) {
 TEST_F(ProgrammeScripted, APeriodPlacedWithTheMouseIsSavedAsAPendingNovelty) {
   vp::grid_actions = kPeriodRules;
   grant_all("Reun:frmprogVAC");
-  for (int m = 3; m <= 5; ++m) {
-    data::CPR p;
-    p.TIPO_NOM = "MEN";
-    p.CLASE_NOM = "ADM";
-    p.ANO = "2026";
-    p.MES = "0" + std::to_string(m);
-    p.PERIODO = "01";
-    p.F_INI = date_mdy(m, 1, 2026);
-    p.F_FIN = date_mdy(m + 1, 1, 2026) - 1;
-    put(p);
-  }
+  for (int m = 3; m <= 5; ++m) put(vacations::testing::month_period("MEN", "ADM", 2026, m));
   glo.ANO = "2026";
   glo.TIPOVAC = "V";
   glo.CLASEVAC = "VAC";
