@@ -63,6 +63,19 @@ inline std::vector<std::string> read_lines(const std::string& path) {
 
 inline std::int32_t d(int day, int m, int y) { return core::date_mdy(m, day, y); }
 
+// The payroll period "01" of a month, open from its first day to its last.
+inline data::CPR month_period(const char* tipo, const char* clase, int year, int month) {
+  data::CPR p;
+  p.TIPO_NOM = tipo;
+  p.CLASE_NOM = clase;
+  p.ANO = std::to_string(year);
+  p.MES = (month < 10 ? "0" : "") + std::to_string(month);
+  p.PERIODO = "01";
+  p.F_INI = core::date_mdy(month, 1, year);
+  p.F_FIN = (month == 12 ? core::date_mdy(1, 1, year + 1) : core::date_mdy(month + 1, 1, year)) - 1;
+  return p;
+}
+
 class VacationDb : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "suite/security/export.h"
 #include "vacations/grid/programme_grid.h"
 
 namespace vacations::programme {
@@ -40,6 +41,21 @@ std::vector<int> week_widths(const grid::WeekCalendar& calendar, int first_month
 // The search: the index of the first row after `after` (-1: from the first) whose code (kind 1)
 // or name (kind 2), clipped and in upper case, equals (exact) or holds `text`; -1 when none.
 int find_row(const std::vector<grid::GridRow>& rows, int after, int kind, const std::string& text, bool exact);
+
+// What a right press on list column `column` of a row tells, in order (text, caption): on weeks
+// 1 to 56 only; an empty week of a row without balance says there is none; a week holding a day
+// tells its departure and then its return, each when the week holds one.
+struct CellInformation {
+  std::string text, caption;
+  bool operator==(const CellInformation&) const = default;
+};
+std::vector<CellInformation> cell_information(const grid::GridRow& row, int column);
+
+// What "E&xportar" passes to the export: per list column its number, its export title, half its
+// width in the list (`widths`, 65 of them: 0 for a week the month filter hides) and its picture;
+// per row in the order shown its 65 values; the option entries and the title; and the file's base
+// name "Renu_progvac" (the export puts it in the user's export folder).
+pux28::ExportCall export_call(const std::vector<grid::GridRow>& rows, const std::vector<int>& widths);
 
 // What a left press on a week, "Borrar Registro" and "Guardar Registros" do over the grid: the
 // period rules fill these in; while one is empty its press or button does nothing.

@@ -8,6 +8,7 @@
 #include "data/globals.h"
 #include "frame/window_frame.h"
 #include "platform/core/date.h"
+#include "platform/core/picture.h"
 #include "platform/core/text.h"
 #include "platform/ui/engines/parameter.h"
 #include "platform/runtime/thread.h"
@@ -91,6 +92,47 @@ int find_row(const std::vector<grid::GridRow>& rows, int after, int kind, const 
   return -1;
 }
 
+std::vector<CellInformation> cell_information(const grid::GridRow& row, int column) {
+  if (column < 8 || column > 63) return {};
+  const std::size_t w = static_cast<std::size_t>(column - 8);
+  const core::Byte day = row.SEMANA[w].day;
+  if (day == 0 && !(row.DIAS_ACUM > core::Decimal())) return {{"No hay Saldo disponible de dias", "Revise"}};
+  std::vector<CellInformation> out;
+  if (day == 0) return out;
+  const std::string who = " Empleado :" + row.CODIGO.clip() + "\r\r";
+  if (row.FECHASAL[w].days != 0)
+    out.push_back({who + " Fecha Salida :" + core::format(static_cast<long long>(row.FECHASAL[w].days), "@d6."), "Fecha Salida"});
+  if (row.FECHAREG[w].days != 0)
+    out.push_back({who + " Fecha Regreso :" + core::format(static_cast<long long>(row.FECHAREG[w].days), "@d6."), "Fecha Regreso"});
+  return out;
+}
+
+pux28::ExportCall export_call(const std::vector<grid::GridRow>& rows, const std::vector<int>& widths) {
+  pux28::ExportCall call;
+  const std::pair<const char*, const char*> fixed[] = {{"Empleado", "@s9"}, {"Nombre", "@s39"},  {"Dias_Acum", "@n-6.2"},
+                                                       {"Nom", "@n-6.2"},   {"Dias_Fech", "@n-6.2"}, {"División", "@s16"},
+                                                       {"Prog", "@s6"}};
+  auto width = [&widths](int k) { return k <= static_cast<int>(widths.size()) ? widths[static_cast<std::size_t>(k - 1)] : 0; };
+  for (int k = 1; k <= 7; ++k) call.columns.push_back({k, fixed[k - 1].first, width(k) / 2, fixed[k - 1].second});
+  for (int w = 1; w <= grid::kWeeks; ++w)
+    call.columns.push_back({w + 7, std::to_string(w <= 52 ? w : w - 52), width(w + 7) / 2, "@n3b"});
+  call.columns.push_back({65, "ECNOEXPORT", width(65) / 2, ""});
+  for (const grid::GridRow& r : rows) {
+    std::vector<std::string> v = {std::string(core::clip(r.CODIGO.str())), std::string(core::clip(r.EMPLEADO.str())),
+                                  r.DIAS_ACUM.to_string(), r.NOMINA.to_string(), r.DIASFECHA.to_string(),
+                                  std::string(core::clip(r.DIVISION.str())), r.PROGRAMADOS.str()};
+    for (const grid::WeekCell& c : r.SEMANA) v.push_back(std::to_string(c.day));
+    v.push_back(std::to_string(r.CONSECUTIVO));
+    call.rows.push_back(std::move(v));
+  }
+  std::string fields = "1,2,3,4,5,6,7,";
+  for (int f = 8; f <= 293; f += 5) fields += std::to_string(f) + ",";
+  call.options = {fields, ";", "Spanish", "", "1", "", "1", "HTML|EXCEL|WORD|ASCII|XML|PRT|"};
+  call.title = "Programación Gráfica de Vacaciones";
+  call.file_name = "Renu_progvac";
+  return call;
+}
+
 namespace {
 
 std::vector<ui::Column> programme_columns() {
@@ -158,7 +200,18 @@ void PROGVAC(const vacations::grid::GridInputs& inputs) {
     for (int wk = 1; wk <= vacations::grid::kWeeks; ++wk)
       list->set_column_width(wk + 7, widths[static_cast<std::size_t>(wk - 1)]);
   };
-  p.button("?EVOEXPORTAR", "E&xportar").control().set_icon("export.ico");
+  // The export takes the list's widths as they stand: a week the month filter hides goes with
+  // width 0; the fixed columns sized by the driver go with their picture's width.
+  p.button("?EVOEXPORTAR", "E&xportar", [&] {
+    std::vector<int> widths;
+    const int fixed_widths[] = {9, 39, 6, 6, 6, 16, 6};
+    for (int k = 1; k <= 65; ++k) {
+      const int shown = list->column_width(k);
+      widths.push_back(k <= 7 && shown == 0 ? fixed_widths[k - 1] : shown);
+    }
+    const pux28::ExportCall c = vp::export_call(rows, widths);
+    WINEXPEXCEL(c.columns, c.rows, c.options, 0, c.title, 0, 0, c.file_name);
+  }).control().set_icon("export.ico");
   w.prompt("?STRING5", "El año empieza el :");
   core::Date first_day = inputs.first_day;
   p.shown(&first_day, "?GLO:F_D", "@d6.");
@@ -200,9 +253,18 @@ void PROGVAC(const vacations::grid::GridInputs& inputs) {
   });
   p.close_button("?CLOSE", "Salir").control().set_icon("Exits.ico");
   w.set_cancel_button("?CLOSE");
-  // A left press on a week runs the period rules on the employee's row of the grid.
+  // A left press on a week runs the period rules on the employee's row of the grid; a right press
+  // tells what the cell holds.
   p.on_event([&](const ui::Event& e) {
-    if (e.kind != ui::EventKind::MouseLeft || core::upper(e.control) != "?LIST1") return false;
+    if (core::upper(e.control) != "?LIST1") return false;
+    if (e.kind == ui::EventKind::MouseRight) {
+      const int shown = e.row >= 1 ? e.row : list->selection();
+      if (shown < 1 || shown > static_cast<int>(rows.size())) return true;
+      for (const vp::CellInformation& i : vp::cell_information(rows[static_cast<std::size_t>(shown - 1)], e.column))
+        ui::Dialogs::message(i.text, i.caption, ui::Icon::Information);
+      return true;
+    }
+    if (e.kind != ui::EventKind::MouseLeft) return false;
     const int week = e.column - 7;
     pressed_week = week;
     if (!vp::grid_actions.press || e.row < 1 || e.row > static_cast<int>(rows.size()) || week < 1 ||

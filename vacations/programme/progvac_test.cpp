@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QColor>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QWidget>
 #include <memory>
@@ -29,6 +31,9 @@
 #include "platform/runtime/thread.h"
 #include "platform/ui/scripted_driver.h"
 #include "vacations/programme/programme.h"
+#include "vacations/programming/period_form.h"
+#include "vacations/testing.h"
+#include "platform/db/session.h"
 
 namespace {
 
@@ -36,6 +41,9 @@ using namespace std::chrono_literals;
 using core::date_mdy;
 using frame::testing::put;
 namespace vp = vacations::programme;
+
+// The period rules the window runs when no test puts its own.
+const vp::GridActions kPeriodRules = vp::grid_actions;
 
 int saves = 0;
 void count_save(vacations::grid::ProgrammeGrid&) { ++saves; }
@@ -157,6 +165,20 @@ TEST_F(ProgrammeScripted, RowsColoursFilterOrdersSearchAndSave) {
   user.settle();
   EXPECT_EQ(saves, 1);
 
+  // A right press on 1001's departure week tells the date; on an empty week of a row with balance
+  // nothing; on a fixed column nothing.
+  w.choose("?LOC:MESES", "Enero");
+  user.settle();
+  const std::size_t told = user.messages().size();
+  user.answer(ui::button::OK);
+  w.mouse("?LIST1", ui::EventKind::MouseRight, 2, 7 + 3);
+  w.mouse("?LIST1", ui::EventKind::MouseRight, 2, 7 + 12);
+  w.mouse("?LIST1", ui::EventKind::MouseRight, 2, 2);
+  user.settle();
+  ASSERT_EQ(user.messages().size(), told + 1);
+  EXPECT_EQ(user.messages().back().caption, "Fecha Salida");
+  EXPECT_EQ(user.messages().back().text, " Empleado :1001\r\r Fecha Salida :16.01.2026");
+
   // A left press on a week reaches the rules with the shown row's employee; one on the fixed
   // columns does not.
   w.mouse("?LIST1", ui::EventKind::MouseLeft, 1, 7 + 12);
@@ -165,6 +187,136 @@ TEST_F(ProgrammeScripted, RowsColoursFilterOrdersSearchAndSave) {
   EXPECT_EQ(presses, (std::vector<std::string>{"1002/12"}));
   w.press("?CLOSE");
   user.wait_closed(w);
+}
+
+// The right press's texts over one row: a departure in week 3, a return in week 5, a typed day in
+// week 9 without dates, and the rest empty; with and without a balance.
+TEST(CellInformation, WhatARightPressTells) {
+  vacations::grid::GridRow r;
+  r.CODIGO = "1001";
+  r.SEMANA[2].day = 16;
+  r.FECHASAL[2] = date_mdy(1, 16, 2026);
+  r.SEMANA[4].day = 30;
+  r.FECHAREG[4] = date_mdy(1, 30, 2026);
+  r.SEMANA[8].day = 9;
+  r.SEMANA[56].day = 4;
+  r.FECHASAL[56] = date_mdy(1, 25, 2027);
+  using I = vp::CellInformation;
+  const I out{" Empleado :1001\r\r Fecha Salida :16.01.2026", "Fecha Salida"};
+  const I back{" Empleado :1001\r\r Fecha Regreso :30.01.2026", "Fecha Regreso"};
+  const I none{"No hay Saldo disponible de dias", "Revise"};
+  struct Case {
+    int column;
+    int balance;
+    std::vector<I> want;
+  };
+  const std::vector<Case> cases = {
+      {7 + 3, 10, {out}},  {7 + 5, 10, {back}}, {7 + 3, 0, {out}},  {7 + 4, 10, {}},   {7 + 4, 0, {none}},
+      {7 + 4, -2, {none}}, {7 + 9, 0, {}},      {3, 0, {}},         {7, 0, {}},       {7 + 57, 0, {}},
+      {7 + 56, 10, {}},    {65, 0, {}},
+  };
+  for (const Case& c : cases) {
+    r.DIAS_ACUM = core::Decimal(c.balance);
+    EXPECT_EQ(vp::cell_information(r, c.column), c.want) << "column " << c.column << ", balance " << c.balance;
+  }
+  // A week holding both a departure and a return tells both, departure first.
+  r.FECHAREG[2] = date_mdy(1, 20, 2026);
+  const std::vector<I> both = vp::cell_information(r, 7 + 3);
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(both[0], out);
+  EXPECT_EQ(both[1].caption, "Fecha Regreso");
+}
+
+// "E&xportar" with March chosen: the January and February weeks go with width 0 and still with
+// their values; the file written (tab-separated here) leaves them out.
+TEST_F(ProgrammeScripted, TheExportPassesTheListsColumnsAndWidths) {
+  QTemporaryDir folder;
+  pux28::set_export_folder(folder.path().toStdString());
+  auto w = open();
+  w.choose("?LOC:MESES", "Marzo");
+  user.settle();
+  w.choose("?LOC:ORGANIZAR", "Empleado");
+  user.settle();
+  user.answer_item(static_cast<int>(pux28::ExportFormat::Ascii));
+  user.answer(ui::button::OK);
+  w.press("?EVOEXPORTAR");
+  user.settle();
+  const pux28::ExportCall c = pux28::last_export();
+  ASSERT_EQ(c.columns.size(), 65u);
+  EXPECT_EQ(c.columns[0].title, "Empleado");
+  EXPECT_EQ(c.columns[3].title, "Nom");
+  EXPECT_EQ(c.columns[64].title, "ECNOEXPORT");
+  EXPECT_EQ(c.columns[7 + 0].half_width, 0) << "week 1, January";
+  EXPECT_EQ(c.columns[7 + 2].half_width, 0) << "week 3, January";
+  EXPECT_EQ(c.columns[7 + 10].half_width, 5) << "week 11, March";
+  EXPECT_EQ(c.columns[7 + 10].picture, "@n3b");
+  ASSERT_EQ(c.rows.size(), 2u);
+  ASSERT_EQ(c.rows[0].size(), 65u);
+  EXPECT_EQ(c.rows[0][0], "1001");
+  EXPECT_EQ(c.rows[0][7 + 2], "16") << "a hidden week keeps its value";
+  ASSERT_EQ(c.options.size(), 8u);
+  EXPECT_EQ(c.options[7], "HTML|EXCEL|WORD|ASCII|XML|PRT|");
+  EXPECT_EQ(c.options[0].substr(0, 20), "1,2,3,4,5,6,7,8,13,1");
+  EXPECT_EQ(c.options[0].substr(c.options[0].size() - 9), ",288,293,");
+  EXPECT_EQ(c.file_name, "Renu_progvac");
+  ASSERT_FALSE(user.messages().empty());
+  EXPECT_EQ(user.messages().back().caption, "Exportar");
+  QFile f(folder.path() + "/Renu_progvac.txt");
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << user.messages().back().text;
+  const QStringList lines = QString::fromUtf8(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3);
+  const QStringList head = lines[0].split('\t');
+  int shown_weeks = 0;
+  for (int k = 8; k <= 64; ++k) shown_weeks += c.columns[static_cast<std::size_t>(k - 1)].half_width > 0;
+  EXPECT_LT(shown_weeks, 57 - 7) << "January and February are hidden";
+  EXPECT_EQ(head.size(), 7 + shown_weeks) << "hidden weeks and the counter are left out";
+  EXPECT_FALSE(lines[1].split('\t').contains("16")) << "1001's covered January weeks are not written";
+  w.press("?CLOSE");
+  user.wait_closed(w);
+  pux28::set_export_folder({});
+}
+
+// The clerk's road: a press on week 14 (2 to 8 April) of 1002's row, the period form accepted with
+// the whole balance, "Guardar Registros", and the pending novelty stored in NAX.
+TEST_F(ProgrammeScripted, APeriodPlacedWithTheMouseIsSavedAsAPendingNovelty) {
+  vp::grid_actions = kPeriodRules;
+  grant_all("Reun:frmprogVAC");
+  for (int m = 3; m <= 5; ++m) put(vacations::testing::month_period("MEN", "ADM", 2026, m));
+  glo.ANO = "2026";
+  glo.TIPOVAC = "V";
+  glo.CLASEVAC = "VAC";
+  auto w = open();
+  w.choose("?LOC:ORGANIZAR", "Empleado");
+  user.settle();
+  ASSERT_EQ(first_column(w), (std::vector<std::string>{"1001", "1002"}));
+  w.mouse("?LIST1", ui::EventKind::MouseLeft, 2, 7 + 14);
+  auto form = user.wait(reun::kPeriodFormTitle);
+  EXPECT_EQ(form.text("?GLO:FECHASAL"), "02.04.2026");
+  EXPECT_EQ(form.value("?GLO:DIASVAC"), "15");
+  form.press("?OK");
+  user.wait_closed(form);
+  user.settle();
+  EXPECT_EQ(w.rows("?LIST1").at(1).cells.at(7 + 13).value, "2") << "the departure's day on week 14";
+  user.answer(ui::button::OK);
+  w.press("?BUTTON3");
+  user.settle();
+  EXPECT_EQ(user.messages().back().text, "Proceso Satisfactorio");
+
+  auto& nax = db::access<data::NAX>();
+  ASSERT_EQ(nax.sql("SELECT * FROM NAX WHERE EMPLEADO = '1002'"), 0);
+  ASSERT_EQ(nax.next(), 0) << "no novelty stored for 1002";
+  const data::NAX n = nax.buffer();
+  EXPECT_EQ(n.TIPO.clip(), "V");
+  EXPECT_EQ(n.CLASE.clip(), "VAC");
+  EXPECT_EQ(n.F3, date_mdy(4, 2, 2026));
+  EXPECT_EQ(n.DIASVAC, 15);
+  EXPECT_TRUE(n.ESTADO_APROB.blank()) << "pending: neither approved nor refused";
+  EXPECT_NE(nax.next(), 0) << "one novelty";
+  w.press("?CLOSE");
+  user.wait_closed(w);
+  glo.ANO.clear();
+  glo.TIPOVAC.clear();
+  glo.CLASEVAC.clear();
 }
 
 // On the desktop: the grid with the covered weeks drawn, kept as a screenshot.

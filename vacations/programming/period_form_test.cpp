@@ -16,6 +16,7 @@
 #include "frame/testing.h"
 #include "platform/core/date.h"
 #include "platform/runtime/thread.h"
+#include "vacations/testing.h"
 
 namespace {
 
@@ -42,17 +43,7 @@ class PeriodFormTest : public frame::testing::ClerkTest {
     e.CLASE_NOM = "ADM";
     put(e);
     put(data::CNM{"ADM", "Administrativa", 15});
-    for (int m = 3; m <= 5; ++m) {
-      data::CPR p;
-      p.TIPO_NOM = "MEN";
-      p.CLASE_NOM = "ADM";
-      p.ANO = "2026";
-      p.MES = "0" + std::to_string(m);
-      p.PERIODO = "01";
-      p.F_INI = d(1, m);
-      p.F_FIN = d(1, m + 1) - 1;
-      put(p);
-    }
+    for (int m = 3; m <= 5; ++m) put(vacations::testing::month_period("MEN", "ADM", 2026, m));
     glo.ANO = "2026";
   }
   void TearDown() override {
