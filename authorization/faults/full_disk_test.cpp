@@ -15,6 +15,7 @@
 
 #include "authorization/faults/fixture.h"
 #include "authorization/generation/ogen_nov.h"
+#include "authorization/interchange/novelty_writer.h"
 #include "authorization/interchange/nax_line.h"
 #include "authorization/interchange/runs.h"
 #include "authorization/interchange/short_line.h"
@@ -236,6 +237,12 @@ struct ImportFault {
 };
 
 TEST_F(ImportFaultTest, EveryLineIsStoredWholeOrReportedWithTheReason) {
+  // Batches of 500 rows, so that the batches after the fault begin once it is there (a server made
+  // read-only refuses only the transactions that begin after it).
+  interchange::set_import_batch(500);
+  struct Restore {
+    ~Restore() { interchange::set_import_batch(0); }
+  } restore;
   const auto ok = [](db::Session& s, const std::string& sql) {
     ASSERT_TRUE(s.exec(sql)) << sql << ": " << s.error().file_error;
   };

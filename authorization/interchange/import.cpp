@@ -74,7 +74,7 @@ ImportOutcome import_novelties(const std::string& path, const RunHooks& hooks) {
     novelties::add_message_line(l);
   };
   {
-    NoveltyWriter writer;
+    NoveltyWriter writer(import_batch());
     std::string line;
     data::NAX nax;
     while (file.read_line(line)) {

@@ -1,9 +1,22 @@
 #include "authorization/interchange/novelty_writer.h"
 
+#include <atomic>
+
 #include "platform/db/session.h"
 #include "platform/db/transaction.h"
 
 namespace interchange {
+
+namespace {
+std::atomic<std::size_t> g_import_batch{0};
+}  // namespace
+
+std::size_t import_batch() {
+  const std::size_t n = g_import_batch.load();
+  return n ? n : 5000;
+}
+
+void set_import_batch(std::size_t rows) { g_import_batch = rows; }
 
 NoveltyWriter::NoveltyWriter(std::size_t batch, std::chrono::steady_clock::duration interval)
     : batch_(batch ? batch : 1), interval_(interval) {}

@@ -37,6 +37,11 @@ struct AddResult {
   std::string driver_message;  // the database's message when refused, on one line
 };
 
+// The rows of a batch in the writers the imports make (5,000). A test of a fault met midway sets a
+// smaller one, so that later batches begin after the fault; 0 restores the default.
+std::size_t import_batch();
+void set_import_batch(std::size_t rows);
+
 class NoveltyWriter {
  public:
   // A transaction is committed when it holds `batch` rows (in add), or at the first yield point

@@ -175,7 +175,7 @@ void step_progress(long n, long total) {
 void import_adding(textfile::LineFile& nv1, long total, bool validate) {
   Report report;
   {
-    NoveltyWriter writer;
+    NoveltyWriter writer(import_batch());
     LineChecks check;
     check.validate = validate;
     check.fault = [&](long n, const std::string& f) { writer.then([&report, n, f] { report.add(n, f); }); };
