@@ -44,7 +44,7 @@ std::optional<std::string> read_short_line(std::string_view line, ShortLine& out
   out = ShortLine{};
   const std::string_view clipped = core::clip(line);
   if (auto fault = line_fault(clipped, kShortLineWidth)) return fault;
-  // The parts of a date are written whole, digits to the end of their place: a line that ends
+  // Year, month and day of a date are written whole, digits to the end of their place: a line that ends
   // inside one was cut ("2024030" is no 3 March).
   static const struct {
     std::size_t offset, width;

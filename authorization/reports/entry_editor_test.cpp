@@ -307,7 +307,7 @@ TEST_F(EntryEditorTest, PeriodOfAPayrollThatDoesNotExistIsLookedUpWithABlankPayr
   user.wait_closed(e);
 }
 
-// The rights the Part lists address the editor's controls by their names in any letter case; a
+// The rights catalogue's control list addresses the editor's controls by their names in any letter case; a
 // control the rights hide stays hidden whatever its classification shows.
 TEST_F(EntryEditorTest, ControlRightsWinOverWhatTheClassificationShows) {
   ASSERT_TRUE(pux28::set_control_right("KOVI", "Renu:FrmQCLVac", "?loc:f_desde", "CAP", {true, false, false}));

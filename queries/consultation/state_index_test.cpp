@@ -2,10 +2,6 @@
 // the state columns, not by walking every novelty of the table or of the type in the list's order.
 #include <gtest/gtest.h>
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QVariant>
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -22,10 +18,7 @@ namespace {
 
 using data::NAX;
 
-void run(db::Session& s, const std::string& sql) {
-  QSqlQuery q(s.qdb());
-  ASSERT_TRUE(q.exec(QString::fromStdString(sql))) << sql << "\n" << q.lastError().text().toStdString();
-}
+void run(db::Session& s, const std::string& sql) { ASSERT_TRUE(s.exec(sql)) << sql << "\n" << s.error().file_error; }
 
 using db::testing::plan;
 

@@ -34,7 +34,7 @@ struct Column {
 const data::NAX& nax() { return db::buf<data::NAX>(); }
 std::string date(core::Date d) { return core::format(d.days, "@d6."); }
 
-struct Spec {
+struct Design {
   const char* procedure;
   const char* rights_name;
   const char* title;
@@ -61,7 +61,7 @@ const char* const kAuthorizationGeometry =
     "#REPORT,AT(167,1292,10302,6698),PAPER(PAPER:USER,8500,11000)#DETAIL,AT(,,,229)";
 const auto kRight = report::Align::Right;
 
-Spec spec(Kind k) {
+Design design(Kind k) {
   switch (k) {
     case Kind::Absences:
       return {"RENU:RPTNAXAPE", "Renu:RptNAXApe", "INFORME DE NOVEDADES DE AUSENCIAS",
@@ -140,7 +140,7 @@ int state_index(std::string_view estado) {
 // The page is letter paper laid across: the report area (10302 wide from 167) does not fit across
 // a portrait sheet of 8500. The engine turns the paper when the user asked for landscape; it is
 // given upright then, so that it comes out across either way.
-report::Layout layout(report::Run& run, const Spec& s, const std::string& string2) {
+report::Layout layout(report::Run& run, const Design& s, const std::string& string2) {
   report::Layout l;
   l.paper.width = run.output().landscape ? 8500 : 11000;
   l.paper.height = run.output().landscape ? 11000 : 8500;
@@ -215,11 +215,11 @@ void print_row(report::Run& run) {
 
 std::string state_title(Kind k, std::string_view estado) {
   const int i = state_index(estado);
-  return i < 0 ? std::string() : spec(k).titles[i];
+  return i < 0 ? std::string() : design(k).titles[i];
 }
 
 report::Member report_member(Kind k, const ReportChoice& c) {
-  auto s = std::make_shared<Spec>(spec(k));
+  auto s = std::make_shared<Design>(design(k));
   const int i = state_index(c.estado);
   report::Member m;
   m.procedure = s->procedure;
