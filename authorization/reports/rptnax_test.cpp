@@ -184,18 +184,25 @@ TEST_F(RptnaxTest, GroupsOfTheChosenClassificationWithTheirCounts) {
 }
 
 TEST_F(RptnaxTest, TheStatement) {
-  EXPECT_EQ(reports::rptnax_statement(), " SELECT * FROM NAX,EMP  WHERE  NAX.EMPLEADO = EMP.EMPLEADO");
+  EXPECT_EQ(reports::rptnax_statement(reports::RptnaxRequest::from_globals()), " SELECT * FROM NAX,EMP  WHERE  NAX.EMPLEADO = EMP.EMPLEADO");
   glo.FILTRADO = "EMP.AREA >= 'ADM' AND EMP.AREA <= 'ADM'";
   glo.ORDEN = "EMP.AREA";
-  EXPECT_EQ(reports::rptnax_statement(),
+  EXPECT_EQ(reports::rptnax_statement(reports::RptnaxRequest::from_globals()),
             " SELECT * FROM NAX,EMP  WHERE  NAX.EMPLEADO = EMP.EMPLEADO AND EMP.AREA >= 'ADM' AND EMP.AREA <= 'ADM'"
             "  ORDER BY EMP.AREA");
   ASSERT_TRUE(davu::set_self_service_rule("ana", "NAX", "NAX.EMPLEADO = '1002'"));
-  EXPECT_EQ(reports::rptnax_statement(),
+  EXPECT_EQ(reports::rptnax_statement(reports::RptnaxRequest::from_globals()),
             " SELECT * FROM NAX,EMP  WHERE  NAX.EMPLEADO = EMP.EMPLEADO AND EMP.AREA >= 'ADM' AND EMP.AREA <= 'ADM'"
             " AND (NAX.EMPLEADO = '1002')  ORDER BY EMP.AREA");
   glo.FILTRADO.clear();
   glo.ORDEN.clear();
+  // The statement of a request: its own condition and order, whatever the globals hold.
+  reports::RptnaxRequest request;
+  request.filter = "EMP.AREA >= 'OPE' AND EMP.AREA <= 'OPE'";
+  request.order = "EMP.DPTO";
+  EXPECT_EQ(reports::rptnax_statement(request),
+            " SELECT * FROM NAX,EMP  WHERE  NAX.EMPLEADO = EMP.EMPLEADO AND EMP.AREA >= 'OPE' AND EMP.AREA <= 'OPE'"
+            " AND (NAX.EMPLEADO = '1002')  ORDER BY EMP.DPTO");
   EXPECT_EQ(details(run()).size(), 2u) << "the user sees only the novelties the rule lets through";
 }
 
