@@ -63,12 +63,17 @@ std::string employee_display_name(const EMP& emp) {
 }
 
 StructureCode fetch_structure_code(std::string_view dimension, std::string_view code, std::string_view company) {
-  StructureCode out;
   auto& dtr = db::access<DTR>();
   dtr.clear();
   dtr.buffer().INDICE = core::clip(dimension);
   if (dtr.fetch("DTRLLAVE") != 0) dtr.clear();
-  out.per_company = dtr.buffer().PORCIA != 0;
+  return fetch_structure_code(dtr.buffer().PORCIA != 0, dimension, code, company);
+}
+
+StructureCode fetch_structure_code(bool per_company, std::string_view dimension, std::string_view code,
+                                   std::string_view company) {
+  StructureCode out;
+  out.per_company = per_company;
   if (out.per_company) {
     auto& dtx = db::access<DTX>();
     dtx.clear();

@@ -42,6 +42,10 @@ struct StructureCode {
   std::string description;   // DESCRIPCION of the code found, blank when not found
 };
 StructureCode fetch_structure_code(std::string_view dimension, std::string_view code, std::string_view company);
+// The same for a dimension whose DTR row was read already (VERDTR also finds a name spelt in another
+// letter case): `per_company` is that row's flag; DTR is not read again.
+StructureCode fetch_structure_code(bool per_company, std::string_view dimension, std::string_view code,
+                                   std::string_view company);
 
 // Surname without trailing blanks, one blank, first names without trailing blanks, cut to 160.
 std::string employee_display_name(const EMP& emp);

@@ -20,6 +20,7 @@
 #include "authorization/interchange/runs.h"
 #include "authorization/interchange/short_line.h"
 #include "authorization/interchange/testing.h"
+#include "authorization/interchange/windows.h"
 #include "data/globals.h"
 #include "data/nax.h"
 #include "data/support.h"
@@ -312,7 +313,7 @@ TEST_F(ImportFaultTest, EveryLineIsStoredWholeOrReportedWithTheReason) {
         } else {
           interchange::RunHooks h;
           h.progress = progress;
-          out = interchange::import_novelties(file, h);
+          out = interchange::run_import(file, h);
         }
         told = message_lines();
         // The database as it was: the next run starts clean.

@@ -23,6 +23,7 @@
 #include "platform/db/session.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/managers.h"
+#include "platform/runtime/pass.h"
 #include "platform/ui/dialogs.h"
 
 namespace generation {
@@ -69,16 +70,16 @@ namespace {
 
 // ---- Messages -----------------------------------------------------------------------------------
 
-void inform(const std::string& text, const std::string& caption = {}) {
-  ui::Dialogs::message(text, caption, ui::Icon::Information, ui::button::OK);
+void inform(Generation& g, const std::string& text, const std::string& caption = {}) {
+  g.notices.push_back({text, caption, runtime::Icon::Information, runtime::button::OK});
 }
 
 // A write that did not happen: what failed and the driver's message.
-void report_failure(const std::string& what) {
+void report_failure(Generation& g, const std::string& what) {
   const db::ErrorState& e = db::last_error();
   std::string text = what + " - Revise";
   if (!e.file_error.empty()) text += "|" + e.file_error;
-  ui::Dialogs::message(text, {}, ui::Icon::Exclamation, ui::button::OK);
+  g.notices.push_back({text, {}, runtime::Icon::Exclamation, runtime::button::OK});
 }
 
 // ---- Reading ------------------------------------------------------------------------------------
@@ -103,9 +104,9 @@ bool read_catalog(std::string_view key, const std::string& value, Prime prime) {
   return found;
 }
 
-// "SELECT * FROM VSY": the first row into the VSY buffer. A refused statement shows the stop
-// dialog; going on, the buffer keeps what it holds. False when the user ends the program there.
-bool read_system_parameters() {
+// "SELECT * FROM VSY": the first row into the VSY buffer. A refused statement asks the stop
+// dialog's question; going on, the buffer keeps what it holds. False when the user ends there.
+bool read_system_parameters(const runtime::PassHooks& hooks) {
   auto& vsy = db::access<data::VSY>();
   if (t_batch && t_batch->vsy) {
     vsy.buffer() = *t_batch->vsy;
@@ -113,8 +114,7 @@ bool read_system_parameters() {
   }
   if (vsy.sql("SELECT * FROM VSY") != 0) {
     const db::ErrorState& e = db::last_error();
-    if (ui::Dialogs::stop(e.text + " " + e.file_error) == ui::StopAnswer::End) return false;
-    return true;
+    return hooks.ask_go_on(e.text + " " + e.file_error);
   }
   if (vsy.next() == 0) {
     // The rest of the result is read off so that no statement stays open on the connection.
@@ -136,30 +136,30 @@ char type_letter(const data::NAX& n) {
 
 // A catalog row that must be there: reported when missing.
 template <class R, class Prime>
-bool require(std::string_view key, const std::string& value, Prime prime, const char* message) {
+bool require(Generation& g, std::string_view key, const std::string& value, Prime prime, const char* message) {
   if (read_catalog<R>(key, value, prime)) return true;
-  inform(message);
+  inform(g, message);
   return false;
 }
 
 // The catalog rows a type names; the first one missing is reported and ends the call. The rows
 // found stay in their buffers for the writers (CPR for the overtime line, CMP for the loan).
-bool check_catalogs(char type, const core::Text<2>& batch) {
+bool check_catalogs(Generation& g, char type, const core::Text<2>& batch) {
   const data::NAX& n = db::buf<data::NAX>();
   const data::EMP& e = db::buf<data::EMP>();
   const core::Text<2> code2 = n.CLASE;
   const core::Text<4> code4 = n.CLASE;
   switch (type) {
     case 'I':
-      return require<data::INC>("INCLLAVE", code2.str(), [&](data::INC& r) { r.INCAPC = code2; },
+      return require<data::INC>(g, "INCLLAVE", code2.str(), [&](data::INC& r) { r.INCAPC = code2; },
                                 "Tipo de Incapacidad No encontrada - Revise");
     case 'A':
-      return require<data::APT>("APTLLAVE", code2.str(), [&](data::APT& r) { r.AUSENCIA = code2; },
+      return require<data::APT>(g, "APTLLAVE", code2.str(), [&](data::APT& r) { r.AUSENCIA = code2; },
                                 "Tipo de Ausencia No encontrada - Revise");
     case 'H': {
-      if (!require<data::CPT>("CPTLLAVE", code4.str(), [&](data::CPT& r) { r.CONCEPTO = code4; },
+      if (!require<data::CPT>(g, "CPTLLAVE", code4.str(), [&](data::CPT& r) { r.CONCEPTO = code4; },
                               "Concepto No encontrado - Revise") ||
-          !require<data::NOM>("NOMLLAVE", e.TIPO_NOM.str() + '\x1f' + e.CLASE_NOM.str(),
+          !require<data::NOM>(g, "NOMLLAVE", e.TIPO_NOM.str() + '\x1f' + e.CLASE_NOM.str(),
                               [&](data::NOM& r) {
                                 r.TIPO_NOM = e.TIPO_NOM;
                                 r.CLASE_NOM = e.CLASE_NOM;
@@ -169,7 +169,7 @@ bool check_catalogs(char type, const core::Text<2>& batch) {
       const data::NOM nom = db::buf<data::NOM>();
       const std::string period = nom.TIPO_NOM.str() + '\x1f' + nom.CLASE_NOM.str() + '\x1f' + n.ANO.str() + '\x1f' +
                                  n.MES.str() + '\x1f' + n.PERIODO.str();
-      return require<data::CPR>("CPRLLAVE", period,
+      return require<data::CPR>(g, "CPRLLAVE", period,
                                 [&](data::CPR& r) {
                                   r.TIPO_NOM = nom.TIPO_NOM;
                                   r.CLASE_NOM = nom.CLASE_NOM;
@@ -178,14 +178,14 @@ bool check_catalogs(char type, const core::Text<2>& batch) {
                                   r.PERIODO = n.PERIODO;
                                 },
                                 "Periodo No encontrado - Revise") &&
-             require<data::ENV>("ENVLLAVE", batch.str(), [&](data::ENV& r) { r.ENVIO = batch; },
+             require<data::ENV>(g, "ENVLLAVE", batch.str(), [&](data::ENV& r) { r.ENVIO = batch; },
                                 "Envio o Lote No encontrado - Revise");
     }
     case 'P': {
       const core::Text<12> kind = n.TP_AMORTIZA;
-      return require<data::CMP>("CMPLLAVE", code4.str(), [&](data::CMP& r) { r.CLASE = code4; },
+      return require<data::CMP>(g, "CMPLLAVE", code4.str(), [&](data::CMP& r) { r.CLASE = code4; },
                                 "Clase de Prestamo No encontrada - Revise") &&
-             require<data::MAM>("MAMLLAVE", kind.str(), [&](data::MAM& r) { r.TP_AMORTIZA = kind; },
+             require<data::MAM>(g, "MAMLLAVE", kind.str(), [&](data::MAM& r) { r.TP_AMORTIZA = kind; },
                                 "Tipo de Amortización No encontrada - Revise");
     }
     default:
@@ -196,11 +196,11 @@ bool check_catalogs(char type, const core::Text<2>& batch) {
 
 // CheckDisease: the disease group of the sick leave, blank (after a message) when the disease is
 // not in the catalog. Runs before anything is written, so that no transaction waits on the user.
-std::string disease_group() {
+std::string disease_group(Generation& g) {
   const data::NAX& n = db::buf<data::NAX>();
   if (read_catalog<data::ENF>("ENFLLAVE", n.COD_ENF.str(), [&](data::ENF& r) { r.COD_ENF = n.COD_ENF; }))
     return db::buf<data::ENF>().GRUPO_ENF.str();
-  inform("Enfermedad " + n.COD_ENF.clip() + " No encontrada - Revise");
+  inform(g, "Enfermedad " + n.COD_ENF.clip() + " No encontrada - Revise");
   db::access<data::ENF>().clear();
   return {};
 }
@@ -415,15 +415,15 @@ Writer writer_of(char type) {
 
 // The transaction of one novelty: draw, stamp, master rows, commit; on any failure everything is
 // undone and nothing of it stays in the database.
-Outcome generate(Call& c, Writer write) {
+Outcome generate(Generation& g, Call& c, Writer write) {
   db::Transaction tx;
   if (!tx.began()) {
-    report_failure("Error al iniciar la generación de la novedad");
+    report_failure(g, "Error al iniciar la generación de la novedad");
     return Outcome::Failed;
   }
   auto undo = [&](const std::string& what) {
     tx.rollback();
-    if (!what.empty()) report_failure(what);
+    if (!what.empty()) report_failure(g, what);
   };
   if (!NextControlNumber(c.type, c.number)) {
     undo("Error al asignar el Número de Control");
@@ -446,7 +446,7 @@ Outcome generate(Call& c, Writer write) {
     return Outcome::Failed;
   }
   if (!tx.commit()) {
-    report_failure("Error al grabar la generación de la novedad");
+    report_failure(g, "Error al grabar la generación de la novedad");
     return Outcome::Failed;
   }
   data::NAX& n = db::buf<data::NAX>();
@@ -456,6 +456,17 @@ Outcome generate(Call& c, Writer write) {
 }
 
 }  // namespace
+
+GenerationRequest GenerationRequest::of(const data::NAX& n, std::string_view batch) {
+  GenerationRequest r;
+  r.EMPLEADO = n.EMPLEADO;
+  r.TIPO = n.TIPO;
+  r.CLASE = n.CLASE;
+  r.F1 = n.F1;
+  r.NUMERO = n.NUMERO;
+  r.batch = batch;
+  return r;
+}
 
 GenerationRequest GenerationRequest::from_globals() {
   GenerationRequest r;
@@ -468,7 +479,10 @@ GenerationRequest GenerationRequest::from_globals() {
   return r;
 }
 
-Outcome generate(const GenerationRequest& req) {
+namespace {
+
+// The steps of generate(), telling into `g`.
+Outcome run(Generation& g, const GenerationRequest& req) {
   // 1. The novelty of the request's key.
   auto& nax = db::access<data::NAX>();
   nax.clear();
@@ -479,11 +493,11 @@ Outcome generate(const GenerationRequest& req) {
   n.F1 = req.F1;
   n.NUMERO = req.NUMERO;
   if (nax.fetch("NAXLLAVE") != 0) {
-    inform("Novedad No encontrada - Revise", "ATENCION");
+    inform(g, "Novedad No encontrada - Revise", "ATENCION");
     return Outcome::NotFound;
   }
   // 2. The system parameters.
-  if (!read_system_parameters()) return Outcome::Failed;
+  if (!read_system_parameters(req.hooks)) return Outcome::Failed;
   // 3. Approved and not yet generated (a denied novelty has no approval date).
   if (!n.NROCTROL.blank() || n.ESTADO_APROB.blank() || n.F_APROBACION <= 0) return Outcome::PassedOver;
   // 4. The employee.
@@ -491,7 +505,7 @@ Outcome generate(const GenerationRequest& req) {
   emp.clear();
   emp.buffer().EMPLEADO = n.EMPLEADO;
   if (emp.fetch("EMPLLAVE") != 0) {
-    inform("Empleado No encontrada - Revise");
+    inform(g, "Empleado No encontrada - Revise");
     return Outcome::Refused;
   }
   // 5. The novelty class.
@@ -500,23 +514,37 @@ Outcome generate(const GenerationRequest& req) {
         r.TIPO = n.TIPO;
         r.CLASE = n.CLASE;
       })) {
-    inform("Tipo de Novedades No encontrada - Revise");
+    inform(g, "Tipo de Novedades No encontrada - Revise");
     return Outcome::Refused;
   }
   // 6. The catalogs of the type.
   Call c;
   c.batch = req.batch;
   c.type = type_letter(n);
-  if (!check_catalogs(c.type, c.batch)) return Outcome::Refused;
+  if (!check_catalogs(g, c.type, c.batch)) return Outcome::Refused;
   // 7. The master row, the control number and the stamp.
-  if (c.type == 'C' || c.type == 'S') return generate_structure_or_salary(c.type);
+  if (c.type == 'C' || c.type == 'S') return generate_structure_or_salary(c.type, g.notices, req.hooks);
   const Writer write = writer_of(c.type);
   if (!write) return Outcome::PassedOver;
-  if (c.type == 'I') c.disease_group = disease_group();
+  if (c.type == 'I') c.disease_group = disease_group(g);
   if (c.type == 'V') c.yearly_days = yearly_vacation_days();
-  return generate(c, write);
+  return generate(g, c, write);
+}
+
+}  // namespace
+
+Generation generate(const GenerationRequest& req) {
+  Generation g;
+  g.outcome = run(g, req);
+  return g;
 }
 
 }  // namespace generation
 
-void OGEN_NOV() { generation::t_outcome = generation::generate(generation::GenerationRequest::from_globals()); }
+void OGEN_NOV() {
+  generation::GenerationRequest request = generation::GenerationRequest::from_globals();
+  request.hooks = ui::dialog_hooks();
+  const generation::Generation g = generation::generate(request);
+  for (const runtime::Notice& n : g.notices) ui::show(n);
+  generation::t_outcome = g.outcome;
+}

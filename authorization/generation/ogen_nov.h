@@ -7,6 +7,11 @@
 // date. Either all of that is stored or none of it: a failed write leaves the novelty approved and
 // unstamped and is reported in a message.
 //
+// The generation itself (generate) takes its novelty's key in a request and shows nothing: it
+// answers with its outcome and the messages for the user, in order; a refused statement asks the
+// stop dialog's question through the request's hooks. OGEN_NOV is the routine the generation
+// browse calls: it takes the request from the hand-over globals and shows those messages.
+//
 //   glo.E_D = "1002"; glo.TIPONAX = "H"; glo.CLASENAX = "HED";
 //   glo.F1NAX = core::date_mdy(3, 5, 2026); glo.NUMERONAX = "2026030512345";
 //   // or generation::hand_over(row) for a row read from NAX
@@ -27,8 +32,11 @@
 // (structure_salary.h): the structure history DTRV or the salary history HSL, the employee, the
 // control number under GLO:MODULO and the stamp, in one transaction as well.
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "data/nax.h"
+#include "platform/runtime/pass.h"
 
 void OGEN_NOV();
 
@@ -49,6 +57,13 @@ enum class Outcome {
 // What the last OGEN_NOV on the calling thread did with its novelty.
 Outcome last_outcome();
 
+// What generate() did, with what it has to tell the user (the refusal or failure, and before it a
+// sick leave's disease that is not in the catalog), in the order they are shown.
+struct Generation {
+  Outcome outcome = Outcome::NotFound;
+  std::vector<runtime::Notice> notices;
+};
+
 // What one generation works on: the novelty's key and the batch of its overtime lines. OGEN_NOV
 // takes it from the hand-over globals; a caller of its own hands it over here.
 struct GenerationRequest {
@@ -58,12 +73,17 @@ struct GenerationRequest {
   core::Date F1;
   core::Text<40> NUMERO;
   core::Text<2> batch;   // GLO:ENVIO_
+  // go_on: the stop dialog's question when the system parameters' statement is refused (empty:
+  // going on).
+  runtime::PassHooks hooks{};
   // The request as the hand-over globals hold it now (GLO:E_D, GLO:TIPONAX, GLO:CLASENAX,
   // GLO:F1NAX, GLO:NUMERONAX, GLO:ENVIO_).
   static GenerationRequest from_globals();
+  // The request of a novelty read from NAX, with the batch of its overtime lines.
+  static GenerationRequest of(const data::NAX& n, std::string_view batch);
 };
-// Generates the request's novelty on the calling thread (messages through ui::Dialogs, as OGEN_NOV).
-Outcome generate(const GenerationRequest& request);
+// Generates the request's novelty on the calling thread; shows nothing.
+Generation generate(const GenerationRequest& request);
 
 // Keeps the system parameters and the catalog rows that a generation run reads, on the thread that
 // makes it, until it goes. Batches nest (the inner one is used).

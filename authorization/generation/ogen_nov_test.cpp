@@ -611,6 +611,19 @@ TEST_F(GenerationTest, EachMissingCatalogRowIsReportedAndNothingIsWritten) {
     EXPECT_EQ(asked[0].caption, "");
     EXPECT_EQ(asked[0].icon, ui::Icon::Information);
     expect_untouched(n, c.message);
+    // The generation itself, from a request with the hand-over globals blank: the same refusal,
+    // told in its answer and shown to nobody.
+    const std::string batch = glo.ENVIO_.str();
+    generation::hand_over(data::NAX{});
+    glo.ENVIO_.clear();
+    const generation::Generation g = generation::generate(generation::GenerationRequest::of(n, batch));
+    EXPECT_EQ(g.outcome, Outcome::Refused) << c.message;
+    ASSERT_EQ(g.notices.size(), 1u) << c.message;
+    EXPECT_EQ(g.notices[0].text, c.message);
+    EXPECT_EQ(g.notices[0].caption, "");
+    EXPECT_EQ(g.notices[0].icon, ui::Icon::Information);
+    EXPECT_TRUE(dialogs.take().empty()) << c.message;
+    expect_untouched(n, c.message);
   }
   EXPECT_EQ(count_rows<data::CNS>(), 0);
   EXPECT_EQ(count_rows<data::INE>() + count_rows<data::APE>() + count_rows<data::NVN>() + count_rows<data::MSP>(), 0);
@@ -708,6 +721,38 @@ TEST_F(GenerationTest, AFailingSystemParametersReadShowsTheStopDialogAndGoesOn) 
   key.ANO = 2026;
   key.CNS = 1;
   EXPECT_EQ(stored("VACLLAVE", key)->DIAS_P, 0);  // no vacation handling known
+}
+
+// The generation itself asks the stop dialog's question through its request: going on generates
+// without the system parameters, ending there writes nothing; nothing is shown either way.
+TEST_F(GenerationTest, TheStopQuestionOfTheGenerationGoesToItsRequest) {
+  ASSERT_TRUE(tdb.session().exec("DROP TABLE VSY"));
+  const struct {
+    const char* what;
+    bool go_on;
+    Outcome want;
+  } cases[] = {{"going on", true, Outcome::Generated}, {"ending", false, Outcome::Failed}};
+  int i = 0;
+  for (const auto& c : cases) {
+    db::buf<data::VSY>() = data::VSY{};
+    data::NAX n = approved("A", "02", ("2026040200" + std::to_string(++i)).c_str());
+    put(n);
+    generation::hand_over(data::NAX{});
+    generation::GenerationRequest r = generation::GenerationRequest::of(n, "01");
+    std::vector<std::string> asked;
+    r.hooks.go_on = [&](const std::string& text) {
+      asked.push_back(text);
+      return c.go_on;
+    };
+    const generation::Generation g = generation::generate(r);
+    EXPECT_EQ(g.outcome, c.want) << c.what;
+    EXPECT_TRUE(g.notices.empty()) << c.what;
+    ASSERT_EQ(asked.size(), 1u) << c.what;
+    EXPECT_EQ(asked[0].rfind("File System Error ", 0), 0u) << asked[0];
+    EXPECT_TRUE(dialogs.take().empty()) << c.what;
+    if (c.want == Outcome::Failed) expect_untouched(n, c.what);
+  }
+  EXPECT_EQ(count_rows<data::APE>(), 1);
 }
 
 TEST_F(GenerationTest, ARunReadsTheCatalogsOnce) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "authorization/generation/control_number.h"
 #include "data/emp.h"
@@ -17,13 +18,15 @@
 #include "platform/db/session.h"
 #include "platform/db/transaction.h"
 #include "suite/sqlsupport/davu.h"
-#include "platform/ui/dialogs.h"
 
 namespace generation {
 namespace {
 
-void inform(const std::string& text, const std::string& caption = {}, ui::Icon icon = ui::Icon::Information) {
-  ui::Dialogs::message(text, caption, icon, ui::button::OK);
+using Notices = std::vector<runtime::Notice>;
+
+void inform(Notices& out, const std::string& text, const std::string& caption = {},
+            runtime::Icon icon = runtime::Icon::Information) {
+  out.push_back({text, caption, icon, runtime::button::OK});
 }
 
 // A failure found inside the transaction: the transaction is undone first, then the user is told,
@@ -32,7 +35,7 @@ struct Failure {
   std::string stop;     // the stop dialog's text, when a statement or a write was refused
   std::string message;  // the message box that follows it
   std::string caption;
-  ui::Icon icon = ui::Icon::Exclamation;
+  runtime::Icon icon = runtime::Icon::Exclamation;
   Outcome outcome = Outcome::Failed;
 };
 
@@ -127,7 +130,7 @@ std::optional<Failure> write_structure_change(std::string& number, std::int32_t 
     Failure f;
     f.message = "Fecha Invalida  - Menor Que Vigencia Anterior ";
     f.caption = "Revise";
-    f.icon = ui::Icon::Information;
+    f.icon = runtime::Icon::Information;
     f.outcome = Outcome::Refused;
     return f;
   }
@@ -218,7 +221,7 @@ std::optional<Failure> write_salary_change(std::string& number, std::int32_t tod
     Failure f;
     f.stop = stop;
     f.message = "ERROR CREANDO EL HSL DEL EMPLEADO " + n.EMPLEADO.str();
-    f.icon = ui::Icon::None;
+    f.icon = runtime::Icon::None;
     return f;
   };
   std::int32_t found = 0;
@@ -251,20 +254,20 @@ std::optional<Failure> write_salary_change(std::string& number, std::int32_t tod
 
 }  // namespace
 
-Outcome generate_structure_or_salary(char type) {
+Outcome generate_structure_or_salary(char type, Notices& notices, const runtime::PassHooks& hooks) {
   const data::NAX& n = db::buf<data::NAX>();
   // The checks of the type: nothing is written or drawn before they pass.
   if (!reason_exists()) {
-    inform("Tipo de Motivo No encontrada - Revise");
+    inform(notices, "Tipo de Motivo No encontrada - Revise");
     return Outcome::Refused;
   }
   if (type == 'C') {
     if (!data::CheckCurrentStructureValue(n, db::buf<data::EMP>())) {
-      inform("Estructura actual no pertenece al Empleado  - Revise");
+      inform(notices, "Estructura actual no pertenece al Empleado  - Revise");
       return Outcome::Refused;
     }
     if (!new_structure_value_exists()) {
-      inform("Estructura nueva no Encontrada  - Revise");
+      inform(notices, "Estructura nueva no Encontrada  - Revise");
       return Outcome::Refused;
     }
   }
@@ -273,7 +276,7 @@ Outcome generate_structure_or_salary(char type) {
   db::Transaction tx;
   if (!tx.began()) {
     const Failure f = write_failure("Error al iniciar la generación de la novedad");
-    inform(f.message, {}, f.icon);
+    inform(notices, f.message, {}, f.icon);
     return Outcome::Failed;
   }
   std::string number;
@@ -284,8 +287,8 @@ Outcome generate_structure_or_salary(char type) {
   if (failure) {
     tx.rollback();
     db::buf<data::EMP>() = employee;
-    if (!failure->stop.empty()) ui::Dialogs::stop(failure->stop);
-    if (!failure->message.empty()) inform(failure->message, failure->caption, failure->icon);
+    if (!failure->stop.empty()) hooks.ask_go_on(failure->stop);  // the novelty is undone either way
+    if (!failure->message.empty()) inform(notices, failure->message, failure->caption, failure->icon);
     return failure->outcome;
   }
   data::NAX& stamped = db::buf<data::NAX>();

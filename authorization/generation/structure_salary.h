@@ -5,17 +5,19 @@
 // points the employee at that row. Called by OGEN_NOV with the novelty in the NAX buffer, its
 // employee in EMP and the system parameters in VSY, after the gate, the employee and the class.
 //
-//   if (type == 'C' || type == 'S') return generation::generate_structure_or_salary(type);
+//   if (type == 'C' || type == 'S') return generation::generate_structure_or_salary(type, notices, hooks);
 //
 // The reason code and, for "C", the employee's current code and the new code are checked first;
-// a refusal shows its message and writes nothing. Then, in one transaction: the history row, the
+// a refusal tells its message and writes nothing. Then, in one transaction: the history row, the
 // employee, the control number (drawn under GLO:MODULO, which is left as it was) and the stamp.
-// A refused statement or a failed write is reported and undoes all of it: employee, novelty and
-// history stay as they were.
+// A refused statement or a failed write undoes all of it (employee, novelty and history stay as
+// they were) and is then told: the stop dialog's question through `hooks`, the message into
+// `notices`.
 #include "authorization/generation/ogen_nov.h"
 
 namespace generation {
 
-Outcome generate_structure_or_salary(char type);
+Outcome generate_structure_or_salary(char type, std::vector<runtime::Notice>& notices,
+                                     const runtime::PassHooks& hooks);
 
 }  // namespace generation

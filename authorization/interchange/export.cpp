@@ -1,6 +1,6 @@
 // KOIV:WINEXPNAX's run: the novelties created in a range of dates, one interchange line each.
 #include <cstdio>
-#include <memory>
+#include <optional>
 #include <vector>
 
 #include "authorization/interchange/nax_line.h"
@@ -14,7 +14,6 @@
 #include "platform/db/sqltext.h"
 #include "suite/sqlsupport/davu.h"
 #include "platform/textfile/textfile.h"
-#include "platform/ui/dialogs.h"
 
 namespace interchange {
 
@@ -37,10 +36,15 @@ std::string creation_range(const ExportRequest& r) {
   return joined + "<= " + FNSQLFMT(date_digits(r.to)) + " AND " + joined + ">= " + FNSQLFMT(date_digits(r.from));
 }
 
-void refused_statement() { ui::Dialogs::message(db::last_error().file_error); }
+runtime::Notice refused_statement() { return {db::last_error().file_error}; }
 
-void write_error(const std::string& text, int code) {
-  ui::Dialogs::message("Error " + std::string(core::clip(text)) + "  " + std::to_string(code));
+runtime::Notice write_error(const std::string& text, int code) {
+  return {"Error " + std::string(core::clip(text)) + "  " + std::to_string(code)};
+}
+
+runtime::Notice summary(bool done) {
+  return {done ? "Proceso Realizado" : "Proceso No Realizado", kExportCaption,
+          done ? runtime::Icon::Information : runtime::Icon::Question};
 }
 
 }  // namespace
@@ -51,34 +55,34 @@ ExportOutcome export_novelties(const ExportRequest& request, const RunHooks& hoo
   // A missing file is created in either mode: the lines then have somewhere to go.
   if (!file.open(request.path, request.recreate ? textfile::LineFile::Mode::Create
                                                 : textfile::LineFile::Mode::Append)) {
-    write_error(file.error(), file.error_code());
-    ui::Dialogs::message("Proceso No Realizado", kExportCaption, ui::Icon::Question);
+    hooks.say(write_error(file.error(), file.error_code()));
+    out.summary = summary(false);
     return out;
   }
 
   double total = 0;
   auto& count = db::access<data::WDUM>();
   if (count.sql(db::SqlText(" SELECT COUNT(*) FROM NAX WHERE " + creation_range(request))) != 0)
-    refused_statement();
+    hooks.say(refused_statement());
   else if (count.next() == 0)
     total = count.buffer().CUENTA;
 
   auto& nax = db::access<data::NAX>();
   // The loop reads nothing else from the database: the rows come one by one.
   if (nax.sql(db::SqlText(" SELECT * FROM NAX WHERE " + creation_range(request)), db::Reading::RowByRow) != 0)
-    refused_statement();
+    hooks.say(refused_statement());
   std::string line, why;
   bool failed = false;
   std::vector<LineCut> cuts;
-  std::unique_ptr<novelties::MessageFile> log;  // started by the first text that did not fit
+  std::optional<novelties::MessageFile>& log = out.log;  // started by the first text that did not fit
   while (nax.next() == 0) {
     ++out.rows_read;
-    if (hooks.progress) hooks.progress(total > 0 ? static_cast<double>(out.rows_read) * 100.0 / total : 0.0);
+    hooks.show_progress(total > 0 ? static_cast<double>(out.rows_read) * 100.0 / total : 0.0);
     cuts.clear();
     const bool written = write_nax_line(nax.buffer(), line, &why, &cuts);
     for (const LineCut& c : cuts) {
       if (!log) {
-        log = std::make_unique<novelties::MessageFile>(kHeadingExport);
+        log.emplace(kHeadingExport);
         log->CreateMessageFile();
       }
       ++out.cut;
@@ -86,32 +90,28 @@ ExportOutcome export_novelties(const ExportRequest& request, const RunHooks& hoo
                                   " no cabe en la línea y se cortó (\"" + c.value + "\")");
     }
     if (!written) {
-      write_error("Novedad " + nax.buffer().NUMERO.clip() + ": " + why, 0);
+      hooks.say(write_error("Novedad " + nax.buffer().NUMERO.clip() + ": " + why, 0));
     } else if (!file.write_line(line)) {
       // The file takes no more (a full disk): what it holds may end in a cut line, so the run
       // stops here and does not claim the export.
-      write_error(file.error(), file.error_code());
+      hooks.say(write_error(file.error(), file.error_code()));
       failed = true;
       break;
     } else {
       ++out.lines_written;
     }
-    if (hooks.yield && out.rows_read % kRowsPerYield == 0) hooks.yield();
+    if (out.rows_read % kRowsPerYield == 0) hooks.take_yield();
   }
   // The lines kept in the buffer reach the file only here; if they do not, the file is incomplete
   // and the run says so.
   if (!file.close() && !failed) {
-    write_error(file.error(), file.error_code());
+    hooks.say(write_error(file.error(), file.error_code()));
     failed = true;
   }
   if (failed) out.lines_written = 0;
-  if (hooks.progress) hooks.progress(0);
-  if (log) log->ShowMessageFile();
+  hooks.show_progress(0);
   // A line with a cut text does not carry its novelty as it is: the export is not claimed.
-  if (out.lines_written > 0 && out.cut == 0)
-    ui::Dialogs::message("Proceso Realizado", kExportCaption, ui::Icon::Information);
-  else
-    ui::Dialogs::message("Proceso No Realizado", kExportCaption, ui::Icon::Question);
+  out.summary = summary(out.lines_written > 0 && out.cut == 0);
   return out;
 }
 

@@ -14,7 +14,6 @@
 #include "platform/db/error.h"
 #include "platform/db/session.h"
 #include "platform/textfile/textfile.h"
-#include "platform/ui/dialogs.h"
 
 namespace interchange {
 
@@ -46,13 +45,13 @@ bool number_taken(const data::NAX& n) {
 
 ImportOutcome import_novelties(const std::string& path, const RunHooks& hooks) {
   ImportOutcome out;
-  novelties::MessageFile log(novelties::kHeadingImport);
+  novelties::MessageFile& log = out.log.emplace(novelties::kHeadingImport);
   log.CreateMessageFile();
   const std::string shown = std::string(core::clip(path));
   textfile::LineFile file;
   if (!file.open(path, textfile::LineFile::Mode::Read)) {
-    ui::Dialogs::message(unreadable_file_text(shown, file), {}, ui::Icon::Question);
-    log.ShowMessageFile();  // nothing was added: the pointer comes back, the file stays as it was
+    // Nothing was added: showing the message file brings the pointer back and leaves it as it was.
+    out.summary = {unreadable_file_text(shown, file), {}, runtime::Icon::Question};
     return out;
   }
   out.opened = true;
@@ -61,8 +60,7 @@ ImportOutcome import_novelties(const std::string& path, const RunHooks& hooks) {
   const double total = ec ? 0.0 : static_cast<double>(size) / static_cast<double>(kNaxLineWidth);
   if (total <= 0) {
     file.close();
-    ui::Dialogs::message("archivo " + shown + " Sin Registros", {}, ui::Icon::Question);
-    log.ShowMessageFile();
+    out.summary = {"archivo " + shown + " Sin Registros", {}, runtime::Icon::Question};
     return out;
   }
 
@@ -79,7 +77,7 @@ ImportOutcome import_novelties(const std::string& path, const RunHooks& hooks) {
     data::NAX nax;
     while (file.read_line(line)) {
       const long n = ++out.lines_read;
-      if (hooks.progress) hooks.progress(static_cast<double>(n) * 100.0 / total);
+      hooks.show_progress(static_cast<double>(n) * 100.0 / total);
       if (auto fault = read_nax_line(line, nax)) {
         ++out.bad;
         writer.then([n, f = *fault, faults] { faults->add(n, f); });
@@ -103,7 +101,7 @@ ImportOutcome import_novelties(const std::string& path, const RunHooks& hooks) {
       // that no yield comes with a transaction open.
       if (n % kLinesPerYield == 0 && writer.due()) {
         writer.flush();
-        if (hooks.yield) hooks.yield();
+        hooks.take_yield();
       }
     }
     writer.flush();
@@ -115,12 +113,11 @@ ImportOutcome import_novelties(const std::string& path, const RunHooks& hooks) {
   file.close();
   out.added = counts->added;
   out.refused += counts->refused;
-  if (hooks.progress) hooks.progress(0);
+  hooks.show_progress(0);
   if (out.added > 0)
-    ui::Dialogs::message("Proceso Realizado", kImportCaption, ui::Icon::Information);
+    out.summary = {"Proceso Realizado", kImportCaption, runtime::Icon::Information};
   else
-    ui::Dialogs::message("Proceso No Realizado", kImportCaption, ui::Icon::Question);
-  log.ShowMessageFile();
+    out.summary = {"Proceso No Realizado", kImportCaption, runtime::Icon::Question};
   return out;
 }
 

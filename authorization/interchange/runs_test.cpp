@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 #include "authorization/interchange/nax_line.h"
 #include "authorization/interchange/testing.h"
+#include "authorization/interchange/windows.h"
 #include "platform/core/date.h"
 #include "platform/core/utf8.h"
 
@@ -51,7 +53,7 @@ class ExportTest : public interchange::testing::RunTest {
     run([&] {
       interchange::RunHooks h;
       if (progress) h.progress = [progress](double p) { progress->push_back(p); };
-      out = interchange::export_novelties(r, h);
+      out = interchange::run_export(r, h);
     });
     return out;
   }
@@ -224,7 +226,7 @@ class ImportTest : public interchange::testing::RunTest {
     run([&] {
       interchange::RunHooks h;
       if (progress) h.progress = [progress](double p) { progress->push_back(p); };
-      out = interchange::import_novelties(file, h);
+      out = interchange::run_import(file, h);
     });
     return out;
   }
@@ -266,7 +268,7 @@ data::NAX traveller() {
 TEST_F(ImportTest, ExportThenImportGivesBackTheNoveltyAsItTravelled) {
   put(traveller());
   const std::string file = path("viaje.txt");
-  run([&] { interchange::export_novelties({core::date_mdy(6, 1, 2006), core::date_mdy(6, 1, 2006), file, true}); });
+  run([&] { interchange::run_export({core::date_mdy(6, 1, 2006), core::date_mdy(6, 1, 2006), file, true}); });
   ASSERT_EQ(tdb.session().exec("DELETE FROM NAX"), true);
   driver.clear();
   const std::size_t shown_before = opened().size();  // the export's own report of the class it cut
@@ -433,6 +435,41 @@ TEST_F(ImportTest, AFolderOrAFileWithoutReadPermissionIsToldAsWhatItIs) {
 
 // The window is given its turn while the import runs, never with a transaction open, and every
 // line keeps its outcome around the yields.
+// The runs themselves: their request in, their outcome out. Nothing is shown, no message file is
+// opened for the user, and the dates and file name the windows hold play no part.
+TEST_F(ImportTest, TheRunsShowNothingAndAnswerWithTheirClosingMessage) {
+  put(created("R-1", 2024, 5, 2));
+  glo.F_D = 0;
+  glo.F_H = 0;
+  glo.ARCHIVO = path("otro.txt");
+  const std::string file = path("salida.txt");
+  const std::string missing = path("no-hay.txt");
+  const auto text = [](const runtime::Notice& n) { return n.text + "|" + n.caption + "|" + runtime::icon_name(n.icon); };
+  const struct {
+    const char* what;
+    std::function<runtime::Notice()> pass;
+    std::string want;
+  } cases[] = {
+      {"an export of the range",
+       [&] { return interchange::export_novelties({core::date_mdy(5, 1, 2024), core::date_mdy(5, 31, 2024), file, true}).summary; },
+       kDone},
+      {"an export of a range without novelties",
+       [&] { return interchange::export_novelties({core::date_mdy(6, 1, 2024), core::date_mdy(6, 30, 2024), file, false}).summary; },
+       kNotDone},
+      {"an import of a novelty there already", [&] { return interchange::import_novelties(file).summary; }, kNotImported},
+      {"an import of a file that is not there", [&] { return interchange::import_novelties(missing).summary; },
+       "archivo " + missing + " No encontrado||question"},
+  };
+  for (const auto& c : cases) {
+    runtime::Notice got;
+    run([&] { got = c.pass(); });
+    EXPECT_EQ(text(got), c.want) << c.what;
+  }
+  EXPECT_EQ(lines(file).size(), 1u);
+  EXPECT_TRUE(messages().empty());
+  EXPECT_TRUE(opened().empty());
+}
+
 TEST_F(ImportTest, YieldsComeWithNothingOpenAndEveryLineKeepsItsOutcome) {
   std::vector<std::string> ls(500, "");  // lines that add nothing: the 500th is a yield point
   for (int i = 0; i < 1100; ++i) {

@@ -15,29 +15,21 @@
 #include "authorization/interchange/unreadable.h"
 #include "data/catalogs.h"
 #include "data/emp.h"
-#include "data/globals.h"
 #include "data/nax.h"
 #include "novelties/message_file.h"
 #include "platform/core/utf8.h"
 #include "platform/db/session.h"
 #include "platform/textfile/textfile.h"
-#include "platform/ui/dialogs.h"
 
 namespace interchange {
 
 namespace {
 
-thread_local RunHooks t_hooks;
-
 constexpr long kLinesPerYield = 500;
 constexpr std::uintmax_t kBytesPerLine = 250;
 
-void show_progress() {
-  if (t_hooks.progress) t_hooks.progress(glo.TREG);
-}
-
 // The report of the lines that could not be read or added: a message file started on the first
-// report, and shown at the end when it was.
+// report, handed to the outcome at the end (to be shown) when it was.
 class Report {
  public:
   void add(long line, const std::string& text) {
@@ -52,9 +44,9 @@ class Report {
     faults_.flush();
     novelties::add_message_line(text);
   }
-  void show() {
+  void finish(ShortImportOutcome& out) {
     faults_.flush();
-    if (log_) log_->ShowMessageFile();
+    if (log_) out.log = *log_;
   }
 
  private:
@@ -166,13 +158,12 @@ long line_total(const std::string& path) {
   return ec ? 0 : static_cast<long>(size / kBytesPerLine);
 }
 
-void step_progress(long n, long total) {
-  glo.TREG = total > 0 ? static_cast<core::Long>(n * 100 / total) : 0;
-  show_progress();
+void step_progress(const RunHooks& hooks, long n, long total) {
+  hooks.show_progress(total > 0 ? static_cast<double>(static_cast<core::Long>(n * 100 / total)) : 0.0);
 }
 
 // The import that adds the file's novelties as they are read, in batches.
-void import_adding(textfile::LineFile& nv1, long total, bool validate) {
+void import_adding(textfile::LineFile& nv1, long total, bool validate, const RunHooks& hooks, ShortImportOutcome& out) {
   Report report;
   {
     NoveltyWriter writer(import_batch());
@@ -182,35 +173,40 @@ void import_adding(textfile::LineFile& nv1, long total, bool validate) {
     // A message box waits for the user: nothing stays open in the database meanwhile.
     check.message = [&](const std::string& text, const std::string& caption) {
       writer.flush();
-      ui::Dialogs::message(text, caption, ui::Icon::Question);
+      hooks.say({text, caption, runtime::Icon::Question});
     };
     check.exists = novelty_exists;
     std::string text;
     long lines = 0;
     while (nv1.read_line(text)) {
       const long n = ++lines;
-      step_progress(n, total);
+      out.lines_read = n;
+      step_progress(hooks, n, total);
       if (n % kLinesPerYield == 0 && writer.due()) {  // no yield with a batch open, as in the import
         writer.flush();
-        if (t_hooks.yield) t_hooks.yield();
+        hooks.take_yield();
       }
       const std::optional<data::NAX> nax = check(n, text);
       if (!nax) continue;
-      writer.add(*nax, [&report, n](const AddResult& r) {
-        if (r.code != 0) report.refused(n, "no se pudo agregar la novedad: " + r.driver_message);
+      writer.add(*nax, [&report, &out, n](const AddResult& r) {
+        if (r.code != 0)
+          report.refused(n, "no se pudo agregar la novedad: " + r.driver_message);
+        else
+          ++out.added;
       });
     }
     writer.flush();
   }
   nv1.close();
-  report.show();
+  report.finish(out);
 }
 
 // The import that first clears the pending novelties. The whole file is read and checked first
 // (its messages shown, nothing open in the database); then the clearing and every add run as one
 // transaction, so a file that cannot be read clears nothing and a kill or a failure leaves the
 // table as it was. Generated novelties are kept: their master rows carry them.
-void import_clearing(textfile::LineFile& nv1, long total, bool validate) {
+void import_clearing(textfile::LineFile& nv1, long total, bool validate, const RunHooks& hooks,
+                     ShortImportOutcome& out) {
   Report report;
   std::vector<std::pair<long, data::NAX>> rows;
   std::set<std::string> keys, numbers;  // of the file's novelties to add
@@ -220,8 +216,8 @@ void import_clearing(textfile::LineFile& nv1, long total, bool validate) {
   LineChecks check;
   check.validate = validate;
   check.fault = [&](long n, const std::string& f) { report.add(n, f); };
-  check.message = [](const std::string& text, const std::string& caption) {
-    ui::Dialogs::message(text, caption, ui::Icon::Question);
+  check.message = [&hooks](const std::string& text, const std::string& caption) {
+    hooks.say({text, caption, runtime::Icon::Question});
   };
   // After the clearing only the generated novelties and the file's own are left.
   check.exists = [&](const data::NAX& n) {
@@ -233,8 +229,9 @@ void import_clearing(textfile::LineFile& nv1, long total, bool validate) {
   long lines = 0;
   while (nv1.read_line(text)) {
     const long n = ++lines;
-    step_progress(n, total);
-    if (n % kLinesPerYield == 0 && t_hooks.yield) t_hooks.yield();
+    out.lines_read = n;
+    step_progress(hooks, n, total);
+    if (n % kLinesPerYield == 0) hooks.take_yield();
     std::optional<data::NAX> nax = check(n, text);
     if (!nax) continue;
     if (!numbers.insert(nax->NUMERO.str()).second || kept(*nax, "NAXLLAVE0")) {
@@ -249,7 +246,7 @@ void import_clearing(textfile::LineFile& nv1, long total, bool validate) {
   if (unread || rows.empty()) {
     report.note(unread ? " El archivo no se pudo leer hasta el final (" + read_error + "): no se borró ninguna novedad"
                        : " Ninguna línea del archivo se pudo importar: no se borró ninguna novedad");
-    report.show();
+    report.finish(out);
     return;
   }
 
@@ -265,9 +262,9 @@ void import_clearing(textfile::LineFile& nv1, long total, bool validate) {
   };
   if (!session.begin()) {
     const db::ErrorState e = session.error();
-    ui::Dialogs::stop(e.text + " " + e.file_error);
+    hooks.ask_go_on(e.text + " " + e.file_error);  // either way nothing of the file is stored
     undone();
-    report.show();
+    report.finish(out);
     return;
   }
   bool ok = f.sql(" SELECT * FROM NAX WHERE NROCTROL <> '' OR F_CTROL <> 0") == 0;
@@ -276,9 +273,9 @@ void import_clearing(textfile::LineFile& nv1, long total, bool validate) {
   if (!ok) {
     const db::ErrorState e = db::last_error();
     session.rollback();
-    ui::Dialogs::stop(e.text + " " + e.file_error);
+    hooks.ask_go_on(e.text + " " + e.file_error);
     undone();
-    report.show();
+    report.finish(out);
     return;
   }
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -289,45 +286,42 @@ void import_clearing(textfile::LineFile& nv1, long total, bool validate) {
         if (c == '\n' || c == '\r') c = ' ';
       session.rollback();
       undone(i, why);
-      report.show();
+      report.finish(out);
       return;
     }
   }
   if (!session.commit()) {
     const db::ErrorState e = session.error();
     session.rollback();
-    ui::Dialogs::stop(e.text + " " + e.file_error);
+    hooks.ask_go_on(e.text + " " + e.file_error);
     undone();
-    report.show();
+    report.finish(out);
     return;
   }
+  out.added = static_cast<long>(rows.size());
   if (generated > 0)
     report.note(" Novedades generadas conservadas (no se borran al importar): " + std::to_string(generated));
-  report.show();
+  report.finish(out);
 }
 
 }  // namespace
 
-void set_short_import_hooks(RunHooks hooks) { t_hooks = std::move(hooks); }
-
-}  // namespace interchange
-
-void OIMPNAN() {
-  using namespace interchange;
+ShortImportOutcome import_short_lines(const ShortImportRequest& request, const RunHooks& hooks) {
+  ShortImportOutcome out;
   textfile::LineFile nv1;
-  const std::string path = glo.ARCHIVO.clip();
+  const std::string path(core::clip(request.path));
   if (!nv1.open(path, textfile::LineFile::Mode::Read)) {
-    ui::Dialogs::message(unreadable_file_text(glo.ARCHIVO.str(), nv1));
-    return;
+    out.unopened = runtime::Notice{unreadable_file_text(request.path, nv1)};
+    return out;
   }
-  glo.TREG = 0;
+  out.opened = true;
   const long total = line_total(path);
-  const bool validate = glo.VALIDA == 1;
-  if (glo.BORRA == "1")
-    import_clearing(nv1, total, validate);
+  if (request.clear)
+    import_clearing(nv1, total, request.validate, hooks, out);
   else
-    import_adding(nv1, total, validate);
-  glo.TREG = 0;
-  show_progress();
+    import_adding(nv1, total, request.validate, hooks, out);
+  hooks.show_progress(0);
+  return out;
 }
 
+}  // namespace interchange

@@ -10,6 +10,7 @@
 #include "authorization/interchange/runs.h"
 #include "authorization/interchange/short_line.h"
 #include "authorization/interchange/testing.h"
+#include "authorization/interchange/windows.h"
 #include "data/catalogs.h"
 #include "data/emp.h"
 #include "platform/core/date.h"
@@ -113,6 +114,57 @@ TEST_F(ShortImportTest, WithoutValidationEveryLineOfTheThreeTypesIsAddedAsPendin
   // Six lines of 245 bytes over 250 a line: a total of 5, so the bar passes 100, then 0.
   EXPECT_EQ(progress, (std::vector<double>{20, 40, 60, 80, 100, 120, 0}));
   EXPECT_EQ(glo.TREG, 0);
+}
+
+// The import itself takes its file and options from its request, not from the window's globals,
+// tells its refused lines through its hooks and shows nothing; its progress goes to its hook and
+// GLO:TREG is left alone.
+TEST_F(ShortImportTest, TheImportTakesItsRequestAndTellsThroughItsHooks) {
+  const std::string p = path("reloj.txt");
+  write_bytes(p, textfile::to_cp1252(nv1("1001", "I", "01", "P-1")) + "\r\n" +
+                     textfile::to_cp1252(nv1("2002", "I", "01", "P-2")) + "\r\n");
+  const std::string missing = path("no-hay.txt");
+  const struct {
+    const char* what;
+    interchange::ShortImportRequest request;
+    std::vector<std::string> told;  // "text|caption|icon"
+    long added;
+    std::vector<std::string> numbers;
+    std::vector<double> progress;
+  } cases[] = {
+      {"validating", {p, false, true}, {"Empleado 2002| no existe|question"}, 1, {"P-1"}, {100, 200, 0}},
+      {"not validating, over the novelty added", {p, false, false}, {"La novedad existe||question"}, 1,
+       {"P-1", "P-2"}, {100, 200, 0}},
+      {"clearing the pending ones first", {p, true, false}, {}, 2, {"P-1", "P-2"}, {100, 200, 0}},
+      {"a file that is not there", {missing, true, true}, {}, 0, {"P-1", "P-2"}, {}},
+  };
+  for (const auto& c : cases) {
+    glo.ARCHIVO = path("otro.txt");
+    glo.VALIDA = 0;
+    glo.BORRA = "1";
+    glo.TREG = 77;
+    std::vector<std::string> told;
+    std::vector<double> progress;
+    interchange::ShortImportOutcome out;
+    run([&] {
+      interchange::RunHooks h;
+      h.tell = [&](const runtime::Notice& n) { told.push_back(n.text + "|" + n.caption + "|" + runtime::icon_name(n.icon)); };
+      h.progress = [&](double v) { progress.push_back(v); };
+      out = interchange::import_short_lines(c.request, h);
+    });
+    EXPECT_EQ(told, c.told) << c.what;
+    EXPECT_EQ(out.added, c.added) << c.what;
+    EXPECT_EQ(numbers(), c.numbers) << c.what;
+    EXPECT_EQ(progress, c.progress) << c.what;
+    EXPECT_EQ(out.opened, c.request.path != missing) << c.what;
+    if (c.request.path == missing) {
+      ASSERT_TRUE(out.unopened) << c.what;
+      EXPECT_EQ(out.unopened->text, "archivo " + missing + " No encontrado");
+    }
+    EXPECT_TRUE(messages().empty()) << c.what;
+    EXPECT_EQ(glo.TREG, 77) << c.what;
+  }
+  EXPECT_TRUE(opened().empty());
 }
 
 TEST_F(ShortImportTest, ValidationRefusesEachMissingCatalogRowWithItsMessage) {

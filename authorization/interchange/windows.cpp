@@ -6,6 +6,7 @@
 #include "frame/window_frame.h"
 #include "platform/core/date.h"
 #include "platform/core/text.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/engines/parameter.h"
 
 namespace interchange {
@@ -15,6 +16,8 @@ const char* const kImportTitle = "Importación de Novedades";
 const char* const kShortImportTitle = "Importacion de Novedades";
 
 namespace {
+
+thread_local RunHooks t_short_hooks;
 
 // The window's own values behind the controls that the rights know as ?GLO:F_D, ?GLO:F_H and
 // ?GLO:ARCHIVO.
@@ -63,6 +66,22 @@ void declare(ui::ParameterWindow& p, Values& v, bool save, std::function<void(co
 
 }  // namespace
 
+ExportOutcome run_export(const ExportRequest& request, RunHooks hooks) {
+  ExportOutcome out = export_novelties(request, ui::dialog_hooks(std::move(hooks)));
+  if (out.log) out.log->ShowMessageFile();
+  ui::show(out.summary);
+  return out;
+}
+
+ImportOutcome run_import(const std::string& path, RunHooks hooks) {
+  ImportOutcome out = import_novelties(path, ui::dialog_hooks(std::move(hooks)));
+  ui::show(out.summary);
+  if (out.log) out.log->ShowMessageFile();
+  return out;
+}
+
+void set_short_import_hooks(RunHooks hooks) { t_short_hooks = std::move(hooks); }
+
 void register_procedures() {
   frame::register_procedure("KOIV:WINEXPNAX", koiv::WINEXPNAX);  // Exportación
   frame::register_procedure("KOIV:WINIMPNAX", koiv::WINIMPNAX);  // Importación
@@ -77,7 +96,7 @@ void WINEXPNAX() {
   interchange::Values v;
   ui::ParameterWindow p(interchange::kExportTitle);
   interchange::declare(p, v, true, [&v](const interchange::RunHooks& h) {
-    interchange::export_novelties({v.from, v.to, v.file.clip(), v.recreate == 1}, h);
+    interchange::run_export({v.from, v.to, v.file.clip(), v.recreate == 1}, h);
     v.recreate = 0;  // a second run in the same window adds to the file just made
   });
   p.run<frame::WindowFrame>("KOIV:WINEXPNAX");
@@ -87,7 +106,7 @@ void WINIMPNAX() {
   interchange::Values v;
   ui::ParameterWindow p(interchange::kImportTitle);
   interchange::declare(p, v, false,
-                       [&v](const interchange::RunHooks& h) { interchange::import_novelties(v.file.clip(), h); });
+                       [&v](const interchange::RunHooks& h) { interchange::run_import(v.file.clip(), h); });
   p.run<frame::WindowFrame>("KOIV:WINIMPNAX");
 }
 
@@ -112,3 +131,24 @@ void IMPNAX() {
 }
 
 }  // namespace renu
+
+void OIMPNAN() {
+  using namespace interchange;
+  RunHooks hooks = ui::dialog_hooks();
+  hooks.progress = [](double pct) {
+    glo.TREG = static_cast<core::Long>(pct);
+    if (t_short_hooks.progress) t_short_hooks.progress(pct);
+  };
+  hooks.yield = [] {
+    if (t_short_hooks.yield) t_short_hooks.yield();
+  };
+  const ShortImportOutcome out = import_short_lines({glo.ARCHIVO.str(), glo.BORRA == "1", glo.VALIDA == 1}, hooks);
+  if (out.unopened) {
+    ui::show(*out.unopened);
+    return;
+  }
+  if (out.log) {
+    novelties::MessageFile log = *out.log;
+    log.ShowMessageFile();
+  }
+}

@@ -27,11 +27,11 @@
 namespace operations {
 namespace {
 
-// A refused statement: the stop dialog with the error, the table and the driver's message. False
-// when the user ends the program there.
-bool statement_refused(const char* table) {
+// A refused statement: the stop dialog's question with the error, the table and the driver's
+// message. False when the user ends there.
+bool statement_refused(const runtime::PassHooks& hooks, const char* table) {
   const db::ErrorState& e = db::last_error();
-  return ui::Dialogs::stop(e.text + " " + table + " " + e.file_error) != ui::StopAnswer::End;
+  return hooks.ask_go_on(e.text + " " + table + " " + e.file_error);
 }
 
 }  // namespace
@@ -63,7 +63,8 @@ namespace {
 // transactions run. Reversed novelties leave the selection as they go; the pieces still follow on.
 class Selection {
  public:
-  explicit Selection(const ReversalRequest& r) : choice_(r.choice), piece_(r.piece < 1 ? 1 : r.piece) {}
+  explicit Selection(const ReversalRequest& r)
+      : choice_(r.choice), piece_(r.piece < 1 ? 1 : r.piece), hooks_(r.hooks) {}
   // The next piece into `rows`; false when the selection has ended or its statement was refused
   // (refused() then tells which). A choice without a type or a date selects nothing (a day-0 date
   // would otherwise compare as no bound at all on one back end and be refused on the other).
@@ -73,7 +74,7 @@ class Selection {
     const db::SqlText st(reversal_piece_statement(choice_, after_ ? &*after_ : nullptr, piece_));
     auto& nax = db::access<data::NAX>();
     if (nax.sql(st) != 0) {
-      statement_refused(" NAX ");
+      statement_refused(hooks_, " NAX ");  // the selection ends either way
       refused_ = ended_ = true;
       return false;
     }
@@ -87,6 +88,7 @@ class Selection {
  private:
   Choice choice_;
   int piece_;
+  const runtime::PassHooks& hooks_;
   std::optional<data::NAX> after_;
   bool ended_ = false, refused_ = false;
 };
@@ -271,11 +273,11 @@ Undoer undoer_of(const data::NAX& n) {
 }
 
 // A failed reversal, told after its transaction was undone (no transaction waits on the user).
-// False when the user ends the program there.
-bool report_failure(const Step& s, const db::ErrorState& e) {
+// False when the user ends there.
+bool report_failure(const runtime::PassHooks& hooks, const Step& s, const db::ErrorState& e) {
   std::string text = std::string("ERROR AL BORAR EN ") + s.table + " " + std::to_string(e.code);
   if (!e.file_error.empty()) text += " " + e.file_error;
-  return ui::Dialogs::stop(text) != ui::StopAnswer::End;
+  return hooks.ask_go_on(text);
 }
 
 // What became of one novelty: returned to approved, left generated, left generated because its
@@ -283,13 +285,13 @@ bool report_failure(const Step& s, const db::ErrorState& e) {
 enum class Reversal { Reversed, Kept, NotOwn, End };
 
 // The novelties whose master row was not found as their own, told once the run has ended.
-void tell_passed_over(const std::vector<std::string>& numbers) {
-  if (numbers.empty()) return;
+std::optional<runtime::Notice> passed_over_notice(const std::vector<std::string>& numbers) {
+  if (numbers.empty()) return std::nullopt;
   constexpr std::size_t kShown = 20;
   std::string text = "Novedades sin su registro en la nómina; quedan generadas como estaban:";
   for (std::size_t i = 0; i < numbers.size() && i < kShown; ++i) text += (i == 0 ? " " : ", ") + numbers[i];
   if (numbers.size() > kShown) text += " y " + std::to_string(numbers.size() - kShown) + " más";
-  ui::Dialogs::message(text, "Extracción de Novedades", ui::Icon::Exclamation, ui::button::OK);
+  return runtime::Notice{text, "Extracción de Novedades", runtime::Icon::Exclamation, runtime::button::OK};
 }
 
 // One novelty in one transaction.
@@ -300,7 +302,7 @@ Reversal reverse_one(const data::NAX& n, const ReversalRequest& req) {
   db::Transaction tx;
   if (!tx.began()) {
     s.table = "NAX";
-    return report_failure(s, tx.failure().state()) ? Reversal::Kept : Reversal::End;
+    return report_failure(req.hooks, s, tx.failure().state()) ? Reversal::Kept : Reversal::End;
   }
   const Undo u = undo(s);
   if (u == Undo::Undone) {
@@ -314,13 +316,13 @@ Reversal reverse_one(const data::NAX& n, const ReversalRequest& req) {
   const db::ErrorState kept = db::last_error();
   if (u == Undo::NotThere) {
     if (std::string(s.table) == "VAC") {
-      ui::Dialogs::message("Registro no encontrado", "Empleado " + n.EMPLEADO.str() + " Año " + std::to_string(n.ANOVAC),
-                           ui::Icon::Information, ui::button::OK);
+      req.hooks.say({"Registro no encontrado", "Empleado " + n.EMPLEADO.str() + " Año " + std::to_string(n.ANOVAC),
+                     runtime::Icon::Information, runtime::button::OK});
       return Reversal::Kept;
     }
     return Reversal::NotOwn;
   }
-  return report_failure(s, kept) ? Reversal::Kept : Reversal::End;
+  return report_failure(req.hooks, s, kept) ? Reversal::Kept : Reversal::End;
 }
 
 }  // namespace
@@ -328,7 +330,7 @@ Reversal reverse_one(const data::NAX& n, const ReversalRequest& req) {
 ReversalResult reverse_generation(const ReversalRequest& req) {
   ReversalResult r;
   if (!any_novelty()) {
-    ui::Dialogs::message("NO HAY REGISTROS DISPONIBLES", {}, ui::Icon::Question, ui::button::OK);
+    r.notice = runtime::Notice{"NO HAY REGISTROS DISPONIBLES", {}, runtime::Icon::Question, runtime::button::OK};
     return r;
   }
   std::vector<data::NAX> rows;
@@ -338,11 +340,12 @@ ReversalResult reverse_generation(const ReversalRequest& req) {
     for (const data::NAX& n : rows) any_generated = any_generated || !n.NROCTROL.blank();
   if (check.refused()) return r;
   if (!any_generated) {
-    ui::Dialogs::message("No Existen Novedades para extraer - Revise", {}, ui::Icon::Question, ui::button::OK);
+    r.notice =
+        runtime::Notice{"No Existen Novedades para extraer - Revise", {}, runtime::Icon::Question, runtime::button::OK};
     return r;
   }
   r.ran = true;
-  glo.TREG = 0;
+  req.hooks.show_progress(0);
   Selection run(req);
   bool going = true;
   while (going && run.next(rows)) {
@@ -359,7 +362,15 @@ ReversalResult reverse_generation(const ReversalRequest& req) {
       }
     }
   }
-  tell_passed_over(r.passed_over);
+  r.notice = passed_over_notice(r.passed_over);
+  return r;
+}
+
+ReversalResult run_reversal(ReversalRequest request) {
+  request.hooks = ui::dialog_hooks();
+  request.hooks.progress = [](double pct) { glo.TREG = static_cast<core::Long>(pct); };
+  ReversalResult r = reverse_generation(request);
+  if (r.notice) ui::show(*r.notice);
   return r;
 }
 
@@ -376,7 +387,7 @@ void EXTRANAX() {
   // The bar over the two buttons, which close the window as a dialog's do.
   p.progress(&glo.TREG, "?GLO:TREG");
   p.button("?BUTTON4", "Realizar Extracción", [&] {
-    if (!operations::reverse_generation(operations::ReversalRequest::from_globals()).ran) return;
+    if (!operations::run_reversal(operations::ReversalRequest::from_globals()).ran) return;
     glo.TREG = 0;
     p.window().close();
   });

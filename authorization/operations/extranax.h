@@ -15,10 +15,17 @@
 // number (a novelty imported from another installation keeps a number that may have been given
 // here to another novelty): one that is not found is left alone, its novelty stays generated, and
 // the run tells them all at its end.
+//
+// The reversal itself (reverse_generation) takes the choice in a request and shows nothing: a
+// refused statement or a failed delete asks the stop dialog's question (go on or end) through the
+// request's hooks, a vacation period that is not there is told through them, and what the run
+// ends with telling is in its result. run_reversal is what the window's button does with it.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "authorization/operations/menunax.h"
+#include "platform/runtime/pass.h"
 
 namespace data {
 struct NAX;
@@ -40,6 +47,9 @@ struct ReversalResult {
   // Novelties left generated because no master row was found as theirs (their control number
   // with their employee and date): told in one message at the end of the run.
   std::vector<std::string> passed_over;
+  // What the run ends with telling: "NO HAY REGISTROS DISPONIBLES", "No Existen Novedades para
+  // extraer - Revise", or the novelties passed over.
+  std::optional<runtime::Notice> notice;
 };
 
 inline constexpr int kReversalPiece = 500;
@@ -50,12 +60,19 @@ struct ReversalRequest {
   Choice choice;      // GLO:TIPO_NV, GLO:F_D, GLO:F_H
   std::string batch;  // GLO:ENVIO_, clipped
   int piece = kReversalPiece;
+  // go_on: the stop dialog's question (empty: going on); tell: a vacation period not found;
+  // progress: 0 when the run starts (the window's GLO:TREG).
+  runtime::PassHooks hooks{};
   // The request as the globals hold it now (the window's, when "Realizar Extracción" is pressed).
   static ReversalRequest from_globals(int piece = kReversalPiece);
 };
 
-// The work of "Realizar Extracción", on the calling thread.
+// The work of "Realizar Extracción", on the calling thread; shows nothing.
 ReversalResult reverse_generation(const ReversalRequest& request);
+// "Realizar Extracción" as the window does it: the reversal with the request's choice, its
+// questions and messages shown as the dialogs they are, its progress in GLO:TREG, and its closing
+// message.
+ReversalResult run_reversal(ReversalRequest request);
 // The statement of one piece of the reversal's selection: the first `piece` novelties generated in
 // the choice's range, in generation-date and number order, after the row `after` (none: from the
 // first).

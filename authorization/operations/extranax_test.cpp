@@ -223,7 +223,7 @@ TEST_F(ReversalTest, SickLeaveAbsenceAndLoanRowsAreDeletedByTheirKeys) {
     glo.TIPO_NV = c.type;
     glo.F_D = on;
     glo.F_H = on;
-    const operations::ReversalResult r = operations::reverse_generation(operations::ReversalRequest::from_globals());
+    const operations::ReversalResult r = operations::run_reversal(operations::ReversalRequest::from_globals());
     EXPECT_TRUE(r.ran) << c.what;
     EXPECT_EQ(r.reversed, c.master_row ? 1 : 0) << c.what;
     EXPECT_FALSE(c.master_present(n)) << c.what;
@@ -285,7 +285,7 @@ TEST_F(ReversalTest, OvertimeLinesAreDeletedOnlyForTheBatchOfTheirGeneration) {
     glo.ENVIO_ = c.menu_batch;
     glo.F_D = on;
     glo.F_H = on;
-    const operations::ReversalResult r = operations::reverse_generation(operations::ReversalRequest::from_globals());
+    const operations::ReversalResult r = operations::run_reversal(operations::ReversalRequest::from_globals());
     EXPECT_EQ(r.reversed, c.reversed ? 1 : 0) << c.what;
     const auto lines = dump(tdb, "NVN");
     const auto of_this = std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
@@ -394,7 +394,7 @@ TEST_F(ReversalTest, VacationPeriodsAreRestoredOrClearedByTheirKind) {
     glo.TIPO_NV = "V";
     glo.F_D = on;
     glo.F_H = on;
-    const operations::ReversalResult r = operations::reverse_generation(operations::ReversalRequest::from_globals());
+    const operations::ReversalResult r = operations::run_reversal(operations::ReversalRequest::from_globals());
     EXPECT_EQ(r.reversed, c.reversed ? 1 : 0) << c.what;
     expect_reversed(n, c.reversed, c.what);
     EXPECT_EQ(texts(), c.messages) << c.what;
@@ -440,7 +440,7 @@ TEST_F(ReversalTest, TwoNoveltiesOfOnePeriodClearItInTurn) {
     put(n);
   }
   glo.TIPO_NV = "V";
-  EXPECT_EQ(operations::reverse_generation(operations::ReversalRequest::from_globals()).reversed, 2);
+  EXPECT_EQ(operations::run_reversal(operations::ReversalRequest::from_globals()).reversed, 2);
   data::VAC key;
   key.EMPLEADO = "1001";
   key.ANO = 2025;
@@ -456,7 +456,7 @@ TEST_F(ReversalTest, TwoNoveltiesOfOnePeriodClearItInTurn) {
 // ---- The selection and the pre-checks ------------------------------------------------------------
 
 TEST_F(ReversalTest, NoNoveltyAtAllIsToldAndNothingRuns) {
-  const operations::ReversalResult r = operations::reverse_generation(operations::ReversalRequest::from_globals());
+  const operations::ReversalResult r = operations::run_reversal(operations::ReversalRequest::from_globals());
   EXPECT_FALSE(r.ran);
   const auto asked = dialogs.take();
   ASSERT_EQ(asked.size(), 1u);
@@ -471,7 +471,7 @@ TEST_F(ReversalTest, ARangeWithoutControlNumbersIsToldAndARowWithoutOneIsPassedO
   put(unnumbered);
   put(data::APE{"", "1001", "02", unnumbered.F1});
   glo.TIPO_NV = "A";
-  EXPECT_FALSE(operations::reverse_generation(operations::ReversalRequest::from_globals()).ran);
+  EXPECT_FALSE(operations::run_reversal(operations::ReversalRequest::from_globals()).ran);
   const auto asked = dialogs.take();
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].text, "No Existen Novedades para extraer - Revise");
@@ -481,7 +481,7 @@ TEST_F(ReversalTest, ARangeWithoutControlNumbersIsToldAndARowWithoutOneIsPassedO
   const data::NAX numbered = generated("A", "A2", "501");
   put(numbered);
   put(data::APE{"501", "1001", "02", numbered.F1});
-  const operations::ReversalResult r = operations::reverse_generation(operations::ReversalRequest::from_globals());
+  const operations::ReversalResult r = operations::run_reversal(operations::ReversalRequest::from_globals());
   EXPECT_TRUE(r.ran);
   EXPECT_EQ(r.reversed, 1);
   EXPECT_EQ(r.kept, 1);
@@ -508,10 +508,49 @@ TEST_F(ReversalTest, AChoiceWithoutTypeOrDateReversesNothing) {
     glo.TIPO_NV = c.type;
     glo.F_D = c.from;
     glo.F_H = c.to;
-    EXPECT_FALSE(operations::reverse_generation(operations::ReversalRequest::from_globals()).ran) << c.what;
+    EXPECT_FALSE(operations::run_reversal(operations::ReversalRequest::from_globals()).ran) << c.what;
     EXPECT_EQ(texts(), std::vector<std::string>{"No Existen Novedades para extraer - Revise"}) << c.what;
     expect_reversed(n, false, c.what);
   }
+}
+
+// The reversal itself takes its choice from its request, not from the menu's globals, and shows
+// nothing: what it ends with telling is in its result, its start goes to the progress hook.
+TEST_F(ReversalTest, TheReversalTakesItsChoiceFromItsRequestAndShowsNothing) {
+  const data::NAX n = generated("A", "A1", "501");
+  put(n);
+  put(data::APE{"501", "1001", "02", n.F1});
+  const struct {
+    const char* what;
+    operations::Choice choice;
+    bool ran;
+    int reversed;
+    const char* told;  // the result's closing message; "": none
+  } cases[] = {
+      {"another type", {"I", core::Date(kGenerated), core::Date(kGenerated)}, false, 0,
+       "No Existen Novedades para extraer - Revise"},
+      {"another day", {"A", core::Date(kGenerated + 1), core::Date(kGenerated + 1)}, false, 0,
+       "No Existen Novedades para extraer - Revise"},
+      {"its type in lower case and its day", {"a", core::Date(kGenerated), core::Date(kGenerated)}, true, 1, ""},
+  };
+  for (const auto& c : cases) {
+    // What the window's globals hold plays no part.
+    glo.TIPO_NV.clear();
+    glo.F_D = 0;
+    glo.F_H = 0;
+    glo.TREG = 55;
+    operations::ReversalRequest request{c.choice, "01", operations::kReversalPiece, {}};
+    std::vector<double> progress;
+    request.hooks.progress = [&](double p) { progress.push_back(p); };
+    const operations::ReversalResult r = operations::reverse_generation(request);
+    EXPECT_EQ(r.ran, c.ran) << c.what;
+    EXPECT_EQ(r.reversed, c.reversed) << c.what;
+    EXPECT_EQ(r.notice ? r.notice->text : "", c.told) << c.what;
+    EXPECT_EQ(progress, c.ran ? std::vector<double>{0} : std::vector<double>{}) << c.what;
+    EXPECT_TRUE(dialogs.take().empty()) << c.what;
+    EXPECT_EQ(glo.TREG, 55) << c.what;
+  }
+  expect_reversed(n, true, "reversed by its request");
 }
 
 // The selection is read a piece at a time: whatever the piece, every novelty of the range is
@@ -542,7 +581,7 @@ TEST_F(ReversalTest, ARunReadInPiecesVisitsEveryNoveltyOnce) {
     glo.TIPO_NV = "A";
     glo.F_D = kGenerated;
     glo.F_H = kGenerated + 2;
-    const operations::ReversalResult r = operations::reverse_generation(operations::ReversalRequest::from_globals(piece));
+    const operations::ReversalResult r = operations::run_reversal(operations::ReversalRequest::from_globals(piece));
     EXPECT_TRUE(r.ran);
     EXPECT_EQ(r.reversed, 4);
     EXPECT_EQ(r.kept, 2) << "the one without a number and the one without its row";
@@ -597,7 +636,7 @@ TEST_F(ReversalTest, TheRangeHoldsBothEndsAndAllTypesTakeEachItsOwnWay) {
     glo.F_D = date_mdy(3, 10, 2026);
     glo.F_H = date_mdy(3, 12, 2026);
     glo.TIPO_NV = chosen.type;
-    EXPECT_EQ(operations::reverse_generation(operations::ReversalRequest::from_globals()).reversed, chosen.count);
+    EXPECT_EQ(operations::run_reversal(operations::ReversalRequest::from_globals()).reversed, chosen.count);
     for (std::size_t i = 0; i < put_rows.size(); ++i)
       expect_reversed(put_rows[i], rows[i].*chosen.reversed, rows[i].number);
   }
@@ -639,7 +678,7 @@ TEST_F(ReversalTest, AFailedStepLeavesItsNoveltyGeneratedWithItsRowsAndIsTold) {
     const auto before = masters();
     refuse(fresh, c.table, c.event);
     glo.TIPO_NV = "T";
-    const operations::ReversalResult r = operations::reverse_generation(operations::ReversalRequest::from_globals());
+    const operations::ReversalResult r = operations::run_reversal(operations::ReversalRequest::from_globals());
     const auto asked = dialogs.take();
     const bool nax_refused = std::string(c.table) == "NAX";
     ASSERT_EQ(asked.size(), nax_refused ? 3u : 1u) << c.what;
@@ -672,7 +711,7 @@ TEST_F(ReversalTest, AStepRefusedAtItsPreparationTellsTheDatabasesReason) {
     ASSERT_TRUE(q.exec("DROP TABLE NVN"));
   }
   glo.TIPO_NV = "H";
-  const operations::ReversalResult r = operations::reverse_generation(operations::ReversalRequest::from_globals());
+  const operations::ReversalResult r = operations::run_reversal(operations::ReversalRequest::from_globals());
   const auto asked = dialogs.take();
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].kind, ui::DialogKind::Stop);
@@ -751,7 +790,7 @@ TEST_F(ReversalTest, AGenerationReversedLeavesTheTablesAsTheyWere) {
   glo.TIPO_NV = "T";
   glo.F_D = kToday;
   glo.F_H = kToday;
-  EXPECT_EQ(operations::reverse_generation(operations::ReversalRequest::from_globals()).reversed, 5);
+  EXPECT_EQ(operations::run_reversal(operations::ReversalRequest::from_globals()).reversed, 5);
   EXPECT_TRUE(texts().empty());
   for (std::size_t i = 0; i < std::size(tables); ++i) EXPECT_EQ(dump(tdb, tables[i]), before[i]) << tables[i];
   // The period the generation created stays, without the enjoyment.
@@ -839,7 +878,7 @@ TEST_F(ReversalTest, AnImportedNoveltyWithACollidingControlNumberLeavesTheLocalR
     glo.TIPO_NV = c.type;
     glo.F_D = imported_on;
     glo.F_H = imported_on;
-    operations::ReversalResult r = operations::reverse_generation(operations::ReversalRequest::from_globals());
+    operations::ReversalResult r = operations::run_reversal(operations::ReversalRequest::from_globals());
     EXPECT_EQ(r.reversed, 0);
     EXPECT_EQ(r.passed_over, std::vector<std::string>{imported.NUMERO.clip()});
     EXPECT_TRUE(c.present(local)) << "another novelty's master row was deleted";
@@ -851,7 +890,7 @@ TEST_F(ReversalTest, AnImportedNoveltyWithACollidingControlNumberLeavesTheLocalR
 
     // Both days: the local novelty is reversed with its own row; the imported one is still passed over.
     glo.F_H = local_on;
-    r = operations::reverse_generation(operations::ReversalRequest::from_globals());
+    r = operations::run_reversal(operations::ReversalRequest::from_globals());
     EXPECT_EQ(r.reversed, 1);
     EXPECT_EQ(r.passed_over, std::vector<std::string>{imported.NUMERO.clip()});
     EXPECT_FALSE(c.present(local));

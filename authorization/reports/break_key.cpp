@@ -9,6 +9,7 @@
 #include "data/labor.h"
 #include "data/nax.h"
 #include "data/payroll.h"
+#include "data/structure.h"
 #include "data/vacation.h"
 #include "platform/core/utf8.h"
 #include "platform/db/session.h"
@@ -78,73 +79,86 @@ std::string column_value(std::string_view column) {
   return {};
 }
 
-StructureRow structure_row(data::QCL& entry, const std::string& value) {
-  const data::DTR& dtr = db::buf<data::DTR>();
-  entry.PORCIA = static_cast<core::Byte>(dtr.PORCIA != 0);
-  if (entry.PORCIA != 0) {
-    const data::DTX& r = read<data::DTX>("DTXLLAVE", [&](data::DTX& x) {
-      x.CDGCIA = glo.CIA_TRC.str();
-      x.INDICE = entry.CLASIFICA.str();
-      x.CODIGO = value;
-    });
-    return {r.CODIGO.clip(), r.DESCRIPCION.clip()};
+StructureRow structure_row(data::QCL& entry, const std::string& value, const std::string& company) {
+  entry.PORCIA = static_cast<core::Byte>(db::buf<data::DTR>().PORCIA != 0);
+  const data::StructureCode c = data::fetch_structure_code(entry.PORCIA != 0, entry.CLASIFICA.str(), value, company);
+  // A code that is not there leaves its table's buffer cleared.
+  if (!c.found) {
+    if (c.per_company)
+      db::access<data::DTX>().clear();
+    else
+      db::access<data::DTS>().clear();
+    return {};
   }
-  const data::DTS& r = read<data::DTS>("DTSLLAVE", [&](data::DTS& x) {
-    x.INDICE = entry.CLASIFICA.str();
-    x.CODIGO = value;
-  });
-  return {r.CODIGO.clip(), r.DESCRIPCION.clip()};
+  const std::string code = c.per_company ? db::buf<data::DTX>().CODIGO.clip() : db::buf<data::DTS>().CODIGO.clip();
+  return {code, std::string(core::clip(c.description))};
 }
 
-void compute_break_key(const BreakMember& member) {
-  auto& q = glo.QCL;
-  glo.RPMTO.clear();
-  glo.DESCPMTO.clear();
-  glo.CAMRPMTO.clear();
-  glo.STRING99.clear();
-  glo.RPMTO_GRUPO.clear();
+BreakInput BreakInput::from_globals() {
+  return {glo.QCL.entries(), glo.CIAUSR.str(), glo.TRCINDICECIA.str(), glo.TIPO_NV.str()};
+}
+
+BreakKey break_key(const BreakMember& member, const BreakInput& in) {
+  BreakKey key;
   std::string names;
   int n = 0;
 
-  glo.CIA_TRC = glo.CIAUSR;
-  if (!glo.TRCINDICECIA.blank())
-    for (const data::QCL& e : q.entries())
-      if (core::upper(core::clip(e.CLASIFICA.str())) == core::upper(glo.TRCINDICECIA.clip()))
-        glo.CIA_TRC = cut20(column_value(OCHGCAMPO(e.CAMPO.str(), ".", ":")));
+  BreakRow row{in.user_company, in.type};
+  if (!core::clip(in.company_classification).empty())
+    for (const data::QCL& e : in.queue)
+      if (core::upper(core::clip(e.CLASIFICA.str())) == core::upper(core::clip(in.company_classification)))
+        row.company = cut20(column_value(OCHGCAMPO(e.CAMPO.str(), ".", ":")));
 
   std::string descriptions;
-  for (const data::QCL& entry : q.entries()) {
+  for (const data::QCL& entry : in.queue) {
     if (entry.CNS <= 0) continue;
     const std::string name = core::upper(core::clip(entry.CLASIFICA.str()));
     if (std::find(member.excluded.begin(), member.excluded.end(), name) != member.excluded.end()) continue;
-    q.buffer = entry;  // the queue's record buffer is the work space
-    const std::string expression = OCHGCAMPO(q.buffer.CAMPO.str(), ".", ":");
+    data::QCL& work = key.last.emplace(entry);  // the work buffer of the steps
+    const std::string expression = OCHGCAMPO(work.CAMPO.str(), ".", ":");
     ++n;
     names = n == 1 ? expression : std::string(core::clip(names)) + "," + expression;
     // A column list's own value is that of its first column (as the description tables read it).
     const std::string value = cut20(column_value(expression.substr(0, expression.find(','))));
-    if (member.describe) member.describe(q.buffer, value, n, descriptions);
+    if (member.describe) member.describe(row, work, value, n, descriptions);
   }
-  glo.DESCPMTO = std::string(core::cut(descriptions, 255));
+  key.descpmto = std::string(core::cut(descriptions, 255));
   if (!core::clip(names).empty()) {
-    glo.CAMRPMTO = core::clip(names);
+    key.camrpmto = core::clip(names);
     // The values of all the columns, joined in queue order; the compared key keeps them apart.
-    std::string joined, compared;
     std::size_t start = 0;
     const std::string all(core::clip(names));
     for (;;) {
       const std::size_t comma = all.find(',', start);
       const std::string v = column_value(all.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-      joined += v;
-      if (start > 0) compared += kBreakSeparator;
-      compared += v;
+      key.rpmto += v;
+      if (start > 0) key.grupo += kBreakSeparator;
+      key.grupo += v;
       if (comma == std::string::npos) break;
       start = comma + 1;
     }
-    glo.RPMTO = joined;
-    glo.RPMTO_GRUPO = compared;
   }
-  glo.STRING99 = std::string(core::cut(glo.CAMRPMTO.clip(), 20));
+  // The texts as their globals hold them (255 characters).
+  key.rpmto = std::string(core::cut(key.rpmto, 255));
+  key.camrpmto = std::string(core::cut(key.camrpmto, 255));
+  key.string99 = std::string(core::cut(core::clip(key.camrpmto), 20));
+  return key;
+}
+
+void set_break_globals(const BreakKey& key) {
+  glo.RPMTO = key.rpmto;
+  glo.RPMTO_GRUPO = key.grupo;
+  glo.CAMRPMTO = key.camrpmto;
+  glo.DESCPMTO = key.descpmto;
+  glo.STRING99 = key.string99;
+}
+
+void compute_break_key(const BreakMember& member) { compute_break_key(member, BreakInput::from_globals()); }
+
+void compute_break_key(const BreakMember& member, const BreakInput& input) {
+  const BreakKey key = break_key(member, input);
+  if (key.last) glo.QCL.buffer = *key.last;
+  set_break_globals(key);
   glo.CIA_TRC.clear();
 }
 
@@ -156,7 +170,7 @@ namespace {
 
 // The description of one used entry's value, or nothing (false) for the classifications that
 // append none.
-bool description(const data::QCL& e, const std::string& value, std::string& out) {
+bool description(const reports::BreakRow& row, const data::QCL& e, std::string& out) {
   const std::string name = core::upper(core::clip(e.CLASIFICA.str()));
   const data::EMP& emp = db::buf<data::EMP>();
   const data::NAX& nax = db::buf<data::NAX>();
@@ -180,7 +194,7 @@ bool description(const data::QCL& e, const std::string& value, std::string& out)
     return true;
   }
   if (name == "CLASE") {
-    const std::string tipo = core::upper(glo.TIPO_NV.clip());
+    const std::string tipo = core::upper(core::clip(row.type));
     if (tipo == "I") {
       out = reports::read<data::INC>("INCLLAVE", [&](data::INC& r) { r.INCAPC = nax.CLASE.str(); }).DESCRIPCION.clip();
       return true;
@@ -194,25 +208,33 @@ bool description(const data::QCL& e, const std::string& value, std::string& out)
       return true;
     }
   }
-  (void)value;
   return false;
 }
 
 }  // namespace
 
-void DISRMPTO() {
-  reports::BreakMember m;
-  m.describe = [](data::QCL& entry, const std::string& value, int n, std::string& descriptions) {
+}  // namespace renu
+
+namespace reports {
+
+BreakMember novelty_break_member() {
+  BreakMember m;
+  m.describe = [](const reports::BreakRow& row, data::QCL& entry, const std::string& value, int n,
+                  std::string& descriptions) {
     if (reports::is_structure_name(entry.CLASIFICA.str())) {
       if (VERDTR(entry.CLASIFICA.clip()).empty()) return;
-      const std::string d = reports::structure_row(entry, value).description;
+      const std::string d = reports::structure_row(entry, value, row.company).description;
       descriptions = core::clip(descriptions).empty() ? d : std::string(core::clip(descriptions)) + "," + d;
       return;
     }
     std::string d;
-    if (description(entry, value, d)) descriptions = n == 1 ? d : std::string(core::clip(descriptions)) + "," + d;
+    if (renu::description(row, entry, d)) descriptions = n == 1 ? d : std::string(core::clip(descriptions)) + "," + d;
   };
-  reports::compute_break_key(m);
+  return m;
 }
 
+}  // namespace reports
+
+namespace renu {
+void DISRMPTO() { reports::compute_break_key(reports::novelty_break_member()); }
 }  // namespace renu

@@ -112,6 +112,20 @@ TEST_F(BreakKeyTest, KeyNamesDescriptionsAndSubtitle) {
     EXPECT_EQ(glo.DESCPMTO.str(), c.descpmto);
     EXPECT_EQ(glo.STRING99.str(), c.string99);
     EXPECT_TRUE(glo.CIA_TRC.blank());
+    // The key itself, from an input of its own with the globals blank: the same texts, and the
+    // globals untouched.
+    reports::BreakInput input{glo.QCL.entries(), "CIA01", "", c.tipo_nv};
+    glo.QCL.free();
+    glo.TIPO_NV.clear();
+    glo.CIAUSR.clear();
+    glo.RPMTO = "antes";
+    const reports::BreakKey key = reports::break_key(reports::novelty_break_member(), input);
+    EXPECT_EQ(key.rpmto, c.rpmto);
+    EXPECT_EQ(key.camrpmto, c.camrpmto);
+    EXPECT_EQ(key.descpmto, c.descpmto);
+    EXPECT_EQ(key.string99, c.string99);
+    EXPECT_EQ(glo.RPMTO.str(), "antes");
+    glo.CIAUSR = "CIA01";
   }
 }
 

@@ -118,8 +118,9 @@ bool edit_selected(ui::Control& list, void (*editor)(), Order order, const ListL
 
 // ---- The continue button ----------------------------------------------------------------------
 
-bool any_selected() {
-  const auto& e = glo.QCL.entries();
+bool any_selected() { return any_selected(glo.QCL.entries()); }
+
+bool any_selected(const std::vector<data::QCL>& e) {
   return std::any_of(e.begin(), e.end(), [](const data::QCL& q) { return q.CNS > 0; });
 }
 
@@ -194,8 +195,14 @@ std::string range_term(const data::QCL& e, std::string_view ge) {
 }
 
 std::string classification_filter(const Grammar& g, std::string_view start) {
+  return classification_filter(glo.QCL.entries(), g, start);
+}
+
+std::string classification_order(std::string_view start) { return classification_order(glo.QCL.entries(), start); }
+
+std::string classification_filter(const std::vector<data::QCL>& entries, const Grammar& g, std::string_view start) {
   std::string f(start);
-  for (const data::QCL& e : glo.QCL.entries()) {
+  for (const data::QCL& e : entries) {
     if (e.CNS <= 0) continue;
     if (core::clip(f).empty())
       f = range_term(e);
@@ -205,9 +212,9 @@ std::string classification_filter(const Grammar& g, std::string_view start) {
   return f;
 }
 
-std::string classification_order(std::string_view start) {
+std::string classification_order(const std::vector<data::QCL>& entries, std::string_view start) {
   std::string o(core::clip(start));
-  for (const data::QCL& e : glo.QCL.entries()) {
+  for (const data::QCL& e : entries) {
     if (e.CNS <= 0) continue;
     const std::string col = column_text(e.CAMPO.str());
     o = o.empty() ? col : o + "," + col;

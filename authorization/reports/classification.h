@@ -106,8 +106,9 @@ bool edit_selected(ui::Control& list, void (*editor)(), Order order, const ListL
 
 // ---- The continue button ----------------------------------------------------------------------
 
-// True when an entry has a priority above 0.
+// True when an entry (of GLO:QCL, or of `entries`) has a priority above 0.
 bool any_selected();
+bool any_selected(const std::vector<data::QCL>& entries);
 // When no entry is selected: the message "No Indico Clasificacion" with the member's caption, the
 // information icon and an OK button. Answers any_selected().
 bool announce_unselected(const std::string& caption);
@@ -133,8 +134,12 @@ std::string range_column(std::string_view campo);
 std::string range_term(const data::QCL& e, std::string_view ge = " >= ");
 // The condition: `start` (a member's own condition, may be blank), then the range term of every
 // selected entry in queue order.
-std::string classification_filter(const Grammar& g = kReportGrammar, std::string_view start = {});
+std::string classification_filter(const std::vector<data::QCL>& entries, const Grammar& g = kReportGrammar,
+                                  std::string_view start = {});
 // The order: `start`, then the column text of every selected entry in queue order, joined by ",".
+std::string classification_order(const std::vector<data::QCL>& entries, std::string_view start = {});
+// The same of GLO:QCL, for the choosers' continue buttons.
+std::string classification_filter(const Grammar& g = kReportGrammar, std::string_view start = {});
 std::string classification_order(std::string_view start = {});
 
 }  // namespace reports

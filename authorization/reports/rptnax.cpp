@@ -40,6 +40,7 @@ const report::Font kBold{"Arial", 8, true};
 // Values of the row being printed that the group footer of the next break still needs, and the
 // classes of novelties, read once per run.
 struct State {
+  RptnaxRequest request;
   std::string last_rpmto;  // the key of the group the next footer closes
   std::string tipo;        // LOC:TIPO
   std::map<std::string, data::CLX> classes;  // by class_key()
@@ -117,9 +118,10 @@ report::Layout layout(report::Run& run, std::shared_ptr<State> st) {
 void print_row(report::Run& run, State& st) {
   const data::NAX& nax = db::buf<data::NAX>();
   const long long nro = 1;  // LOC:NRO
-  if (!(nax.F_CTROL.days > 0 && nax.F_CTROL.days >= glo.F_D.days && nax.F_CTROL.days <= glo.F_H.days)) return;
-  if (core::upper(glo.TIPO_NV.clip()) != "T" && core::upper(nax.TIPO.clip()) != core::upper(glo.TIPO_NV.clip()))
-    return;
+  const RptnaxRequest& r = st.request;
+  if (!(nax.F_CTROL.days > 0 && nax.F_CTROL.days >= r.from.days && nax.F_CTROL.days <= r.to.days)) return;
+  const std::string type = core::upper(core::clip(r.type));
+  if (type != "T" && core::upper(nax.TIPO.clip()) != type) return;
   // The statement joins EMP: its columns follow the novelty's in the row.
   auto& emp = db::access<data::EMP>();
   if (db::access<data::NAX>().read_joined(emp.access()) != 0) {
@@ -134,7 +136,8 @@ void print_row(report::Run& run, State& st) {
   clx.clear();
   if (auto it = st.classes.find(class_key(nax)); it != st.classes.end()) clx.buffer() = it->second;
   glo.DSCNMN = clx.buffer().CLASE.clip() + " " + clx.buffer().DESCRIPCION.clip();
-  renu::DISRMPTO();
+  // The break key of the row, into the globals the bands print.
+  compute_break_key(novelty_break_member(), r.breaks);
   run.detail(glo.RPMTO_GRUPO, {core::Decimal(nro)});
   st.last_rpmto = glo.RPMTO.str();
 }
@@ -150,17 +153,22 @@ std::string type_text(std::string_view letter) {
   return {};
 }
 
-std::string rptnax_statement() {
+RptnaxRequest RptnaxRequest::from_globals() {
+  return {glo.TIPO_NV.str(), glo.F_D, glo.F_H, glo.FILTRADO.str(), glo.ORDEN.str(), BreakInput::from_globals()};
+}
+
+std::string rptnax_statement(const RptnaxRequest& r) {
   db::SqlText st;
   st << " SELECT * FROM NAX,EMP  WHERE  NAX.EMPLEADO = EMP.EMPLEADO";
-  if (!glo.FILTRADO.blank()) st << " AND " << glo.FILTRADO.clip();
+  if (!core::clip(r.filter).empty()) st << " AND " << std::string(core::clip(r.filter));
   frame::ApplySelfServiceFilter("NAX", st);
-  if (!glo.ORDEN.blank()) st << " " << " ORDER BY " << glo.ORDEN.clip();
+  if (!core::clip(r.order).empty()) st << " " << " ORDER BY " << std::string(core::clip(r.order));
   return st.str();
 }
 
-report::Member rptnax_member() {
+report::Member rptnax_member(const RptnaxRequest& request) {
   auto st = std::make_shared<State>();
+  st->request = request;
   report::Member m;
   m.procedure = "RENU:RPTNAX";
   m.rights_name = "Renu:RptNAX";
@@ -168,10 +176,10 @@ report::Member rptnax_member() {
   m.geometry = kGeometry;
   m.layout = [st](report::Run& run) { return layout(run, st); };
   m.data_pass = [st](report::Run& run) {
-    db::SqlText statement(rptnax_statement());
+    db::SqlText statement(rptnax_statement(st->request));
     read_classes(*st);
     // A row reads nothing more from the database unless a classification describes its group.
-    const db::Reading reading = any_selected() ? db::Reading::Whole : db::Reading::RowByRow;
+    const db::Reading reading = any_selected(st->request.breaks.queue) ? db::Reading::Whole : db::Reading::RowByRow;
     run.statement(db::access<data::NAX>().access(), statement, " NAX  ", [&] { print_row(run, *st); }, reading);
   };
   return m;
@@ -180,5 +188,5 @@ report::Member rptnax_member() {
 }  // namespace reports
 
 namespace renu {
-void RPTNAX() { reports::run(reports::rptnax_member()); }
+void RPTNAX() { reports::run(reports::rptnax_member(reports::RptnaxRequest::from_globals())); }
 }  // namespace renu

@@ -1,8 +1,11 @@
 // RENU:RPTNAX over a fixture of generated novelties: which rows print, their texts, the groups of
 // the break key with their counts, the overall count, and the statement.
 #include "authorization/reports/rptnax.h"
+#include "authorization/reports/report_frame.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -73,8 +76,9 @@ class RptnaxTest : public frame::testing::ClerkTest {
 
   // Runs the report to "MetaFile" and returns its pages read back from the page copies (none when
   // nothing printed); `destination` may name another.
-  std::vector<report::Page> run(const std::string& destination = "MetaFile") {
-    const int th = runtime::start([] { renu::RPTNAX(); });
+  std::vector<report::Page> run(const std::string& destination = "MetaFile",
+                                std::function<void()> report = [] { renu::RPTNAX(); }) {
+    const int th = runtime::start(std::move(report));
     auto w = user.wait("Dispositivo de Salida");
     w.choose("?PUX:DESTINO", destination);
     w.type("?PUX:TMPFILE", base);
@@ -183,19 +187,42 @@ TEST_F(RptnaxTest, GroupsOfTheChosenClassificationWithTheirCounts) {
   EXPECT_TRUE(has(pages, "EMP:Area")) << "the subtitle";
 }
 
+// The report's member prints what its request asks for, whatever the globals hold by then.
+TEST_F(RptnaxTest, TheMemberPrintsWhatItsRequestAsks) {
+  reports::RptnaxRequest request;
+  request.type = "i";
+  request.from = d(1, 3);
+  request.to = d(31, 3);
+  glo.TIPO_NV = "A";
+  glo.F_D = d(1, 4);
+  glo.F_H = d(30, 4);
+  glo.FILTRADO = "EMP.AREA >= 'ZZZ' AND EMP.AREA <= 'ZZZ'";
+  const auto pages = run("MetaFile", [request] { reports::run(reports::rptnax_member(request)); });
+  EXPECT_EQ(details(pages), (std::vector<std::string>{"1002|RODRIGUEZ PEREZ JUAN CARLOS|I - Incapacidades|01 Enfermedad "
+                                                      "general|02.03.2026|10.03.2026|202600000002"}));
+  glo.FILTRADO.clear();
+}
+
 TEST_F(RptnaxTest, TheStatement) {
-  EXPECT_EQ(reports::rptnax_statement(), " SELECT * FROM NAX,EMP  WHERE  NAX.EMPLEADO = EMP.EMPLEADO");
+  EXPECT_EQ(reports::rptnax_statement(reports::RptnaxRequest::from_globals()), " SELECT * FROM NAX,EMP  WHERE  NAX.EMPLEADO = EMP.EMPLEADO");
   glo.FILTRADO = "EMP.AREA >= 'ADM' AND EMP.AREA <= 'ADM'";
   glo.ORDEN = "EMP.AREA";
-  EXPECT_EQ(reports::rptnax_statement(),
+  EXPECT_EQ(reports::rptnax_statement(reports::RptnaxRequest::from_globals()),
             " SELECT * FROM NAX,EMP  WHERE  NAX.EMPLEADO = EMP.EMPLEADO AND EMP.AREA >= 'ADM' AND EMP.AREA <= 'ADM'"
             "  ORDER BY EMP.AREA");
   ASSERT_TRUE(davu::set_self_service_rule("ana", "NAX", "NAX.EMPLEADO = '1002'"));
-  EXPECT_EQ(reports::rptnax_statement(),
+  EXPECT_EQ(reports::rptnax_statement(reports::RptnaxRequest::from_globals()),
             " SELECT * FROM NAX,EMP  WHERE  NAX.EMPLEADO = EMP.EMPLEADO AND EMP.AREA >= 'ADM' AND EMP.AREA <= 'ADM'"
             " AND (NAX.EMPLEADO = '1002')  ORDER BY EMP.AREA");
   glo.FILTRADO.clear();
   glo.ORDEN.clear();
+  // The statement of a request: its own condition and order, whatever the globals hold.
+  reports::RptnaxRequest request;
+  request.filter = "EMP.AREA >= 'OPE' AND EMP.AREA <= 'OPE'";
+  request.order = "EMP.DPTO";
+  EXPECT_EQ(reports::rptnax_statement(request),
+            " SELECT * FROM NAX,EMP  WHERE  NAX.EMPLEADO = EMP.EMPLEADO AND EMP.AREA >= 'OPE' AND EMP.AREA <= 'OPE'"
+            " AND (NAX.EMPLEADO = '1002')  ORDER BY EMP.DPTO");
   EXPECT_EQ(details(run()).size(), 2u) << "the user sees only the novelties the rule lets through";
 }
 

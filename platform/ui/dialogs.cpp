@@ -139,4 +139,12 @@ int Dialogs::popup(const std::vector<MenuItem>& items) {
   return ask(std::move(r)).item;
 }
 
+int show(const runtime::Notice& n) { return Dialogs::message(n.text, n.caption, n.icon, n.buttons); }
+
+runtime::PassHooks dialog_hooks(runtime::PassHooks base) {
+  base.tell = [](const runtime::Notice& n) { show(n); };
+  base.go_on = [](const std::string& text) { return Dialogs::stop(text) != StopAnswer::End; };
+  return base;
+}
+
 }  // namespace ui

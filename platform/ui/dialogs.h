@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/pass.h"
 #include "platform/ui/driver.h"
 
 namespace ui {
@@ -50,5 +51,11 @@ class Dialogs {
 // that with nobody to answer the write is not tried for ever.
 bool ask_retry_busy(const std::string& table);
 extern const char* const kBusyCaption;
+
+// A pass's notice as its message box. Returns the button pressed.
+int show(const runtime::Notice& n);
+// The hooks through which a window lets the pass it runs tell the user (a message box) and ask
+// the stop dialog's question; progress and yield are those of `base`.
+runtime::PassHooks dialog_hooks(runtime::PassHooks base = {});
 
 }  // namespace ui

@@ -60,7 +60,8 @@ namespace renu {
 void VacationBreakKey() {
   reports::BreakMember m;
   m.excluded = {"EMPLEADO", "SALIDA REAL", "REGRESO REAL", "SALIDA PROGRAMADA"};
-  m.describe = [](data::QCL& entry, const std::string& value, int n, std::string& descriptions) {
+  m.describe = [](const reports::BreakRow& key_row, data::QCL& entry, const std::string& value, int n,
+                  std::string& descriptions) {
     const std::string name = core::upper(core::clip(entry.CLASIFICA.str()));
     std::string d;
     if (catalog_description(name, d)) {
@@ -68,7 +69,7 @@ void VacationBreakKey() {
       return;
     }
     if (!reports::is_structure_name(entry.CLASIFICA.str()) || VERDTR(entry.CLASIFICA.clip()).empty()) return;
-    const reports::StructureRow row = reports::structure_row(entry, value);
+    const reports::StructureRow row = reports::structure_row(entry, value, key_row.company);
     const std::string text = std::string(core::clip(entry.CLASIFICA.str())) + ": " + row.code + " " + row.description;
     descriptions = core::clip(descriptions).empty() ? text : std::string(core::clip(descriptions)) + ", " + text;
   };

@@ -19,6 +19,7 @@
 
 #include "authorization/generation/ogen_nov.h"
 #include "authorization/interchange/runs.h"
+#include "authorization/interchange/windows.h"
 #include "authorization/operations/extranax.h"
 #include "data/globals.h"
 #include "data/messages.h"
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     say("ready");
-    const interchange::ImportOutcome imported = interchange::import_novelties(argv[2]);
+    const interchange::ImportOutcome imported = interchange::run_import(argv[2]);
     say("I " + std::to_string(imported.added));
     const int cycles = std::atoi(argv[4]);
     for (int cycle = 0; cycle < cycles; ++cycle) {
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
       glo.TIPO_NV = cycle % 2 == 0 ? "A" : "I";
       glo.F_D = core::today();
       glo.F_H = core::today();
-      const operations::ReversalResult r = operations::reverse_generation(operations::ReversalRequest::from_globals());
+      const operations::ReversalResult r = operations::run_reversal(operations::ReversalRequest::from_globals());
       say("R " + glo.TIPO_NV.str() + " " + std::to_string(r.reversed));
     }
     say("done");
