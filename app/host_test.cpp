@@ -249,10 +249,13 @@ TEST_F(HostTest, SecretsStayOutOfTheChildrensEnvironment) {
     SCOPED_TRACE(given);
     app::hand_connection_to_children(db::ConnectionSpec::parse(given));
     std::filesystem::remove(out);
-    const runtime::RunResult r = runtime::run_program("/bin/sh", {"-c", "env > \"$0\"", out});
+    // The child writes a file of its own and renames it when it is whole, so the file's name
+    // appearing means its content is complete, however slowly a loaded machine runs the child.
+    const runtime::RunResult r =
+        runtime::run_program("/bin/sh", {"-c", "env > \"$0.part\" && mv \"$0.part\" \"$0\"", out});
     ASSERT_TRUE(r.ok) << r.error;
-    for (int i = 0; i < 200 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(20ms);
-    std::this_thread::sleep_for(100ms);
+    for (int i = 0; i < 1500 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(std::filesystem::exists(out));
     std::ifstream in(out);
     const std::string env((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(env.find("KOVI_DB=postgresql://kovi@db.local"), std::string::npos) << env;
