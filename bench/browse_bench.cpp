@@ -5,7 +5,8 @@
 // Then the novelty browse RENU:BRWNAX itself over the shared novelty table of 10^3 to 10^6 rows, as
 // the clerk opens it from the tree: its thread started, the window open on its first page and five
 // Page Downs, beside the browse's own page statements (the first page, then each next page from the
-// last row's key) run through the database's library, six pages of rows read.
+// last row's key) run through the database's library, six pages of rows read. On PostgreSQL it also
+// counts the round trips of a Page Down to the server (pg_round_trips.h): "page_down_round_trips".
 #include <unistd.h>
 
 #include <QSqlQuery>
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "bench/novelty_data.h"
+#include "bench/pg_round_trips.h"
 #include "bench/ratio.h"
 #include "bench/raw_pg.h"
 #include "bench/raw_sqlite.h"
@@ -127,7 +129,11 @@ void module_novelty_browse(benchmark::State& s, Backend b) {
     auto w = user.wait(novelties::kNoveltyBrowseTitle);
     user.settle();
     seen.first = novelties::open_browse_statement();
+    const long long trips = bench::pg_round_trips();
     for (int i = 1; i < kScreens; ++i) w.key(ui::browse_key::PageDown);
+    if (b == Backend::Postgres)
+      s.counters["page_down_round_trips"] =
+          static_cast<double>(bench::pg_round_trips() - trips) / static_cast<double>(kScreens - 1);
     seen.next = novelties::open_browse_statement();
     if (w.rows("?Browse:1").empty()) s.SkipWithError("empty page");
     s.PauseTiming();

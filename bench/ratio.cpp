@@ -17,6 +17,7 @@ namespace {
 struct Pair {
   double project = 0, floor = 0;
   double growth = -1;  // MiB; -1 when not watched
+  double trips = -1;   // round trips of a Page Down on PostgreSQL; -1 when not counted
 };
 
 // A line of /proc/self/status in MiB ("VmRSS", "VmHWM"); 0 when it cannot be read.
@@ -50,6 +51,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         results_[key].project = t;
         const auto g = r.counters.find("peak_growth_MiB");
         if (g != r.counters.end()) results_[key].growth = g->second;
+        const auto trips = r.counters.find("page_down_round_trips");
+        if (trips != r.counters.end()) results_[key].trips = trips->second;
       }
       if (role == "floor") results_[key].floor = t;
     }
@@ -60,6 +63,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (p.project <= 0 || p.floor <= 0) continue;
       std::printf("%s ratio=%.2f", key.c_str(), p.project / p.floor);
       if (p.growth >= 0) std::printf(" peak=+%.1fMiB", p.growth);
+      if (p.trips >= 0) std::printf(" page_down_round_trips=%.1f", p.trips);
       std::printf("\n");
     }
   }
