@@ -6,11 +6,13 @@
 // the clerk opens it from the tree: its thread started, the window open on its first page and five
 // Page Downs, beside the browse's own page statements (the first page, then each next page from the
 // last row's key) run through the database's library, six pages of rows read. On PostgreSQL it also
-// counts the round trips of a Page Down to the server (pg_round_trips.h): "page_down_round_trips".
+// counts the round trips to the server of the costliest of its Page Downs (pg_round_trips.h):
+// "page_down_round_trips".
 #include <unistd.h>
 
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -76,7 +78,7 @@ struct Open {
 };
 
 std::string code(long i) {
-  char buf[16];
+  char buf[24];
   std::snprintf(buf, sizeof buf, "%07ld", i);
   return buf;
 }
@@ -129,11 +131,13 @@ void module_novelty_browse(benchmark::State& s, Backend b) {
     auto w = user.wait(novelties::kNoveltyBrowseTitle);
     user.settle();
     seen.first = novelties::open_browse_statement();
-    const long long trips = bench::pg_round_trips();
-    for (int i = 1; i < kScreens; ++i) w.key(ui::browse_key::PageDown);
-    if (b == Backend::Postgres)
-      s.counters["page_down_round_trips"] =
-          static_cast<double>(bench::pg_round_trips() - trips) / static_cast<double>(kScreens - 1);
+    long long most = 0;  // round trips of the costliest Page Down
+    for (int i = 1; i < kScreens; ++i) {
+      const long long before = bench::pg_round_trips();
+      w.key(ui::browse_key::PageDown);
+      most = std::max(most, bench::pg_round_trips() - before);
+    }
+    if (b == Backend::Postgres) s.counters["page_down_round_trips"] = static_cast<double>(most);
     seen.next = novelties::open_browse_statement();
     if (w.rows("?Browse:1").empty()) s.SkipWithError("empty page");
     s.PauseTiming();

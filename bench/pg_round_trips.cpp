@@ -7,6 +7,8 @@
 
 namespace {
 std::atomic<long long> g_requests{0};
+// Inside PQexec, which the client library runs as PQsendQuery and a wait: one request, not two.
+thread_local bool t_in_exec = false;
 
 template <class F>
 F next(const char* name) {
@@ -23,11 +25,14 @@ long long pg_round_trips() { return g_requests.load(); }
 extern "C" PGresult* PQexec(PGconn* conn, const char* query) {
   static const auto real = next<PGresult* (*)(PGconn*, const char*)>("PQexec");
   ++g_requests;
-  return real(conn, query);
+  t_in_exec = true;
+  PGresult* r = real(conn, query);
+  t_in_exec = false;
+  return r;
 }
 
 extern "C" int PQsendQuery(PGconn* conn, const char* query) {
   static const auto real = next<int (*)(PGconn*, const char*)>("PQsendQuery");
-  ++g_requests;
+  if (!t_in_exec) ++g_requests;
   return real(conn, query);
 }

@@ -1,5 +1,6 @@
 #include "bench/ratio.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -17,7 +18,7 @@ namespace {
 struct Pair {
   double project = 0, floor = 0;
   double growth = -1;  // MiB; -1 when not watched
-  double trips = -1;   // round trips of a Page Down on PostgreSQL; -1 when not counted
+  double trips = -1;   // round trips of the costliest Page Down on PostgreSQL; -1 when not counted
 };
 
 // A line of /proc/self/status in MiB ("VmRSS", "VmHWM"); 0 when it cannot be read.
@@ -80,6 +81,9 @@ double g_peak_mib = 0;
 
 MemoryWatch::MemoryWatch() {
   g_peak_mib = std::max(g_peak_mib, status_mib("VmHWM"));
+  // Memory freed before (the set-up's, an earlier benchmark's) goes back to the system first, so
+  // that what the path takes shows as growth rather than as reuse of pages already resident.
+  malloc_trim(0);
   // Writing 5 resets the peak resident size to the present one.
   std::ofstream("/proc/self/clear_refs") << "5";
   start_mib_ = status_mib("VmRSS");
