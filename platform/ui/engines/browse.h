@@ -19,13 +19,16 @@
 // unique key so that the order is total, and bounded by the page size:
 //   SELECT T.*, J.* FROM T LEFT JOIN J ON ... WHERE (filter) AND (T.k1, T.k2) > (?, ?)
 //   ORDER BY T.k1, T.k2 LIMIT n
-// The statements are built and bound by db::Keyset (platform/db/keyset.h); the engine's files
+// The statements are built by db::Keyset and run, each text prepared once, by db::KeysetReader
+// (platform/db/keyset.h); the engine's files
 // are browse.cpp (set-up, opening), browse_list.cpp (pages, list, navigation) and
 // browse_actions.cpp (actions, keys, pop-up menu, toolbar, events).
 // The comparison starts from the first or last row shown (keyset paging), so a page costs the same
 // over ten rows as over a million, and the engine counts the rows it reads (rows_fetched()).
 // A row that the row test rejects is read but not shown; the page reads on until it is full or
-// the table ends.
+// the table ends. A whole list (set_whole_list) reads the same way a batch at a time until the
+// table ends, and over a table with a unique key keeps per row only its key, its mark and its
+// cells in the list; a row is read again by that key when it is put into the buffers.
 //
 // The SQL filter is a condition over the table's (and joined tables') columns written as T.FIELD;
 // values enter it only through FNSQLFMT. The key values of paging and locators are bound as
