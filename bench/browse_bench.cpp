@@ -5,11 +5,14 @@
 // Then the novelty browse RENU:BRWNAX itself over the shared novelty table of 10^3 to 10^6 rows, as
 // the clerk opens it from the tree: its thread started, the window open on its first page and five
 // Page Downs, beside the browse's own page statements (the first page, then each next page from the
-// last row's key) run through the database's library, six pages of rows read.
+// last row's key) run through the database's library, six pages of rows read. On PostgreSQL it also
+// counts the round trips to the server of the costliest of its Page Downs (pg_round_trips.h):
+// "page_down_round_trips".
 #include <unistd.h>
 
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -17,6 +20,7 @@
 #include <string>
 
 #include "bench/novelty_data.h"
+#include "bench/pg_round_trips.h"
 #include "bench/ratio.h"
 #include "bench/raw_pg.h"
 #include "bench/raw_sqlite.h"
@@ -74,7 +78,7 @@ struct Open {
 };
 
 std::string code(long i) {
-  char buf[16];
+  char buf[24];
   std::snprintf(buf, sizeof buf, "%07ld", i);
   return buf;
 }
@@ -127,7 +131,13 @@ void module_novelty_browse(benchmark::State& s, Backend b) {
     auto w = user.wait(novelties::kNoveltyBrowseTitle);
     user.settle();
     seen.first = novelties::open_browse_statement();
-    for (int i = 1; i < kScreens; ++i) w.key(ui::browse_key::PageDown);
+    long long most = 0;  // round trips of the costliest Page Down
+    for (int i = 1; i < kScreens; ++i) {
+      const long long before = bench::pg_round_trips();
+      w.key(ui::browse_key::PageDown);
+      most = std::max(most, bench::pg_round_trips() - before);
+    }
+    if (b == Backend::Postgres) s.counters["page_down_round_trips"] = static_cast<double>(most);
     seen.next = novelties::open_browse_statement();
     if (w.rows("?Browse:1").empty()) s.SkipWithError("empty page");
     s.PauseTiming();

@@ -192,9 +192,12 @@ void module_export(benchmark::State& s, Backend b) {
   memory.done(s);
 }
 
-const char* const kExportStatement =
-    "SELECT * FROM NAX WHERE NAX.ANO_GENERA || NAX.MES_GENERA || NAX.DIA_GENERA <= '20260331' AND "
+const std::string kExportRange =
+    " FROM NAX WHERE NAX.ANO_GENERA || NAX.MES_GENERA || NAX.DIA_GENERA <= '20260331' AND "
     "NAX.ANO_GENERA || NAX.MES_GENERA || NAX.DIA_GENERA >= '20260301'";
+const std::string kExportStatement = "SELECT *" + kExportRange;
+// The export counts the novelties of its range first, for its progress.
+const std::string kExportCount = "SELECT COUNT(*)" + kExportRange;
 
 // One fixed-width line of 755 characters from a row's column texts, written with stdio.
 template <class Text>
@@ -210,23 +213,29 @@ void write_line(std::FILE* out, std::string& line, int columns, Text text) {
   std::fwrite(line.data(), 1, line.size(), out);
 }
 
-// The floor of the export: the same statement through the database's library, every column read,
-// and the lines written with stdio.
+// The floor of the export: the count of its range, then the same statement through the database's
+// library, every column read, and the lines written with stdio.
 void raw_export(benchmark::State& s, Backend b) {
   const db::ConnectionSpec& c = generated(b, s.range(0));
   const std::string file = folder() + "/export_floor.txt";
   std::unique_ptr<bench::RawSqlite> lite;
   std::unique_ptr<bench::RawPg> pg;
   sqlite3_stmt* q = nullptr;
+  sqlite3_stmt* counting = nullptr;
   if (b == Backend::Sqlite) {
     lite = std::make_unique<bench::RawSqlite>(c.path);
     q = lite->prepare(kExportStatement);
+    counting = lite->prepare(kExportCount);
   } else {
     pg = std::make_unique<bench::RawPg>(c.schema);
     pg->prepare("export", kExportStatement, 0);
+    pg->prepare("export_count", kExportCount, 0);
   }
   std::string line;
+  std::vector<std::string> total;
   for (auto _ : s) {
+    const bool counted = lite ? bench::RawSqlite::run(counting, {}, &total) : pg->run("export_count", {}, &total);
+    if (!counted || total.empty() || std::stol(total[0]) != s.range(0)) s.SkipWithError("count wrong");
     std::FILE* out = std::fopen(file.c_str(), "wb");
     long n = 0;
     if (lite) {

@@ -1,5 +1,6 @@
 #include "bench/ratio.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@ namespace {
 struct Pair {
   double project = 0, floor = 0;
   double growth = -1;  // MiB; -1 when not watched
+  double trips = -1;   // round trips of the costliest Page Down on PostgreSQL; -1 when not counted
 };
 
 // A line of /proc/self/status in MiB ("VmRSS", "VmHWM"); 0 when it cannot be read.
@@ -50,6 +52,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         results_[key].project = t;
         const auto g = r.counters.find("peak_growth_MiB");
         if (g != r.counters.end()) results_[key].growth = g->second;
+        const auto trips = r.counters.find("page_down_round_trips");
+        if (trips != r.counters.end()) results_[key].trips = trips->second;
       }
       if (role == "floor") results_[key].floor = t;
     }
@@ -60,6 +64,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (p.project <= 0 || p.floor <= 0) continue;
       std::printf("%s ratio=%.2f", key.c_str(), p.project / p.floor);
       if (p.growth >= 0) std::printf(" peak=+%.1fMiB", p.growth);
+      if (p.trips >= 0) std::printf(" page_down_round_trips=%.1f", p.trips);
       std::printf("\n");
     }
   }
@@ -76,6 +81,9 @@ double g_peak_mib = 0;
 
 MemoryWatch::MemoryWatch() {
   g_peak_mib = std::max(g_peak_mib, status_mib("VmHWM"));
+  // Memory freed before (the set-up's, an earlier benchmark's) goes back to the system first, so
+  // that what the path takes shows as growth rather than as reuse of pages already resident.
+  malloc_trim(0);
   // Writing 5 resets the peak resident size to the present one.
   std::ofstream("/proc/self/clear_refs") << "5";
   start_mib_ = status_mib("VmRSS");

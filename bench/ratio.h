@@ -20,8 +20,8 @@ void pair(const std::string& group, Body project, Body floor, std::initializer_l
 // Runs every registered benchmark and prints the ratio lines. Returns the process exit code.
 int run(int argc, char** argv);
 
-// The growth of the resident memory over the measured part of a benchmark: the peak is reset when
-// the watch starts, and done() sets the counter "peak_growth_MiB" to the peak over the size at the
+// The growth of the resident memory over the measured part of a benchmark: memory already freed
+// is handed back to the system and the peak is reset when the watch starts, and done() sets the counter "peak_growth_MiB" to the peak over the size at the
 // start, which the ratio line shows for the module's side.
 //
 //   bench::MemoryWatch m;

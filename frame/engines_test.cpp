@@ -1134,6 +1134,95 @@ TEST_F(EnginesTest, MarksToolbarAndCallButton) {
   EXPECT_EQ(run.response, runtime::kRequestCancelled);
 }
 
+// A whole list read a few rows a statement lists every row once, in order, under either sort
+// order. It keeps only each row's key: a row put into the buffers is read again by its key, as it
+// is stored now (one gone since leaves its key alone), and a pass takes the key without a read.
+TEST_F(EnginesTest, AWholeListKeepsOnlyKeysAndReadsARowAgainByItsKey) {
+  ui::ScriptedDriver user;
+  Codes loaded, keys;
+  const int n = runtime::start([&] {
+    ui::Window w("Lista Entera");
+    w.sheet("?CurrentTab");
+    w.tab("?Tab:1", "Por Grupo");
+    w.tab("?Tab:2", "Por Código");
+    w.list("?Browse:1", {ui::Column("Procesar", "@n1"), ui::Column("Código", "@s8"), ui::Column("Grupo", "@s4"),
+                         ui::Column("Nombre del grupo", "@s30"), ui::Column("Descripción", "@s40")});
+    w.entry("?ENF:GRUPO_ENF", "@s4").in("?Tab:1");
+    w.button("?Leer", "Leer");
+    w.button("?Claves", "Claves");
+    w.button("?Close", "Salir");
+    ui::Browse<TBR> b(w, nullptr, "?Browse:1");
+    b.join<TGR>({{"GRUPO", "GRUPO"}});
+    b.add_order({"TBRLLAVE1", "?ENF:GRUPO_ENF", "GRUPO"});
+    b.add_order({"TBRLLAVE", "", ""});
+    b.set_tabs("?CurrentTab", {1, 2});
+    b.set_whole_list(2);  // six statements for the eleven rows shown
+    b.enable_marks(1);
+    b.set_row_test([] { return !db::buf<TBR>().DESCRIPCION.upper().starts_with("OCULTO"); });
+    b.set_row_values([] {
+      const TBR& r = db::buf<TBR>();
+      return std::vector<std::string>{r.CODIGO.str(), r.GRUPO.str(), db::buf<TGR>().NOMBRE.str(), r.DESCRIPCION.str()};
+    });
+    b.run([&](const ui::Event& e) {
+      if (e.kind != ui::EventKind::Accepted) return false;
+      const bool all = ui::Window::is(e.control, "?Leer");
+      if (!all && !ui::Window::is(e.control, "?Claves")) return false;
+      for (int i = 1; i <= b.row_count(); ++i) {
+        const bool found = all ? b.load_row(i) : b.load_key(i);
+        const TBR& r = db::buf<TBR>();
+        (all ? loaded : keys)
+            .push_back(std::string(found ? "" : "gone ") + r.CODIGO.str() + "|" + r.GRUPO.str() + "|" +
+                       r.DESCRIPCION.str() + "|" + db::buf<TGR>().NOMBRE.str());
+      }
+      return true;
+    });
+  });
+  auto w = user.wait("Lista Entera");
+  EXPECT_EQ(column_values(w, "?Browse:1", 1),
+            (Codes{"C02", "C04", "C06", "C08", "C10", "C12", "C01", "C07", "C09", "C11", "C03"}));
+  EXPECT_EQ(w.row_texts("?Browse:1", 7).at(3), "Grupo dos");
+  EXPECT_EQ(w.row_texts("?Browse:1", 11).at(3), "");
+  // The locator moves the highlight within the list.
+  w.type("?ENF:GRUPO_ENF", "G2");
+  EXPECT_EQ(highlighted_value(w, "?Browse:1", 1), "C01");
+  w.activate("?Browse:1", 9);
+  EXPECT_EQ(column_values(w, "?Browse:1", 0), (Codes{"0", "0", "0", "0", "0", "0", "0", "0", "1", "0", "0"}));
+
+  // Changed and removed behind the list: the list shows what it read until it reads again.
+  {
+    auto& f = db::access<TBR>();
+    f.clear();
+    f.buffer().CODIGO = "C09";
+    ASSERT_EQ(f.fetch("TBRLLAVE"), 0);
+    f.buffer().DESCRIPCION = "Nueve cambiado";
+    ASSERT_EQ(f.update(), 0);
+    f.clear();
+    f.buffer().CODIGO = "C11";
+    ASSERT_EQ(f.fetch("TBRLLAVE"), 0);
+    ASSERT_EQ(f.remove(), 0);
+  }
+  w.press("?Leer");
+  EXPECT_EQ(loaded, (Codes{"C02|G1|Dos|Grupo uno", "C04|G1|Cuatro|Grupo uno", "C06|G1|Seis|Grupo uno",
+                           "C08|G1|Ocho|Grupo uno", "C10|G1|Diez|Grupo uno", "C12|G1|Doce|Grupo uno",
+                           "C01|G2|Uno|Grupo dos", "C07|G2|Siete|Grupo dos", "C09|G2|Nueve cambiado|Grupo dos",
+                           "gone C11|G2||", "C03|G3|Tres|"}));
+  EXPECT_EQ(w.row_texts("?Browse:1", 9).at(4), "Nueve");
+  w.press("?Claves");
+  ASSERT_EQ(keys.size(), 11u);
+  EXPECT_EQ(keys[7], "C07|G2||");
+  EXPECT_EQ(keys[9], "C11|G2||");
+
+  // The other order keeps the highlighted row and its place; the marks start anew.
+  w.pick("?Browse:1", 9);
+  w.choose("?CurrentTab", "Por Código");
+  EXPECT_EQ(column_values(w, "?Browse:1", 1),
+            (Codes{"C01", "C02", "C03", "C04", "C06", "C07", "C08", "C09", "C10", "C12"}));
+  EXPECT_EQ(highlighted_value(w, "?Browse:1", 1), "C09");
+  EXPECT_EQ(w.row_texts("?Browse:1", 8).at(4), "Nueve cambiado");
+  w.press("?Close");
+  finished(n);
+}
+
 TEST_F(EnginesTest, AMillionRowsOpenAndPageReadingOnlyWhatIsShown) {
   ASSERT_TRUE(tdb.session().exec(
       "INSERT INTO BIG (CODIGO, NOMBRE) WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < "

@@ -209,7 +209,8 @@ void pass(ui::Browse<NAX>& b, ui::Window& w, ui::ProgressWindow& progress, const
   bool going = progress.yield();
   for (int i = 1; going && i <= b.row_count(); ++i) {
     if (b.mark(i) != 1) continue;
-    if (!b.load_row(i)) {
+    // The step reads the novelty by the key handed over: the list keeps only that.
+    if (!b.load_key(i)) {
       ui::Dialogs::stop(db::last_error().text);
       continue;
     }

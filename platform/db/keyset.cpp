@@ -1,7 +1,9 @@
 #include "platform/db/keyset.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 #include <algorithm>
+#include <map>
 #include <cctype>
 #include <string_view>
 
@@ -98,14 +100,6 @@ std::string Keyset::from_where(Dir dir, const std::optional<std::vector<QVariant
                                bool counting) const {
   const TableDef& d = *table;
   const std::string& t = d.name;
-  std::string from_text = t;
-  for (const KeysetJoin& j : joins) {
-    if (counting && counts_without(j)) continue;
-    const std::string& jn = j.table->name;
-    std::vector<std::string> on;
-    for (auto [a, b] : j.on) on.push_back(jn + "." + j.table->fields[a].name + " = " + t + "." + d.fields[b].name);
-    from_text += " LEFT JOIN " + jn + " ON " + join_text(on, " AND ");
-  }
   std::vector<std::string> where;
   for (const std::string& c : conditions)
     if (!c.empty()) where.push_back("(" + c + ")");
@@ -116,7 +110,20 @@ std::string Keyset::from_where(Dir dir, const std::optional<std::vector<QVariant
     const char* op = dir == Dir::Forward ? (inclusive ? " >= " : " > ") : (inclusive ? " <= " : " < ");
     where.push_back("(" + join_text(lhs, ", ") + ")" + op + "(" + join_text(marks, ", ") + ")");
   }
-  return " FROM " + from_text + (where.empty() ? "" : " WHERE " + join_text(where, " AND "));
+  return " FROM " + tables(counting) + (where.empty() ? "" : " WHERE " + join_text(where, " AND "));
+}
+
+std::string Keyset::tables(bool counting) const {
+  const TableDef& d = *table;
+  std::string text = d.name;
+  for (const KeysetJoin& j : joins) {
+    if (counting && counts_without(j)) continue;
+    const std::string& jn = j.table->name;
+    std::vector<std::string> on;
+    for (auto [a, b] : j.on) on.push_back(jn + "." + j.table->fields[a].name + " = " + d.name + "." + d.fields[b].name);
+    text += " LEFT JOIN " + jn + " ON " + join_text(on, " AND ");
+  }
+  return text;
 }
 
 std::string Keyset::page(Dir dir, const std::optional<std::vector<QVariant>>& from, bool inclusive, int limit,
@@ -136,22 +143,83 @@ std::string Keyset::count(const std::optional<std::vector<QVariant>>& before) co
   return "SELECT COUNT(*)" + from_where(Dir::Backward, before, false, true);
 }
 
-bool Keyset::exec(QSqlQuery& q, const std::string& sql, const std::optional<std::vector<QVariant>>& from) const {
-  // A statement prepared before with the same text runs again as it is.
-  const QString text = QString::fromStdString(sql);
-  bool ok = true;
-  if (q.lastQuery() != text) {
-    q.setForwardOnly(true);
-    ok = q.prepare(text);
+std::string Keyset::row(const std::vector<int>& columns) const {
+  const TableDef& d = *table;
+  std::vector<std::string> select{d.name + ".*"};
+  for (const KeysetJoin& j : joins) select.push_back(j.table->name + ".*");
+  std::vector<std::string> lhs, marks(columns.size(), "?");
+  for (int c : columns) lhs.push_back(d.name + "." + d.fields[c].name);
+  return "SELECT " + join_text(select, ", ") + " FROM " + tables(false) + " WHERE (" + join_text(lhs, ", ") + ") = (" +
+         join_text(marks, ", ") + ")";
+}
+
+// ---- KeysetReader ---------------------------------------------------------------------------
+
+QVariant KeysetRow::value(int column) const { return static_cast<const QSqlQuery*>(q_)->value(column); }
+
+struct KeysetReader::Statements {
+  std::map<std::string, std::unique_ptr<QSqlQuery>> by_text;
+
+  // The statement of `sql` prepared and run with the key bound; nullptr (the error status set)
+  // when refused.
+  QSqlQuery* run(const std::string& sql, const std::optional<std::vector<QVariant>>& key) {
+    if (by_text.size() >= 16 && !by_text.count(sql)) by_text.clear();
+    std::unique_ptr<QSqlQuery>& q = by_text[sql];
+    bool ok = true;
+    if (!q) {
+      q = std::make_unique<QSqlQuery>(session().qdb());
+      q->setForwardOnly(true);
+      ok = q->prepare(QString::fromStdString(sql));
+    }
+    if (ok && key)
+      for (std::size_t i = 0; i < key->size(); ++i) q->bindValue(static_cast<int>(i), (*key)[i]);
+    if (ok) ok = q->exec();
+    if (!ok) {
+      fail(*q);
+      by_text.erase(sql);  // a text refused at its preparation is prepared anew next time
+      return nullptr;
+    }
+    return q.get();
   }
-  if (ok && from)
-    for (std::size_t i = 0; i < std::min(from->size(), order.size()); ++i) q.bindValue(static_cast<int>(i), (*from)[i]);
-  if (ok) ok = q.exec();
-  if (!ok) {
+  static void fail(QSqlQuery& q) {
     const QSqlError e = q.lastError();
+    q.finish();
     session().error().set(kFileSystem, e.databaseText().toStdString(), e.nativeErrorCode().toStdString());
   }
-  return ok;
+};
+
+KeysetReader::KeysetReader() : statements_(std::make_unique<Statements>()) {}
+KeysetReader::~KeysetReader() = default;
+
+bool KeysetReader::rows(const std::string& sql, const std::optional<std::vector<QVariant>>& key,
+                        const std::function<void(const KeysetRow&)>& row) {
+  QSqlQuery* q = statements_->run(sql, key);
+  if (!q) return false;
+  const KeysetRow r(q);
+  while (q->next()) row(r);
+  if (q->lastError().type() != QSqlError::NoError) {
+    Statements::fail(*q);
+    return false;
+  }
+  q->finish();  // the read ends here: none stays open while the window waits
+  session().error().clear();
+  return true;
+}
+
+long long KeysetReader::number(const std::string& sql, const std::optional<std::vector<QVariant>>& key) {
+  QSqlQuery* q = statements_->run(sql, key);
+  if (!q) return -1;
+  if (!q->next()) {
+    if (q->lastError().type() != QSqlError::NoError)
+      Statements::fail(*q);
+    else
+      q->finish();
+    return -1;
+  }
+  const long long n = q->value(0).toLongLong();
+  q->finish();
+  session().error().clear();
+  return n;
 }
 
 }  // namespace db

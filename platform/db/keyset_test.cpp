@@ -74,4 +74,53 @@ TEST(KeysetCount, LeavesOutOnlyJoinsThatCannotChangeIt) {
   }
 }
 
+// A row read again by its unique key comes with its joined row (or none), whatever the keyset's
+// conditions say; a key that is gone reads nothing; a statement the database refuses reads
+// nothing and says why, and the next one on the reader runs again.
+TEST(KeysetReader, ReadsARowByItsKeyAndCounts) {
+  db::testing::TestDatabase tdb;
+  db::Session& s = tdb.session();
+  ASSERT_TRUE(s.create_tables({&KSM::def(), &KSG::def()}));
+  for (const char* sql : {"INSERT INTO KSM VALUES ('M1', 'G1', 'a'), ('M2', 'G9', 'b'), ('M3', 'G1', 'c')",
+                          "INSERT INTO KSG VALUES ('G1', 'uno')"})
+    ASSERT_TRUE(s.exec(sql)) << sql;
+  db::Keyset k;
+  k.table = &KSM::def();
+  k.joins = {{&KSG::def(), {{0, 1}}}};
+  k.conditions = {"KSM.NOTA <> 'a'"};  // not a condition of the row read by its key
+  k.order = {0};
+  const std::vector<int> key = KSM::def().primary()->columns;
+  db::KeysetReader reader;
+  auto read = [&](const std::string& code) {
+    std::vector<std::string> rows;
+    const bool ok = reader.rows(k.row(key), std::vector<QVariant>{QString::fromStdString(code)},
+                                [&](const db::KeysetRow& r) {
+                                  rows.push_back(r.value(0).toString().toStdString() + "|" +
+                                                 r.value(2).toString().toStdString() + "|" +
+                                                 r.value(4).toString().toStdString());
+                                });
+    EXPECT_TRUE(ok) << code;
+    return rows;
+  };
+  struct Case {
+    const char* code;
+    std::vector<std::string> rows;  // code|note|group name
+  };
+  const Case cases[] = {{"M1", {"M1|a|uno"}}, {"M2", {"M2|b|"}}, {"M3", {"M3|c|uno"}}, {"M7", {}}};
+  for (const Case& c : cases) EXPECT_EQ(read(c.code), c.rows) << c.code;
+
+  EXPECT_EQ(reader.number(k.count(std::nullopt), std::nullopt), 2);
+  EXPECT_EQ(reader.number(k.count(std::vector<QVariant>{QString("M3")}), std::vector<QVariant>{QString("M3")}), 1);
+
+  int handed = 0;
+  EXPECT_FALSE(reader.rows("SELECT * FROM KSM WHERE NO_SUCH_COLUMN = ?", std::vector<QVariant>{QString("x")},
+                           [&](const db::KeysetRow&) { ++handed; }));
+  EXPECT_EQ(handed, 0);
+  EXPECT_NE(db::last_error().code, 0);
+  EXPECT_FALSE(db::last_error().file_error.empty());
+  EXPECT_EQ(reader.number("SELECT COUNT(*) FROM NO_SUCH_TABLE", std::nullopt), -1);
+  EXPECT_EQ(read("M1"), (std::vector<std::string>{"M1|a|uno"}));
+  EXPECT_EQ(db::last_error().code, 0);
+}
+
 }  // namespace

@@ -235,6 +235,7 @@ Control& Control::add_row(Row row) {
 Control& Control::add_row_values(const std::vector<std::string>& values, int level) {
   Row r;
   r.level = level;
+  r.cells.reserve(values.size());  // a list of many rows keeps no spare cells
   for (std::size_t i = 0; i < values.size(); ++i) {
     Cell c;
     c.value = values[i];

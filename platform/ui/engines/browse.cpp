@@ -78,9 +78,10 @@ void BrowseBase::set_self_service(std::string table, bool stop_dialog, bool requ
 void BrowseBase::enable_marks(int column) { mark_column_ = column; }
 void BrowseBase::set_toolbar(std::vector<std::pair<std::string, BrowseAction>> buttons) { toolbar_ = std::move(buttons); }
 void BrowseBase::set_page_size(int n) { page_size_ = std::max(1, n); }
-void BrowseBase::set_whole_list() {
+void BrowseBase::set_whole_list(int batch) {
   whole_ = true;
   page_size_ = 10'000'000;
+  whole_batch_ = std::max(1, batch);
 }
 
 void BrowseBase::add_join(std::unique_ptr<db::RecordIO> io, std::vector<std::pair<std::string, std::string>> on) {
@@ -151,7 +152,9 @@ int BrowseBase::run(const std::function<bool(const Event&)>& handler) {
   }
   if (selecting()) start_key_ = std::make_unique<Values>(key_of(primed));
   apply_self_service();
-  if (const long long n = count(std::nullopt); n >= 0) total_ = n;
+  // A whole list is not paged: it needs no count for a scroll bar over the table.
+  if (!whole_)
+    if (const long long n = count(std::nullopt); n >= 0) total_ = n;
   if (start_key_)
     position_on(*start_key_, true);
   else

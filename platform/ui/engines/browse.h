@@ -19,13 +19,16 @@
 // unique key so that the order is total, and bounded by the page size:
 //   SELECT T.*, J.* FROM T LEFT JOIN J ON ... WHERE (filter) AND (T.k1, T.k2) > (?, ?)
 //   ORDER BY T.k1, T.k2 LIMIT n
-// The statements are built and bound by db::Keyset (platform/db/keyset.h); the engine's files
+// The statements are built by db::Keyset and run, each text prepared once, by db::KeysetReader
+// (platform/db/keyset.h); the engine's files
 // are browse.cpp (set-up, opening), browse_list.cpp (pages, list, navigation) and
 // browse_actions.cpp (actions, keys, pop-up menu, toolbar, events).
 // The comparison starts from the first or last row shown (keyset paging), so a page costs the same
 // over ten rows as over a million, and the engine counts the rows it reads (rows_fetched()).
 // A row that the row test rejects is read but not shown; the page reads on until it is full or
-// the table ends.
+// the table ends. A whole list (set_whole_list) reads the same way a batch at a time until the
+// table ends, and over a table with a unique key keeps per row only its key, its mark and its
+// cells in the list; a row is read again by that key when it is put into the buffers.
 //
 // The SQL filter is a condition over the table's (and joined tables') columns written as T.FIELD;
 // values enter it only through FNSQLFMT. The key values of paging and locators are bound as
@@ -75,6 +78,8 @@
 
 namespace db {
 struct Keyset;
+class KeysetReader;
+class KeysetRow;
 }
 
 namespace ui {
@@ -163,8 +168,11 @@ class BrowseBase {
   void set_page_size(int n);
   // The list holds every row that passes the filter and the row test (a list of marks over a
   // selection): it is read whole when opened and reloaded, and moves by keys, scrolls, pages and
-  // the locator only move the highlight within it, so that its marks stay.
-  void set_whole_list();
+  // the locator only move the highlight within it, so that its marks stay. Over a table with a
+  // unique key it is read `batch` rows a statement, in the order's key, and keeps per row only
+  // its key, its mark and the values the list shows (load_row reads the rest again by the key);
+  // over one without, in one statement, every row as read.
+  void set_whole_list(int batch = 1000);
   bool whole_list() const { return whole_; }
   int page_size() const { return page_size_; }
 
@@ -185,11 +193,16 @@ class BrowseBase {
   bool offered(BrowseAction a) const;
 
   // ---- The list ----------------------------------------------------------------------------
-  int row_count() const { return static_cast<int>(rows_.size()); }
+  int row_count() const;
   int highlighted() const { return highlight_; }  // 1-based, 0 = none
   void highlight(int row);
-  // Puts a row of the list into the record buffers (as it was read).
+  // Puts a row of the list into the record buffers: as it was read, or, in a whole list over a
+  // table with a unique key (which keeps only each row's key and what it shows), as it is stored
+  // now, read again by its key (a row gone since leaves only its key in the buffers).
   bool load_row(int row);
+  // Puts only a row's key (the current order's fields, completed by the unique key) into the
+  // cleared record buffers, reading nothing: for a pass that reads each row by its key itself.
+  bool load_key(int row);
   // Puts the highlighted row into the buffers and reads it again by its key; false when the list
   // is empty or the row is gone.
   bool load_highlighted();
@@ -232,13 +245,10 @@ class BrowseBase {
   void add_join(std::unique_ptr<db::RecordIO> io, std::vector<std::pair<std::string, std::string>> on);
 
  private:
-  // A row's values as read (browse_rows.h).
+  // A row's values as read, and a row of the list: its key, what it shows, its mark
+  // (browse_rows.h).
   struct Values;
-  struct Line {
-    std::vector<Values> images;  // primary, then each join
-    std::vector<std::string> values;
-    int mark = 0;
-  };
+  struct Line;
   struct Join {
     std::unique_ptr<db::RecordIO> io;
     std::vector<std::pair<int, int>> on;  // (field of the joined table, field of the primary)
@@ -247,6 +257,8 @@ class BrowseBase {
 
   std::vector<int> order_columns() const;  // field indexes of the current order, completed
   Values key_of(const Values& image) const;
+  // A row of a page statement as the primary table's values, then each join's.
+  std::vector<Values> images_of(const db::KeysetRow& row) const;
   // Reads up to a page from a key (none: the start or the end); `out_end` is set when the table
   // ended before the page filled.
   // Reads up to `want` rows (0: a page).
@@ -261,6 +273,14 @@ class BrowseBase {
   void fit(int rows);
   void show(std::vector<Line> lines, int highlight);
   void restore(const Line& l);
+  // The row's values into the buffers: the primary table's, then each join's (none: cleared).
+  void restore(const std::vector<Values>& images);
+  // A whole list's row read again by its unique key into the buffers; false when it is gone.
+  bool read_again(const Line& l);
+  // The highlighted row's image of the primary table (read again where the list keeps none).
+  Values highlighted_image();
+  // Whether this list keeps only the key of each row.
+  bool keys_only() const;
   void position_on(const Values& key, bool highlight_exact);
   void reload_at(const std::optional<Values>& target);
   void apply_self_service();
@@ -310,6 +330,7 @@ class BrowseBase {
   int mark_column_ = 0;
   int page_size_ = 20;
   bool whole_ = false;
+  int whole_batch_ = 1000;
 
   int request_ = 0;
   int response_ = runtime::kRequestCancelled;
@@ -326,10 +347,9 @@ class BrowseBase {
   std::atomic<long long> fetched_{0};
   std::atomic<long long> last_read_{0};
   std::atomic<int> statements_{0};
-  // The page statements, prepared once each and reused: a page read costs one execution
-  // (browse_rows.h).
-  struct PageStatements;
-  std::unique_ptr<PageStatements> page_statements_;
+  // The page, count and row statements, prepared once each and reused: a page read costs one
+  // execution.
+  std::unique_ptr<db::KeysetReader> reader_;
 };
 
 // A browse over the table of record R, on the calling thread's buffers.

@@ -1,7 +1,6 @@
-#include <QSqlError>
-#include <QSqlQuery>
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/engines/browse_rows.h"
@@ -15,6 +14,11 @@ namespace {
 QVariant db_value(FieldScratch& scratch, int field, const std::string& stored) {
   scratch.set_text(field, stored);
   return scratch.io().get(field);
+}
+
+db::KeysetReader& reader_of(std::unique_ptr<db::KeysetReader>& r) {
+  if (!r) r = std::make_unique<db::KeysetReader>();
+  return *r;
 }
 }  // namespace
 
@@ -53,45 +57,40 @@ db::Keyset BrowseBase::keyset() const {
   return k;
 }
 
+std::vector<BrowseBase::Values> BrowseBase::images_of(const db::KeysetRow& row) const {
+  std::vector<Values> images;
+  images.reserve(1 + joins_.size());
+  const int np = static_cast<int>(io_->def().fields.size());
+  Values p(np);
+  for (int i = 0; i < np; ++i) p[i] = row.value(i);
+  images.push_back(std::move(p));
+  int at = np;
+  for (const Join& j : joins_) {
+    const int nj = static_cast<int>(j.io->def().fields.size());
+    Values v(nj);
+    for (int i = 0; i < nj; ++i) v[i] = row.value(at + i);
+    at += nj;
+    images.push_back(std::move(v));
+  }
+  return images;
+}
+
 bool BrowseBase::query(Dir dir, const std::optional<Values>& from, bool inclusive, int limit,
                        std::vector<std::vector<Values>>& out, long long offset) {
-  const db::TableDef& d = io_->def();
   const db::Keyset k = keyset();
   const std::optional<std::vector<QVariant>> key(from);
   last_sql_ = k.page(dir == Dir::Forward ? db::Keyset::Dir::Forward : db::Keyset::Dir::Backward, key, inclusive,
                      limit, offset);
   ++statements_;
-  if (!page_statements_) page_statements_ = std::make_unique<PageStatements>();
-  QSqlQuery& q = page_statements_->of(last_sql_);
   SelfServiceLimit time_limit(*this);
-  if (!k.exec(q, last_sql_, key)) return time_limit.failed();
-  const int np = static_cast<int>(d.fields.size());
-  while (q.next()) {
-    std::vector<Values> images;
-    Values p(np);
-    for (int i = 0; i < np; ++i) p[i] = q.value(i);
-    images.push_back(std::move(p));
-    int at = np;
-    for (const Join& j : joins_) {
-      const int nj = static_cast<int>(j.io->def().fields.size());
-      Values v(nj);
-      for (int i = 0; i < nj; ++i) v[i] = q.value(at + i);
-      at += nj;
-      images.push_back(std::move(v));
-    }
-    out.push_back(std::move(images));
-  }
+  const bool ok =
+      reader_of(reader_).rows(last_sql_, key, [&](const db::KeysetRow& row) { out.push_back(images_of(row)); });
   // A statement that stops between rows (interrupted, a connection lost) fails as a whole: its
   // first rows are not a page.
-  if (q.lastError().type() != QSqlError::NoError) {
-    const QSqlError e = q.lastError();
-    q.finish();  // the page's read ends here too: none stays open while the window waits
-    db::session().error().set(db::kFileSystem, e.databaseText().toStdString(), e.nativeErrorCode().toStdString());
+  if (!ok) {
     out.clear();
     return time_limit.failed();
   }
-  q.finish();
-  db::session().error().clear();
   return true;
 }
 
@@ -119,26 +118,20 @@ long long BrowseBase::count(const std::optional<Values>& before) {
   const std::optional<std::vector<QVariant>> key(before);
   last_sql_ = k.count(key);
   ++statements_;
-  QSqlQuery q(db::session().qdb());
   SelfServiceLimit limit(*this);
-  if (!k.exec(q, last_sql_, key) || !q.next()) {
-    limit.failed();
-    return -1;
-  }
-  const long long n = q.value(0).toLongLong();
-  q.finish();
-  db::session().error().clear();
+  const long long n = reader_of(reader_).number(last_sql_, key);
+  if (n < 0) limit.failed();
   return n;
 }
 
-void BrowseBase::restore(const Line& l) {
+void BrowseBase::restore(const std::vector<Values>& images) {
   io_->clear();
-  const Values& p = l.images.at(0);
+  const Values& p = images.at(0);
   for (std::size_t i = 0; i < p.size(); ++i) io_->set(static_cast<int>(i), p[i]);
   for (std::size_t j = 0; j < joins_.size(); ++j) {
     db::RecordIO& io = *joins_[j].io;
     io.clear();
-    const Values& v = l.images.at(j + 1);
+    const Values& v = images.at(j + 1);
     // No joined row: the buffer stays cleared.
     bool any = false;
     for (const auto& x : v)
@@ -148,9 +141,52 @@ void BrowseBase::restore(const Line& l) {
   }
 }
 
+void BrowseBase::restore(const Line& l) {
+  if (l.images.empty())
+    read_again(l);
+  else
+    restore(l.images);
+}
+
+bool BrowseBase::keys_only() const { return whole_ && io_->def().primary() != nullptr; }
+
+bool BrowseBase::read_again(const Line& l) {
+  const db::KeyDef* pk = io_->def().primary();
+  const std::vector<int> order = order_columns();
+  Values key;
+  for (int c : pk->columns)
+    key.push_back(l.key.at(static_cast<std::size_t>(std::find(order.begin(), order.end(), c) - order.begin())));
+  std::vector<std::vector<Values>> found;
+  ++statements_;
+  const bool ok = reader_of(reader_).rows(keyset().row(pk->columns), std::optional<std::vector<QVariant>>(key),
+                                          [&](const db::KeysetRow& row) { found.push_back(images_of(row)); });
+  if (ok && !found.empty()) {
+    ++fetched_;
+    restore(found.front());
+    return true;
+  }
+  // Gone (or not read): its key, and nothing else.
+  io_->clear();
+  for (const Join& j : joins_) j.io->clear();
+  for (std::size_t i = 0; i < order.size() && i < l.key.size(); ++i) io_->set(order[i], l.key[i]);
+  return false;
+}
+
+BrowseBase::Values BrowseBase::highlighted_image() {
+  const Line& l = rows_[static_cast<std::size_t>(highlight_ - 1)];
+  if (!l.images.empty()) return l.images[0];
+  read_again(l);
+  Values image;
+  for (int i = 0; i < static_cast<int>(io_->def().fields.size()); ++i) image.push_back(io_->get(i));
+  return image;
+}
+
 std::vector<BrowseBase::Line> BrowseBase::read(Dir dir, const std::optional<Values>& from, bool inclusive,
                                                bool* out_end, int want) {
   const int page = want > 0 ? want : page_size_;
+  // A whole list over a unique key reads a batch a statement, each from the last row's key: the
+  // rows as read are held for one batch only.
+  const int limit = keys_only() ? std::min(page, whole_batch_) : page;
   std::vector<Line> lines;
   std::optional<Values> cursor = from;
   bool incl = inclusive;
@@ -159,7 +195,7 @@ std::vector<BrowseBase::Line> BrowseBase::read(Dir dir, const std::optional<Valu
   *out_end = false;
   while (static_cast<int>(lines.size()) < page) {
     std::vector<std::vector<Values>> batch;
-    const bool ok = query(dir, cursor, incl, page, batch);
+    const bool ok = query(dir, cursor, incl, limit, batch);
     if (!ok) {
       // Refused: no rows at all, never the rows without the condition; and the user is told, so
       // that a failure does not pass for an empty list.
@@ -180,16 +216,17 @@ std::vector<BrowseBase::Line> BrowseBase::read(Dir dir, const std::optional<Valu
       ++read_now;
       ++fetched_;
       Line l;
-      l.images = std::move(images);
-      cursor = key_of(l.images[0]);
+      l.key = key_of(images[0]);
+      cursor = l.key;
       incl = false;
-      restore(l);
+      restore(images);
       if (row_test_ && !row_test_()) continue;
       if (row_values_) l.values = row_values_();
+      if (!keys_only()) l.images = std::move(images);
       lines.push_back(std::move(l));
       if (static_cast<int>(lines.size()) >= page) break;
     }
-    if (static_cast<int>(batch.size()) < page) {
+    if (static_cast<int>(batch.size()) < limit) {
       *out_end = true;
       break;
     }
@@ -209,8 +246,10 @@ void BrowseBase::show(std::vector<Line> lines, int highlight) {
   else
     list.set_paging(first_, total_);
   list.clear_rows();
-  for (const Line& l : rows_) {
-    std::vector<std::string> v = l.values;
+  for (Line& l : rows_) {
+    // A whole list is shown once for every read (its moves only move the highlight): its values
+    // live on in the list's cells alone. A page keeps them, a scroll shows them again.
+    std::vector<std::string> v = keys_only() ? std::exchange(l.values, {}) : l.values;
     if (mark_column_ > 0) {
       const std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(mark_column_ - 1), v.size());
       v.insert(v.begin() + static_cast<long>(at), std::to_string(l.mark));
@@ -234,9 +273,23 @@ void BrowseBase::highlight(int row) {
   if (on_highlight_) on_highlight_();
 }
 
+int BrowseBase::row_count() const { return static_cast<int>(rows_.size()); }
+
 bool BrowseBase::load_row(int row) {
   if (row < 1 || row > row_count()) return false;
-  restore(rows_[row - 1]);
+  const Line& l = rows_[row - 1];
+  if (l.images.empty()) return read_again(l);
+  restore(l.images);
+  return true;
+}
+
+bool BrowseBase::load_key(int row) {
+  if (row < 1 || row > row_count()) return false;
+  const Line& l = rows_[row - 1];
+  io_->clear();
+  for (const Join& j : joins_) j.io->clear();
+  const std::vector<int> order = order_columns();
+  for (std::size_t i = 0; i < order.size() && i < l.key.size(); ++i) io_->set(order[i], l.key[i]);
   return true;
 }
 
@@ -246,10 +299,12 @@ bool BrowseBase::load_highlighted() {
   if (!pk) return true;
   // Read again by its key: the row as it is now, and the file manager knows which row to change.
   if (access_.fetch(pk->name) != 0) return false;
+  const Line& l = rows_[highlight_ - 1];
+  if (l.images.empty()) return true;  // its joined rows were read with it just now
   for (std::size_t j = 0; j < joins_.size(); ++j) {
     // The joined rows stay as they were read with the row.
     db::RecordIO& io = *joins_[j].io;
-    const Values& v = rows_[highlight_ - 1].images[j + 1];
+    const Values& v = l.images[j + 1];
     io.clear();
     bool any = false;
     for (const auto& x : v)
@@ -267,6 +322,8 @@ int BrowseBase::mark(int row) const {
 
 void BrowseBase::set_mark(int row, int value) {
   if (row < 1 || row > row_count() || mark_column_ <= 0) return;
+  // An unchanged mark leaves the row as it is, shared with what the driver was shown.
+  if (rows_[row - 1].mark == value) return;
   rows_[row - 1].mark = value;
   w_[list_].set_cell(row, mark_column_, std::to_string(value));
 }
@@ -300,7 +357,7 @@ void BrowseBase::page_down() {
   if (whole_) return move_within(scroll::PageDown, 0);
   if (rows_.empty()) return top();
   bool end = false;
-  auto lines = read(Dir::Forward, key_of(rows_.back().images[0]), false, &end);
+  auto lines = read(Dir::Forward, rows_.back().key, false, &end);
   if (failed_) return show({}, 0);
   if (lines.empty()) return highlight(row_count());
   if (static_cast<int>(lines.size()) < page_size_) return bottom();
@@ -312,7 +369,7 @@ void BrowseBase::page_up() {
   if (whole_) return move_within(scroll::PageUp, 0);
   if (rows_.empty()) return top();
   bool end = false;
-  auto lines = read(Dir::Backward, key_of(rows_.front().images[0]), false, &end);
+  auto lines = read(Dir::Backward, rows_.front().key, false, &end);
   if (failed_) return show({}, 0);
   if (lines.empty()) return highlight(1);
   if (static_cast<int>(lines.size()) < page_size_) return top();
@@ -329,7 +386,7 @@ void BrowseBase::position_on(const Values& key, bool highlight_exact) {
   if (highlight_exact) {
     // A short last page reads back so that the page stays full.
     if (static_cast<int>(lines.size()) < page_size_) {
-      const Values first = key_of(lines.front().images[0]);
+      const Values first = lines.front().key;
       bool e2 = false;
       auto before = read(Dir::Backward, first, false, &e2);
       const int need = page_size_ - static_cast<int>(lines.size());
@@ -339,7 +396,8 @@ void BrowseBase::position_on(const Values& key, bool highlight_exact) {
       lines = std::move(before);
     }
   }
-  if (const long long n = count(key_of(lines.front().images[0])); n >= 0) first_ = n;
+  if (!whole_)
+    if (const long long n = count(lines.front().key); n >= 0) first_ = n;
   show(std::move(lines), h);
 }
 
@@ -352,8 +410,11 @@ void BrowseBase::locate(const std::string& value) {
     const int f = d.field_index(o.field);
     const QVariant want = db_value(*scratch_, f, value);
     const bool numeric = want.typeId() != QMetaType::QString;
+    // The located field is one of the order's, so every row's key holds it.
+    const std::vector<int> order = order_columns();
+    const std::size_t at = static_cast<std::size_t>(std::find(order.begin(), order.end(), f) - order.begin());
     for (int i = 0; i < row_count(); ++i) {
-      const QVariant& have = rows_[static_cast<std::size_t>(i)].images[0][static_cast<std::size_t>(f)];
+      const QVariant& have = rows_[static_cast<std::size_t>(i)].key[at];
       const bool at_or_after = numeric ? have.toDouble() >= want.toDouble() : have.toString() >= want.toString();
       if (at_or_after) return highlight(i + 1);
     }
@@ -365,26 +426,28 @@ void BrowseBase::locate(const std::string& value) {
   // The components before the located one keep the highlighted row's values.
   for (std::size_t i = 0; i < at; ++i) {
     const int f = d.field_index(kf[i]);
-    key.push_back(highlight_ ? rows_[highlight_ - 1].images[0][f] : db_value(*scratch_, f, {}));
+    // The order's own key leads its columns, so component i of the key is the row key's i.
+    key.push_back(highlight_ ? rows_[highlight_ - 1].key[i] : db_value(*scratch_, f, {}));
   }
   key.push_back(db_value(*scratch_, d.field_index(o.field), value));
   position_on(key, true);
 }
 
 void BrowseBase::reload_at(const std::optional<Values>& target) {
-  if (const long long n = count(std::nullopt); n >= 0) total_ = n;
+  if (!whole_)
+    if (const long long n = count(std::nullopt); n >= 0) total_ = n;
   if (rows_.empty()) {
     if (target) return position_on(*target, true);
     return top();
   }
   const int keep = highlight_;
   bool end = false;
-  auto lines = read(Dir::Forward, key_of(rows_.front().images[0]), true, &end);
+  auto lines = read(Dir::Forward, rows_.front().key, true, &end);
   if (failed_) return show({}, 0);
   if (lines.empty()) return bottom();
   if (target) {
     for (std::size_t i = 0; i < lines.size(); ++i)
-      if (db::same_values(key_of(lines[i].images[0]), *target)) return show(std::move(lines), static_cast<int>(i) + 1);
+      if (db::same_values(lines[i].key, *target)) return show(std::move(lines), static_cast<int>(i) + 1);
     return position_on(*target, true);
   }
   show(std::move(lines), keep);
@@ -396,7 +459,7 @@ void BrowseBase::shift(int n, bool follow) {
   if (rows_.empty()) return top();
   const bool down = n > 0;
   bool end = false;
-  auto more = read(down ? Dir::Forward : Dir::Backward, key_of((down ? rows_.back() : rows_.front()).images[0]),
+  auto more = read(down ? Dir::Forward : Dir::Backward, (down ? rows_.back() : rows_.front()).key,
                    false, &end, std::abs(n));
   if (failed_) return show({}, 0);
   const int got = static_cast<int>(more.size());
@@ -426,13 +489,13 @@ void BrowseBase::shift(int n, bool follow) {
 void BrowseBase::fit(int rows) {
   if (rows < 1 || rows == page_size_) return;
   std::optional<Values> keep;
-  if (highlight_) keep = key_of(rows_[highlight_ - 1].images[0]);
+  if (highlight_) keep = rows_[highlight_ - 1].key;
   page_size_ = rows;
   if (rows_.empty()) return top();
-  position_on(key_of(rows_.front().images[0]), true);
+  position_on(rows_.front().key, true);
   if (keep)
     for (int i = 0; i < row_count(); ++i)
-      if (db::same_values(key_of(rows_[i].images[0]), *keep)) highlight(i + 1);
+      if (db::same_values(rows_[i].key, *keep)) highlight(i + 1);
 }
 
 void BrowseBase::move_within(int code, int n) {
@@ -482,7 +545,7 @@ void BrowseBase::set_order(int order) {
   if (order < 1 || order > static_cast<int>(orders_.size())) return;
   if (order != order_) {
     std::optional<Values> image;
-    if (highlight_) image = rows_[highlight_ - 1].images[0];
+    if (highlight_) image = highlighted_image();
     order_ = order;
     // The highlighted row stays highlighted, in its place under the new order.
     if (image)

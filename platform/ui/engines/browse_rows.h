@@ -1,9 +1,7 @@
 #pragma once
-// Private to the browse engine's files: a row's values as the database gave them.
-#include <QSqlQuery>
+// Private to the browse engine's files: a row's values as the database gave them, and a row of
+// the list.
 #include <QVariant>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,17 +17,15 @@ struct BrowseBase::Values : std::vector<QVariant> {
   Values(const std::vector<QVariant>& v) : std::vector<QVariant>(v) {}
 };
 
-struct BrowseBase::PageStatements {
-  std::map<std::string, std::unique_ptr<QSqlQuery>> by_text;
-  // The statement of a text, kept for the browse's life and prepared on first use. Only a few
-  // texts occur in one browse (each direction, page size, filter); a browse whose filter keeps
-  // changing starts over rather than keep every text it ever ran.
-  QSqlQuery& of(const std::string& sql) {
-    if (by_text.size() >= 16 && !by_text.count(sql)) by_text.clear();
-    std::unique_ptr<QSqlQuery>& cached = by_text[sql];
-    if (!cached) cached = std::make_unique<QSqlQuery>(db::session().qdb());
-    return *cached;
-  }
+// A row of the list. A page keeps the row as it was read (the primary table's values, then each
+// join's), so that a highlighted row is in the buffers without a read. A whole list over a table
+// with a unique key keeps only the key: its rows may be a whole table's, and the list's own cells
+// hold what it shows.
+struct BrowseBase::Line {
+  Values key;                       // the current order's fields, completed by the unique key
+  std::vector<Values> images;       // as read; empty where only the key is kept
+  std::vector<std::string> values;  // the list's values, until shown
+  int mark = 0;
 };
 
 }  // namespace ui
