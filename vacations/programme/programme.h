@@ -8,6 +8,7 @@
 // type that exists. It hands the programme its inputs once, as values; the classification
 // condition goes with them only when this window's own chooser built it.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,25 @@ struct CellInformation {
   bool operator==(const CellInformation&) const = default;
 };
 std::vector<CellInformation> cell_information(const grid::GridRow& row, int column);
+
+// ---- Editing a row's cells in place ("Editar (F2)", Enter or a double click on the list) -------
+
+// The list columns an edit stops on: a week (columns 8 to 64) that is shown (its width in
+// `week_widths`, 57 of them, is not 0) and free on the row, and the period number (65). A week
+// that a stored or placed period covers is never edited, so that the save and the removal find a
+// period's days where placing it wrote them; the seven fixed columns are never edited.
+bool editable_cell(const grid::GridRow& row, int column, const std::vector<int>& week_widths);
+// Where an edit started on list column `column` opens: a fixed column (or none) starts on week 1;
+// from there the first editable column at or after it (65 at the latest).
+int edit_start(const grid::GridRow& row, int column, const std::vector<int>& week_widths);
+// Where Tab (step 1) or Shift+Tab (step -1) moves the edit from `column`: the next (previous)
+// editable column; Tab on the last one ends the edit (0); Shift+Tab on the first stays on it.
+int edit_next(const grid::GridRow& row, int column, int step, const std::vector<int>& week_widths);
+// The value a cell takes from what was typed into it (as the column's picture read it): a day of
+// the month, 0 to 31, in a week; a whole number of at most two digits in the period number;
+// nullopt for anything else, which the cell does not take.
+std::optional<core::Long> typed_cell(int column, const std::string& typed);
+inline constexpr const char* kDayRangeMessage = "Indique un día del mes, entre 0 y 31";
 
 // What "E&xportar" passes to the export: per list column its number, its export title, half its
 // width in the list (`widths`, 65 of them: 0 for a week the month filter hides) and its picture;
