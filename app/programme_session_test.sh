@@ -7,6 +7,7 @@
 #      programme window on the demo's employees;
 #   3. a press on a free week of an employee with days due opens the period form, which is
 #      accepted; the grid draws the period; "Guardar Registros" saves it;
+#      a double click on a free week edits its day in place and opens no form;
 #   4. the programme and its parameters close; "Novedades de Nomina" lists the new novelty, which
 #      the database holds as a pending vacation novelty of the class chosen.
 # Screenshots of every step are left in OUT for a person to look at.
@@ -111,6 +112,16 @@ keys Return
 gone '^Actualizacion Realizada$'
 sleep 1
 shot programme-after-save
+# A double click on a free week of 1005 (the third row) edits its day in place: the first press
+# opens no period form.
+xdotool mousemove --window "$programme" 1096 298 click --repeat 2 --delay 80 1
+sleep 1.2
+[ -z "$(matching '^Programación Vacaciones$')" ] || fail "the first press of a double click opened the period form"
+typing 9
+shot programme-editing
+keys Return
+sleep 0.5
+shot programme-edited
 focus "$programme"
 keys alt+s  # "Salir": the parameters close with the programme
 gone '^Programa de Vacaciones$'

@@ -7,6 +7,9 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QWidget>
@@ -531,6 +534,50 @@ TEST_F(ProgrammeWindowTest, TheDesktopDrawsTheCoveredWeeks) {
   QApplication::processEvents();
   QDir().mkpath(KOVI_SCREENSHOTS);
   EXPECT_TRUE(top->grab().save(QString(KOVI_SCREENSHOTS) + "/programme_window.png"));
+  top->close();
+  EXPECT_TRUE(gui::testing::until([] { return runtime::started_threads().empty(); }));
+}
+
+// On the desktop: a double click on a free week opens the editor over the cell, and its first
+// press opens no period form; the day typed there and Enter stay in the cell. Kept as a screenshot
+// with the editor open.
+TEST_F(ProgrammeWindowTest, OnTheDesktopADoubleClickEditsTheCellAndOpensNoForm) {
+  auto driver = std::make_unique<gui::QtDriver>();
+  runtime::start([this] { renu::PROGVAC(in); });
+  QWidget* top = nullptr;
+  ASSERT_TRUE(gui::testing::until([&] { return (top = driver->window("Programa de Vacaciones")) && top->isVisible(); }));
+  top->resize(1500, 420);
+  auto* list = qobject_cast<QTreeWidget*>(driver->control(top, "?LIST1"));
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(gui::testing::until([&] { return list->topLevelItemCount() == 2; }));
+  QTreeWidgetItem* betancur = list->topLevelItem(0)->text(0) == "1002" ? list->topLevelItem(0) : list->topLevelItem(1);
+  const int week1 = 7;  // list column 8, 0-based
+  list->scrollToItem(betancur);
+  QApplication::processEvents();
+  const QRect row = list->visualItemRect(betancur);
+  const int x = list->header()->sectionViewportPosition(week1) + list->header()->sectionSize(week1) / 2;
+  ASSERT_GT(x, 0);
+  ASSERT_LT(x, list->viewport()->width()) << "week 1 is not shown";
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(x, row.center().y()));
+  auto editor = [list]() -> QLineEdit* {
+    for (QLineEdit* e : list->viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) return e;
+    return nullptr;
+  };
+  ASSERT_TRUE(gui::testing::until([&] { return editor() != nullptr; })) << "no editor over the cell";
+  QTest::qWait(800);  // longer than a press waits for a double click's second one
+  EXPECT_TRUE(presses.empty()) << "the first press of the double click ran the period rules";
+  EXPECT_EQ(driver->window(reun::kPeriodFormTitle), nullptr);
+  QDir().mkpath(KOVI_SCREENSHOTS);
+  EXPECT_TRUE(top->grab().save(QString(KOVI_SCREENSHOTS) + "/programme_edit_in_place.png"));
+  QLineEdit* e = editor();
+  ASSERT_TRUE(e);
+  e->setFocus();
+  e->selectAll();
+  QTest::keyClicks(e, "9");
+  QTest::keyClick(e, Qt::Key_Return);
+  EXPECT_TRUE(gui::testing::until([&] { return betancur->text(week1).trimmed() == "9" && !editor(); }))
+      << betancur->text(week1).toStdString();
   top->close();
   EXPECT_TRUE(gui::testing::until([] { return runtime::started_threads().empty(); }));
 }
