@@ -1,12 +1,12 @@
 // The grid export: which columns go out, what each format makes of awkward texts, where the file
 // is written and that a failure to write is told.
 #include "suite/security/export.h"
+#include "suite/security/export_testing.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <fstream>
 #include <sstream>
@@ -201,17 +201,12 @@ TEST(WinExpExcel, KeepsTheCallAndWritesNothingWhenNoFormatIsChosen) {
 TEST_F(ExportFile, TheSpreadsheetOpensInASpreadsheetReaderWithTheGridsValues) {
   const pux28::ExportResult r = pux28::write_export(small_grid(), ExportFormat::Spreadsheet);
   ASSERT_TRUE(r.ok) << r.error;
-  const char* script =
-      "import sys, openpyxl\n"
-      "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+  const auto [status, out] = pux28::testing::read_workbook(
+      QString::fromStdString(r.file),
       "for row in ws.iter_rows():\n"
-      "    print('|'.join(type(c.value).__name__[0] + ':' + str(c.value) for c in row))\n";
-  const QString python = QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-  QProcess p;
-  p.start(python, {"-c", script, QString::fromStdString(r.file)});
-  ASSERT_TRUE(p.waitForFinished(60000));
-  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).toStdString(),
+      "    print('|'.join(type(c.value).__name__[0] + ':' + str(c.value) for c in row))\n");
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_EQ(out,
             "s:Empleado|s:Nombre|s:Dias_Acum\n"
             "s:1001|s:GOMEZ <PEREZ> & \"JUAN\"|f:-3.5\n"
             "s:=HYPERLINK(\"x\")|s:@SUM(A1)|i:12\n"

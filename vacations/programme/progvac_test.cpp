@@ -37,6 +37,7 @@
 #include "platform/runtime/thread.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/scripted_driver.h"
+#include "suite/security/export_testing.h"
 #include "vacations/programme/programme.h"
 #include "vacations/programming/period_form.h"
 #include "vacations/testing.h"
@@ -162,6 +163,17 @@ class ProgrammeScripted : public ProgrammeWindowTest {
     while (nax.next() == 0) out.push_back(nax.buffer());
     return out;
   }
+  // The rows in employee order exported in a format into the folder, the user's choice and the
+  // message that tells where the file went answered.
+  void export_grid(ui::ScriptedWindow& w, pux28::ExportFormat format, const QTemporaryDir& folder) {
+    pux28::set_export_folder(folder.path().toStdString());
+    w.choose("?LOC:ORGANIZAR", "Empleado");
+    user.settle();
+    user.answer_item(static_cast<int>(format));
+    user.answer(ui::button::OK);
+    w.press("?EVOEXPORTAR");
+    user.settle();
+  }
   static void clear_programme_globals() {
     glo.ANO.clear();
     glo.TIPOVAC.clear();
@@ -278,16 +290,10 @@ TEST(CellInformation, WhatARightPressTells) {
 // their values; the file written (separated text, by the ";" the options give) leaves them out.
 TEST_F(ProgrammeScripted, TheExportPassesTheListsColumnsAndWidths) {
   QTemporaryDir folder;
-  pux28::set_export_folder(folder.path().toStdString());
   auto w = open();
   w.choose("?LOC:MESES", "Marzo");
   user.settle();
-  w.choose("?LOC:ORGANIZAR", "Empleado");
-  user.settle();
-  user.answer_item(static_cast<int>(pux28::ExportFormat::Ascii));
-  user.answer(ui::button::OK);
-  w.press("?EVOEXPORTAR");
-  user.settle();
+  export_grid(w, pux28::ExportFormat::Ascii, folder);
   const pux28::ExportCall c = pux28::last_export();
   ASSERT_EQ(c.columns.size(), 65u);
   EXPECT_EQ(c.columns[0].title, "Empleado");
@@ -318,6 +324,31 @@ TEST_F(ProgrammeScripted, TheExportPassesTheListsColumnsAndWidths) {
   EXPECT_LT(shown_weeks, 57 - 7) << "January and February are hidden";
   EXPECT_EQ(head.size(), 7 + shown_weeks) << "hidden weeks and the counter are left out";
   EXPECT_FALSE(lines[1].split(';').contains("16")) << "1001's covered January weeks are not written";
+  w.press("?CLOSE");
+  user.wait_closed(w);
+  pux28::set_export_folder({});
+}
+
+// "E&xportar" to the spreadsheet: the workbook opened by a spreadsheet reader (Debian's
+// python3-openpyxl) holds the grid as the window shows it: the headings, the employees in the
+// order shown, their balances as numbers and the day of 1001's stored departure in week 3.
+TEST_F(ProgrammeScripted, TheExportedWorkbookOpensWithTheGridsValues) {
+  QTemporaryDir folder;
+  auto w = open();
+  export_grid(w, pux28::ExportFormat::Spreadsheet, folder);
+  const QString file = folder.path() + "/Renu_progvac.xlsx";
+  ASSERT_TRUE(QFile::exists(file)) << user.messages().back().text;
+  const auto [status, out] = pux28::testing::read_workbook(file,
+                                                           "for row in ws.iter_rows(max_col=10):\n"
+                                                           "    print('|'.join(str(c.value) for c in row))\n"
+                                                           "print(ws.max_column)\n");
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_EQ(out,
+            "Empleado|Nombre|Dias_Acum|Nom|Dias_Fech|División|Prog|1|2|3\n"
+            "1001|GARCIA MARIA|2.0|1.77|10.0||SI|0|0|16\n"
+            "1002|BETANCUR LUIS|15.0|1.77|15.0||NO|0|0|0\n"
+            "64\n")
+      << "7 fixed columns and 57 weeks; the period number is not exported";
   w.press("?CLOSE");
   user.wait_closed(w);
   pux28::set_export_folder({});
