@@ -9,6 +9,7 @@
 
 #include "data/globals.h"
 #include "frame/window_frame.h"
+#include "novelties/message_file.h"
 #include "platform/core/date.h"
 #include "platform/core/clock.h"
 #include "platform/core/picture.h"
@@ -50,7 +51,14 @@ void remove_period(grid::ProgrammeGrid& grid, std::size_t row, int week) {
   tell(r.notices);
 }
 
-void save_programme(grid::ProgrammeGrid& grid) { tell(vg::save(grid, vg::SaveInputs::from_globals()).notices); }
+// "Guardar Registros" between the message file's start and its showing: a save that could not be
+// done leaves its reasons there, and the file is opened for the user after the save's messages.
+void save_programme(grid::ProgrammeGrid& grid) {
+  novelties::MessageFile log(novelties::kHeadingVacationProgramme);
+  log.CreateMessageFile();
+  tell(vg::save(grid, vg::SaveInputs::from_globals()).notices);
+  log.ShowMessageFile();
+}
 
 }  // namespace
 

@@ -25,15 +25,18 @@
 #include "data/emp.h"
 #include "data/globals.h"
 #include "data/master.h"
+#include "data/messages.h"
 #include "data/nax.h"
 #include "data/payroll.h"
 #include "data/support.h"
 #include "data/vacation.h"
 #include "frame/testing.h"
+#include "novelties/message_file.h"
 #include "platform/gui/qt_driver.h"
 #include "platform/gui/testing.h"
 #include "platform/core/clock.h"
 #include "platform/core/date.h"
+#include "platform/runtime/services.h"
 #include "platform/runtime/thread.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/scripted_driver.h"
@@ -515,6 +518,34 @@ TEST_F(ProgrammeScripted, ADoubleClickEditsAndNeverMovesAPlacedPeriod) {
   EXPECT_EQ(presses, (std::vector<std::string>{"1002/20"}));
   w.press("?CLOSE");
   user.wait_closed(w);
+}
+
+// "Guardar Registros" with nothing placed is not done: the reason goes into the message file, which
+// is opened for the user after the message.
+TEST_F(ProgrammeScripted, ASaveNotDoneOpensTheMessageFileWithItsReason) {
+  QTemporaryDir folder;
+  data::set_rru_file_name((folder.path() + "/KOVIRRU.TXT").toStdString());
+  std::vector<std::string> opened;
+  runtime::set_document_opener([&opened](const std::string& path) {
+    opened.push_back(path);
+    return runtime::kOpenSucceeded;
+  });
+  auto w = open_with_period_rules();
+  user.answer(ui::button::OK);
+  w.press("?BUTTON3");
+  user.settle();
+  EXPECT_EQ(user.messages().back().text, vacations::programming::kNotDoneMessage);
+  ASSERT_EQ(opened.size(), 1u) << "the message file was not opened";
+  w.press("?CLOSE");
+  user.wait_closed(w);
+  novelties::close_message_file();
+  const std::vector<std::string> lines = vacations::testing::read_lines(opened[0]);
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[0].rfind(novelties::kHeadingVacationProgramme, 0), 0u) << lines[0];
+  EXPECT_EQ(lines[4], "No hay Records RECORDS(QFEC) = 0");
+  runtime::set_document_opener({});
+  data::set_rru_file_name("");
+  clear_programme_globals();
 }
 
 // Beside a placed period: its weeks cannot be edited, and what is typed next to them leaves the
