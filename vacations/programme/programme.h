@@ -42,6 +42,8 @@ std::vector<int> week_widths(const grid::WeekCalendar& calendar, int first_month
 // The search: the index of the first row after `after` (-1: from the first) whose code (kind 1)
 // or name (kind 2), clipped and in upper case, equals (exact) or holds `text`; -1 when none.
 int find_row(const std::vector<grid::GridRow>& rows, int after, int kind, const std::string& text, bool exact);
+// What the search says when it finds nothing after the selected row (kind 1 code, 2 name).
+std::string search_miss(int kind, const std::string& text);
 
 // What a right press on list column `column` of a row tells, in order (text, caption): on weeks
 // 1 to 56 only; an empty week of a row without balance says there is none; a week holding a day

@@ -103,6 +103,13 @@ int find_row(const std::vector<grid::GridRow>& rows, int after, int kind, const 
   return -1;
 }
 
+std::string search_miss(int kind, const std::string& text) {
+  return "'" + std::string(core::clip(text)) +
+         (kind == 1 ? "' El empleado no se encuentra en los Registros Siguientes."
+                    : "' El nombre no se encuentra en los Registros Siguientes.") +
+         "\r\n\r\nDesea empezar la busqueda de nuevo?";
+}
+
 std::vector<CellInformation> cell_information(const grid::GridRow& row, int column) {
   if (column < 8 || column > 63) return {};
   const std::size_t w = static_cast<std::size_t>(column - 8);
@@ -354,9 +361,21 @@ void PROGVAC(const vacations::grid::GridInputs& inputs) {
   p.button("?CALENDAR", "...", picker);
   p.button("?CALENDAR:2", "...", picker);
   p.drop_list(&kind, "?LOC:REGISTRO", "Buscar por empleado o por nombre", {{"Empleado", "1"}, {"Nombre", "2"}});
+  // The search from the row after the selected one; without a match the user may start again from
+  // the first row (whose own match is then passed over: the search starts after it).
   p.entry(&find, "?LOC:FIND", "Buscar por ?", "@s255").on_accepted([&] {
-    const int at = vp::find_row(rows, list->selection() - 1, static_cast<int>(kind), find.str(), exact != 0);
-    if (at >= 0) list->select_row(at + 1);
+    while (kind == 1 || kind == 2) {
+      const int at = vp::find_row(rows, list->selection() - 1, static_cast<int>(kind), find.str(), exact != 0);
+      if (at >= 0) {
+        list->select_row(at + 1);
+        return;
+      }
+      if (ui::Dialogs::message(vp::search_miss(static_cast<int>(kind), find.str()), "Buscando Resultados",
+                               ui::Icon::Exclamation, ui::button::YesNo) != ui::button::Yes ||
+          rows.empty())
+        return;
+      list->select_row(1);
+    }
   });
   p.check(&exact, "?LOC:EXACT", "");
   p.drop_list(&order, "?LOC:ORGANIZAR", "Organizar Por ?",

@@ -251,6 +251,41 @@ TEST_F(ProgrammeScripted, RowsColoursFilterOrdersSearchAndSave) {
   user.wait_closed(w);
 }
 
+// The search without a match asks whether to start again; Yes starts after the first row, so a
+// match on the first row alone is never found; No leaves the selection.
+TEST_F(ProgrammeScripted, ASearchWithoutAMatchAsksToStartAgain) {
+  auto w = open();
+  w.choose("?LOC:ORGANIZAR", "Empleado");
+  user.settle();
+  w.pick("?LIST1", 2);
+  w.choose("?LOC:REGISTRO", "Empleado");
+  w.check("?LOC:EXACT", true);
+  user.answer(ui::button::Yes);
+  user.answer(ui::button::No);
+  w.type("?LOC:FIND", "1001");
+  user.settle();
+  const auto told = user.messages();
+  ASSERT_EQ(told.size(), 2u) << "asked once, started again after the first row, asked again";
+  EXPECT_EQ(told[0].text,
+            "'1001' El empleado no se encuentra en los Registros Siguientes.\r\n\r\nDesea empezar la busqueda de nuevo?");
+  EXPECT_EQ(told[0].caption, "Buscando Resultados");
+  EXPECT_EQ(told[0].icon, ui::Icon::Exclamation);
+  EXPECT_EQ(told[0].buttons, ui::button::YesNo);
+  EXPECT_EQ(w.selection("?LIST1"), 1);
+  w.type("?LOC:FIND", "1002");
+  user.settle();
+  EXPECT_EQ(w.selection("?LIST1"), 2) << "found from the first row on";
+  EXPECT_EQ(user.messages().size(), 2u);
+  w.press("?CLOSE");
+  user.wait_closed(w);
+}
+
+TEST(SearchMiss, TheTextNamesWhatWasSought) {
+  EXPECT_EQ(vp::search_miss(2, "perez  "),
+            "'perez' El nombre no se encuentra en los Registros Siguientes.\r\n\r\nDesea empezar la busqueda de nuevo?");
+  EXPECT_EQ(vp::search_miss(1, "1001").substr(0, 20), "'1001' El empleado n");
+}
+
 // The right press's texts over one row: a departure in week 3, a return in week 5, a typed day in
 // week 9 without dates, and the rest empty; with and without a balance.
 TEST(CellInformation, WhatARightPressTells) {
