@@ -154,6 +154,15 @@ class ProgrammeScripted : public ProgrammeWindowTest {
     user.settle();
     return w;
   }
+  // A press on a week of a shown row and the period form accepted as it opens (the row's balance
+  // from the week's first day).
+  void place_balance(ui::ScriptedWindow& w, int row, int week) {
+    w.mouse("?LIST1", ui::EventKind::MouseLeft, row, 7 + week);
+    auto form = user.wait(reun::kPeriodFormTitle);
+    form.press("?OK");
+    user.wait_closed(form);
+    user.settle();
+  }
   // "Guardar Registros", done, and the novelties then stored for the employee.
   std::vector<data::NAX> save(ui::ScriptedWindow& w, const std::string& code) {
     user.answer(ui::button::OK);
@@ -555,6 +564,41 @@ TEST_F(ProgrammeScripted, ADoubleClickEditsAndNeverMovesAPlacedPeriod) {
   user.wait_closed(w);
 }
 
+// "Borrar Registro" removes the period of the week last pressed: a period placed in the window
+// gives its days back; a stored pending one is deleted from NAX once the user says so.
+TEST_F(ProgrammeScripted, BorrarRegistroRemovesThePeriodOfTheWeekPressed) {
+  auto w = open_with_period_rules();
+  place_balance(w, 2, 14);
+  ASSERT_EQ(w.rows("?LIST1").at(1).cells.at(7 + 13).value, "2");
+  ASSERT_EQ(w.rows("?LIST1").at(1).cells.at(2).value, "0.00") << "the balance went into the period";
+  // A press on the period's departure says the week is taken; the removal starts there.
+  user.answer(ui::button::OK);
+  const std::size_t before = user.messages().size();
+  w.mouse("?LIST1", ui::EventKind::MouseLeft, 2, 7 + 14);
+  ASSERT_TRUE(until([&] { return user.messages().size() > before; }));
+  w.press("?BUTTON7");
+  user.settle();
+  EXPECT_EQ(w.rows("?LIST1").at(1).cells.at(7 + 13).value, "0") << "week 14 is free again";
+  EXPECT_EQ(w.rows("?LIST1").at(1).cells.at(2).value, "15.00") << "the days are given back";
+
+  // 1001's stored novelty on weeks 3 to 5, pending: deleted after the question.
+  user.answer(ui::button::OK);
+  const std::size_t now = user.messages().size();
+  w.mouse("?LIST1", ui::EventKind::MouseLeft, 1, 7 + 3);
+  ASSERT_TRUE(until([&] { return user.messages().size() > now; }));
+  user.answer(ui::button::Yes);
+  w.press("?BUTTON7");
+  user.settle();
+  EXPECT_EQ(user.messages().back().text, vacations::programming::kAskRemoveMessage);
+  EXPECT_EQ(w.rows("?LIST1").at(0).cells.at(7 + 2).value, "0") << "week 3 is free again";
+  auto& nax = db::access<data::NAX>();
+  ASSERT_EQ(nax.sql("SELECT * FROM NAX WHERE NUMERO = 'N1'"), 0);
+  EXPECT_NE(nax.next(), 0) << "the stored novelty is still there";
+  w.press("?CLOSE");
+  user.wait_closed(w);
+  clear_programme_globals();
+}
+
 // "Guardar Registros" with nothing placed is not done: the reason goes into the message file, which
 // is opened for the user after the message.
 TEST_F(ProgrammeScripted, ASaveNotDoneOpensTheMessageFileWithItsReason) {
@@ -587,11 +631,7 @@ TEST_F(ProgrammeScripted, ASaveNotDoneOpensTheMessageFileWithItsReason) {
 // period to be saved whole.
 TEST_F(ProgrammeScripted, EditingBesideAPlacedPeriodKeepsItsSave) {
   auto w = open_with_period_rules();
-  w.mouse("?LIST1", ui::EventKind::MouseLeft, 2, 7 + 14);
-  auto form = user.wait(reun::kPeriodFormTitle);
-  form.press("?OK");
-  user.wait_closed(form);
-  user.settle();
+  place_balance(w, 2, 14);
   ASSERT_EQ(w.rows("?LIST1").at(1).cells.at(7 + 13).value, "2") << "the departure's day on week 14";
   // The period's departure week cannot be edited: Enter over it opens the first free week after
   // the period, and what is typed there leaves the period as it was placed.
