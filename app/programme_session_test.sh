@@ -94,7 +94,7 @@ keys Down Down Down Return
 sleep 0.5
 shot programme-from-april
 # 1002's row (the sixth), on the first week shown.
-click "$programme" 993 341
+click "$programme" 962 341
 form=$(window '^Programación Vacaciones$')
 focus "$form"
 sleep 0.5
@@ -114,7 +114,7 @@ sleep 1
 shot programme-after-save
 # A double click on a free week of 1005 (the third row) edits its day in place: the first press
 # opens no period form.
-xdotool mousemove --window "$programme" 1096 298 click --repeat 2 --delay 80 1
+xdotool mousemove --window "$programme" 1000 298 click --repeat 2 --delay 80 1
 sleep 1.2
 [ -z "$(matching '^Programación Vacaciones$')" ] || fail "the first press of a double click opened the period form"
 typing 9

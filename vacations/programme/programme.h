@@ -36,6 +36,9 @@ extern ProgrammeRun run_programme;
 // The six orders of "Organizar Por ?" (1 Empleado ... 6 Prog), ascending; any other choice leaves
 // the rows as they are.
 void sort_rows(std::vector<grid::GridRow>& rows, int choice);
+// A week's column is 11 units wide, a unit being a quarter of a character: the list shows a week
+// in three characters, the day of the month it holds.
+inline constexpr int kWeekChars = 3;
 // The width of each week's column for "A partir del mes ?": 11, or 0 for a week whose first day
 // falls in a month before `first_month` of `year` (the vacation year fixed at opening).
 std::vector<int> week_widths(const grid::WeekCalendar& calendar, int first_month, int year);

@@ -191,7 +191,7 @@ std::vector<ui::Column> programme_columns() {
       ui::Column("Prog", "@s6", 0, group)};
   for (int w = 1; w <= grid::kWeeks; ++w) {
     const int heading = w <= 52 ? w : w - 52;
-    cols.push_back(ui::Column(std::to_string(heading), "@n3b", 11, "").centred().on_its_own());
+    cols.push_back(ui::Column(std::to_string(heading), "@n3b", kWeekChars, "").centred().on_its_own());
   }
   cols.push_back(ui::Column("", "@n2", 2).aligned(ui::Align::Right));
   for (auto& c : cols) c.editable = false;
@@ -257,10 +257,12 @@ void PROGVAC(const vacations::grid::GridInputs& inputs) {
   Cell waiting;  // a left press waiting to know whether it is the first of a double click
   Cell edited;   // the cell whose editor is open
 
+  // The week columns take the filter's widths (11 units, or 0 for a hidden week), the list
+  // shows a shown week in kWeekChars characters.
   auto apply_filter = [&] {
     widths = vp::week_widths(grid.calendar(), first_month, year);
     for (int wk = 1; wk <= vacations::grid::kWeeks; ++wk)
-      list->set_column_width(wk + 7, widths[static_cast<std::size_t>(wk - 1)]);
+      list->set_column_width(wk + 7, widths[static_cast<std::size_t>(wk - 1)] ? vp::kWeekChars : 0);
   };
   auto show = [&](int select) {
     rows = grid.rows();
@@ -339,16 +341,18 @@ void PROGVAC(const vacations::grid::GridInputs& inputs) {
     if (next) edit(c.row, next);
   };
 
-  // The export takes the list's widths as they stand: a week the month filter hides goes with
-  // width 0; the fixed columns sized by the driver go with their picture's width.
+  // The export takes the widths as the filter left them: a week it hides goes with width 0, a
+  // week shown with its 11 units; the fixed columns sized by the driver go with their picture's
+  // width.
   p.button("?EVOEXPORTAR", "E&xportar", [&] {
-    std::vector<int> widths;
+    std::vector<int> export_widths;
     const int fixed_widths[] = {9, 39, 6, 6, 6, 16, 6};
     for (int k = 1; k <= 65; ++k) {
       const int shown = list->column_width(k);
-      widths.push_back(k <= 7 && shown == 0 ? fixed_widths[k - 1] : shown);
+      if (k >= 8 && k <= 64) export_widths.push_back(widths[static_cast<std::size_t>(k - 8)]);
+      else export_widths.push_back(k <= 7 && shown == 0 ? fixed_widths[k - 1] : shown);
     }
-    const pux28::ExportCall c = vp::export_call(rows, widths);
+    const pux28::ExportCall c = vp::export_call(rows, export_widths);
     WINEXPEXCEL(c.columns, c.rows, c.options, 0, c.title, 0, 0, c.file_name);
   }).control().set_icon("export.ico");
   w.prompt("?STRING5", "El año empieza el :");
