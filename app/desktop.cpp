@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "app/host.h"
+#include "frame/lifecycle.h"
 #include "frame/tree_menu.h"
 #include "platform/gui/qt_driver.h"
 #include "platform/runtime/thread.h"
@@ -24,6 +25,8 @@ int run_desktop(const db::Profile& profile, const std::string& preselection) {
   const bool quit_on_close = QApplication::quitOnLastWindowClosed();
   QApplication::setQuitOnLastWindowClosed(false);
   gui::QtDriver driver;
+  // Window sizes and column widths are kept in the module's settings file, per procedure and user.
+  driver.remember_windows(frame::current_settings_manager());
   int tree_thread = 0;
   // Shown while the tree is hidden, so the user can bring it back.
   QWidget shelf;

@@ -12,6 +12,9 @@
 #      shows its letters in the preview and prints them to a PDF that reads back as expected; the
 #      tree is closed and the program ends with status 0;
 #   5. started again, three wrong passwords end the program, with status 0 and no tree.
+# Windows keep the size and column widths the user gave them: a size kept on a bigger screen is
+# cut to this one (and stays kept for that screen); the class browse, made larger and a column
+# widened, comes back so when it opens again; the settings file keeps its other lines.
 # Screenshots of every step are left in OUT for a person to look at.
 #
 #   session_test.sh KOVI SCREEN_GRAB OUT
@@ -94,6 +97,11 @@ delete_row() {
   has_keyboard "$1"  # the user types on in the browse, without a click
 }
 
+# The settings file as an installation leaves it, with the size a browse was given on a bigger
+# screen.
+ini="$work/home/KOVI.INI"
+printf '; hecho a mano\n[Kovi]\nPaso=S\n\n[Ventanas]\nRENU_3ABRWNAXEST.admin=3000x2000\n' >"$ini"
+
 # ---- 1. first administrator, login -------------------------------------------------------------
 start
 w=$(window '^Primer Administrador$')
@@ -129,6 +137,10 @@ keys Return
 salaries=$(window '^Autorización de Salario y Estructura Administrativa$')
 opened_over "$salaries" "$tree"
 shot structure-browse
+# The size kept from the bigger screen: as large as this screen allows, and whole on it.
+read -r x y wd ht <<<"$(geometry "$salaries")"
+[ "$wd" -ge 1300 ] && [ "$ht" -ge 700 ] && [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + wd)) -le 1366 ] &&
+  [ $((y + ht)) -le 768 ] || fail "the structure browse kept from a bigger screen is at $x,$y (${wd}x$ht)"
 focus "$salaries"
 keys Insert
 form=$(window '^Registro de Novedades de Nomina$')
@@ -323,11 +335,53 @@ for want in 'Industrias Andinas S.A.S.' 'Carnet :1004' \
 done
 [ "$(pdfinfo "$work/memo.pdf" | awk '/^Pages:/ {print $2}')" = 2 ] || fail "the memo is not one page for each of two employees"
 
+# ---- 4d. the class browse as the clerk left it ---------------------------------------------------
+# Made larger and "Clase de Novedad" widened by dragging the right edge of its heading, closed and
+# opened again: it comes back as it was left.
+focus "$tree"
+keys alt+e
+typing 'Clase de'
+keys Return
+browse=$(window '^Clases de Novedades de Nómina$')
+drawn "$browse"
+timeout 10 xdotool windowsize --sync "$browse" 1000 460 || fail "the class browse cannot be resized"
+sleep 0.5
+xdotool mousemove --window "$browse" 510 37 mousedown 1 mousemove --window "$browse" 550 37 \
+  mousemove --window "$browse" 590 37 mouseup 1
+sleep 0.3
+shot class-browse-widened
+focus "$browse"
+keys Escape
+gone '^Clases de Novedades de Nómina$'
+focus "$tree"
+keys alt+e
+typing 'Clase de'
+keys Return
+browse=$(window '^Clases de Novedades de Nómina$')
+opened_over "$browse" "$tree"
+read -r x y wd ht <<<"$(geometry "$browse")"
+[ "$wd" -eq 1000 ] && [ "$ht" -eq 460 ] || fail "the class browse came back at ${wd}x$ht, not as it was left (1000x460)"
+sleep 0.5
+shot class-browse-remembered
+focus "$browse"
+keys Escape
+gone '^Clases de Novedades de Nómina$'
+
 focus "$tree"
 keys Escape
 ended
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 shot closed
+# What the settings file kept: the class browse as it was left (its third column 80 pixels wider
+# than the 174 it is made with), the size from the bigger screen untouched, the other lines as
+# they were.
+head -n 5 "$ini" | diff <(printf '; hecho a mano\n[Kovi]\nPaso=S\n\n[Ventanas]\n') - >/dev/null ||
+  fail "the settings file lost its own lines: $(cat "$ini")"
+grep -qx 'RENU_3ABRWNAXEST.admin=3000x2000' "$ini" || fail "the size kept for a bigger screen was overwritten: $(cat "$ini")"
+kept=$(sed -n 's/^RENU_3ABRWCLX\.admin="\(.*\)"$/\1/p' "$ini")
+case "$kept" in 1000x460\|*=*) ;; *) fail "the class browse kept '$kept'" ;; esac
+third=$(echo "${kept#*=}" | cut -d, -f3)
+[ "$third" -ge 244 ] && [ "$third" -le 264 ] || fail "the widened column kept $third pixels: $kept"
 
 # ---- 5. three wrong passwords end it without a tree ----------------------------------------------
 start

@@ -67,6 +67,8 @@ bool WindowFrame::init() {
     return false;
   }
   rights_byte_ = static_cast<core::Byte>(pux.A_ADI + pux.A_MOD + pux.A_BOR + pux.A_VERONLY);
+  // The desktop keeps the window's size and column widths for this procedure and this user.
+  w_.remember_as(procedure_, pux.USUARIO.clip());
   return true;
 }
 

@@ -116,6 +116,20 @@ TEST_F(WindowFrameTest, ButtonRightsFollowTheUsersRights) {
   }
 }
 
+// The desktop keeps a window's size and column widths under its procedure and the user logged in:
+// the frame names both to the window.
+TEST_F(WindowFrameTest, TheWindowNamesItsProcedureAndUserToTheDesktop) {
+  grant({true, true, true, true, false});
+  ui::ScriptedDriver user;
+  Outcome out;
+  int n = runtime::start([&] { test_browse(&out, 0); });
+  auto w = user.wait("Clase de Novedades");
+  EXPECT_EQ(w.snapshot()->procedure, "RENU:BRWCLX");
+  EXPECT_EQ(w.snapshot()->user, "ana");
+  w.press("?Close");
+  ASSERT_TRUE(runtime::wait_finished(n, std::chrono::seconds(10)));
+}
+
 TEST_F(WindowFrameTest, ControlRightsHideOrDisable) {
   grant({true, true, true, true, false});
   ASSERT_TRUE(pux28::set_control_right("KOVI", "Renu:BrwCLX", "?CLX:TIPO", "CAP", {false, true, false}));

@@ -5,6 +5,7 @@
 // through this interface and asks no back end's name. Inside platform/db only.
 #include <QString>
 #include <string>
+#include <string_view>
 
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
@@ -26,6 +27,10 @@ class BackendOps {
   virtual std::string after_open(Session& s, const ConnectionSpec& c) const = 0;
   // Begins a transaction; false with the error status set.
   virtual bool begin(QSqlDatabase& db, ErrorState& error) const = 0;
+  // Begins a transaction on the session (Session::begin) that holds the write lock of `table`,
+  // waiting at most `wait_ms` for another connection's write to end; the connection's own wait
+  // applies again afterwards. False with the session's error status set and no transaction open.
+  virtual bool begin_locked(Session& s, std::string_view table, int wait_ms) const = 0;
   // The column type of a text of `capacity` characters (without its NOT NULL DEFAULT), and of a real.
   virtual std::string text_column(int capacity) const = 0;
   virtual const char* real_column() const = 0;

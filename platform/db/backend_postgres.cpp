@@ -38,6 +38,20 @@ class PostgresBackend final : public BackendOps {
     error.set(kFileSystem, db.lastError().text().toStdString());
     return false;
   }
+  // A lock on the table that every other writer of it waits for until the commit (and that one
+  // more of its kind waits for, so that two such transactions never interleave), while readers go
+  // on; the lock timeout is the wait for it.
+  bool begin_locked(Session& s, std::string_view table, int wait_ms) const override {
+    if (!s.begin()) return false;
+    if (s.exec("SET LOCAL lock_timeout TO " + std::to_string(std::max(1, wait_ms))) &&
+        s.exec("LOCK TABLE " + std::string(table) + " IN SHARE ROW EXCLUSIVE MODE") &&
+        s.exec("SET LOCAL lock_timeout TO " + std::to_string(std::max(1, s.connection().busy_timeout_ms))))
+      return true;
+    const ErrorState why = s.error();
+    s.rollback();
+    s.error() = why;
+    return false;
+  }
   std::string text_column(int capacity) const override {
     return "VARCHAR(" + std::to_string(capacity) + ") COLLATE \"C\"";
   }

@@ -3,6 +3,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
+#include <string>
 
 #include "platform/db/backend.h"
 #include "platform/db/session.h"
@@ -16,7 +18,7 @@ class SqliteBackend final : public BackendOps {
   QString driver() const override { return "QSQLITE"; }
   void configure(QSqlDatabase& db, const ConnectionSpec& c) const override {
     db.setDatabaseName(QString::fromStdString(c.path));
-    db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
+    db.setConnectOptions(QString("QSQLITE_BUSY_TIMEOUT=%1").arg(std::max(1, c.busy_timeout_ms)));
   }
   std::string after_open(Session& s, const ConnectionSpec&) const override {
     s.exec("PRAGMA journal_mode=WAL");
@@ -33,6 +35,16 @@ class SqliteBackend final : public BackendOps {
       return false;
     }
     return true;
+  }
+  // BEGIN IMMEDIATE takes the write lock of the whole database, the table's included: the busy
+  // timeout is the wait for it.
+  bool begin_locked(Session& s, std::string_view, int wait_ms) const override {
+    s.exec("PRAGMA busy_timeout = " + std::to_string(std::max(1, wait_ms)));
+    const bool began = s.begin();
+    const ErrorState why = s.error();
+    s.exec("PRAGMA busy_timeout = " + std::to_string(std::max(1, s.connection().busy_timeout_ms)));
+    if (!began) s.error() = why;
+    return began;
   }
   std::string text_column(int capacity) const override { return "VARCHAR(" + std::to_string(capacity) + ")"; }
   const char* real_column() const override { return "REAL"; }

@@ -8,10 +8,20 @@
 //   if (!write_this() || !write_that()) return db::Error::from(db::last_error());  // rolled back
 //   return tx.commit();
 //
+// A transaction on a table takes the table's write lock when it begins, waiting at most the given
+// time for another connection's write to end, and holds it to its end: no other connection writes
+// the table in between. Not begun within the wait, it reports why (began() false), and nothing of
+// it was written.
+//
+//   db::Transaction tx("NAX", std::chrono::seconds(1));
+//
 // A rollback keeps the thread's error status as the failure left it (the window shows why the
 // write failed, not how the rollback went). Began on a session that is already in a transaction,
 // it joins that one: it neither commits nor rolls back, the owner does. No transaction stays
 // open while a dialog waits.
+#include <chrono>
+#include <string_view>
+
 #include "platform/db/result.h"
 #include "platform/db/session.h"
 
@@ -27,6 +37,9 @@ class Transaction {
     began_ = s_.begin();
     if (!began_) failure_ = Error::from(s_.error());
   }
+  // On the table `table` (a plain name: letters, digits and "_"; another throws
+  // std::invalid_argument), waiting at most `wait` for its write lock.
+  Transaction(std::string_view table, std::chrono::milliseconds wait, Session& s = session());
   ~Transaction() { rollback(); }
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
+#include <QVariant>
+#include <chrono>
+
 #include <functional>
 #include <stdexcept>
 
@@ -118,6 +122,51 @@ TEST_F(TransactionTest, ACommitTheDatabaseRefusesIsAnErrorWithItsReason) {
   EXPECT_EQ(r.error().code, db::kFileSystem);
   EXPECT_FALSE(r.error().driver.empty());
   EXPECT_FALSE(tdb.session().in_transaction());
+}
+
+// The wait the connection applies to another connection's lock: SQLite's busy timeout in
+// milliseconds, PostgreSQL's lock timeout as the server shows it.
+std::string wait_of(db::Session& s) {
+  QSqlQuery q(s.qdb());
+  if (!q.exec(s.connection().backend == db::Backend::Postgres ? "SHOW lock_timeout" : "PRAGMA busy_timeout") ||
+      !q.next())
+    return "?";
+  return q.value(0).toString().toStdString();
+}
+
+// A transaction on a table against another connection that writes the table: not begun within its
+// wait while that write is open, saying why, with nothing left open; begun once the write is over,
+// it keeps the other connection's writes out until it ends. The connection's own wait applies
+// again after it, begun or not.
+TEST_F(TransactionTest, OnATableItWaitsForTheTablesLockOnlyItsOwnWait) {
+  const std::string usual = wait_of(tdb.session());
+  EXPECT_EQ(usual, tdb.postgres() ? "10s" : "10000");
+  db::ConnectionSpec quick = tdb.connection();
+  quick.busy_timeout_ms = 300;
+  db::Session other(quick);
+  ASSERT_TRUE(other.begin());
+  ASSERT_TRUE(other.exec("DELETE FROM TXR WHERE CODIGO = 'none'"));  // a write of the table, still open
+  {
+    db::Transaction tx("TXR", std::chrono::milliseconds(200));
+    EXPECT_FALSE(tx.began());
+    EXPECT_TRUE(db::is_busy(tx.failure().state())) << tx.failure().driver_code << " " << tx.failure().driver;
+    EXPECT_FALSE(tdb.session().in_transaction());
+    EXPECT_FALSE(tx.commit().ok());
+  }
+  EXPECT_EQ(wait_of(tdb.session()), usual);
+  ASSERT_TRUE(other.rollback());
+  {
+    db::Transaction tx("TXR", std::chrono::milliseconds(200));
+    ASSERT_TRUE(tx.began()) << tx.failure().driver;
+    ASSERT_EQ(add("T1"), 0);
+    EXPECT_FALSE(other.exec("INSERT INTO TXR (CODIGO, CANTIDAD) VALUES ('O1', 1)")) << "kept out";
+    EXPECT_TRUE(db::is_busy(other.error())) << other.error().file_error_code << " " << other.error().file_error;
+    ASSERT_TRUE(tx.commit().ok());
+  }
+  EXPECT_EQ(wait_of(tdb.session()), usual);
+  EXPECT_TRUE(other.exec("INSERT INTO TXR (CODIGO, CANTIDAD) VALUES ('O1', 1)")) << other.error().file_error;
+  EXPECT_TRUE(stored("T1"));
+  EXPECT_THROW(db::Transaction("TXR; DROP TABLE TXR", std::chrono::milliseconds(200)), std::invalid_argument);
 }
 
 TEST(DbResult, AValueOrAnErrorNeverBoth) {

@@ -92,6 +92,7 @@ void WindowView::build() {
   for (std::size_t i = 0; i < views_.size(); ++i) apply_control(i, nullptr);
   if (!empty) scroll_when_too_tall(column, form);
   set_tab_order();
+  watch_columns();
   applying_ = false;
 }
 

@@ -60,6 +60,7 @@ struct QtDriver::Impl {
   // The window or dialog last given the keyboard: until the desktop says that it has it (on X
   // that comes later), the one that has it.
   QPointer<QWidget> keyboard;
+  runtime::SettingsManager* memory = nullptr;  // where window sizes and column widths are kept
 
   WindowView* view_of(QWidget* w) {
     if (!w) return nullptr;
@@ -94,7 +95,7 @@ struct QtDriver::Impl {
       runtime::post_event(thread, std::move(e));
     };
     const bool hidden = s->hidden;
-    windows[id] = std::make_unique<WindowView>(std::move(s), owner, std::move(send));
+    windows[id] = std::make_unique<WindowView>(std::move(s), owner, std::move(send), memory);
     order.push_back(id);
     if (!hidden) keyboard = windows[id]->top();
   }
@@ -104,6 +105,7 @@ struct QtDriver::Impl {
     if (it == windows.end()) return;
     std::unique_ptr<WindowView> v = std::move(it->second);
     windows.erase(it);
+    v->keep();
     order.erase(std::remove(order.begin(), order.end(), id), order.end());
     QWidget* top = v->top();
     const bool had_keyboard = has_keyboard(top);
@@ -296,6 +298,8 @@ std::vector<QWidget*> QtDriver::dialogs() const {
     if (o.widget) out.push_back(o.widget);
   return out;
 }
+
+void QtDriver::remember_windows(runtime::SettingsManager* settings) { d_->memory = settings; }
 
 int QtDriver::open_windows() const { return static_cast<int>(d_->windows.size()); }
 

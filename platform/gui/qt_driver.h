@@ -76,6 +76,13 @@ class QtDriver final : public ui::Driver {
   // defaults, so that the procedures can end. GUI thread.
   void close_all();
 
+  // Keeps in `settings` what the user made of each window that names its procedure and user
+  // (ui::Window::remember_as): its size, and the widths of its lists' columns, written when the
+  // window closes and given back when that procedure opens again for that user, never larger
+  // than the screen (see window_memory.h). nullptr, the default: nothing is kept. GUI thread,
+  // before the windows open; the settings must outlive the driver.
+  void remember_windows(runtime::SettingsManager* settings);
+
  private:
   struct Impl;
   std::unique_ptr<Impl> d_;

@@ -26,8 +26,8 @@ using ui::EventKind;
 
 // ---- Building ----------------------------------------------------------------------------------
 
-WindowView::WindowView(ui::SnapshotPtr snapshot, QWidget* owner, Sender sender)
-    : snap_(std::move(snapshot)), owner_(owner), send_(std::move(sender)) {
+WindowView::WindowView(ui::SnapshotPtr snapshot, QWidget* owner, Sender sender, runtime::SettingsManager* memory)
+    : snap_(std::move(snapshot)), owner_(owner), send_(std::move(sender)), memory_(memory) {
   top_ = new TopWindow(owner, Qt::Window);
   guard_ = top_;
   top_->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -35,6 +35,7 @@ WindowView::WindowView(ui::SnapshotPtr snapshot, QWidget* owner, Sender sender)
   top_->on_close = [this] { user_close(); };
   top_->on_resize = [this](QSize size) {
     if (!armed_ || applying_) return;
+    resized_ = true;
     send(ui::events::sized(size.width(), size.height()));
   };
   build();
@@ -47,6 +48,7 @@ WindowView::WindowView(ui::SnapshotPtr snapshot, QWidget* owner, Sender sender)
   const bool wraps = inside && inside->hasHeightForWidth();  // its height follows its width
   if (const int wanted = top_->sizeHint().height(); !wraps && wanted > 0 && top_->height() > wanted)
     top_->resize(top_->width(), wanted);
+  recall();  // the size and column widths the user gave this window last time
   place();
   if (!snap_->hidden) {
     top_->show();
@@ -120,6 +122,7 @@ void WindowView::apply(ui::SnapshotPtr snapshot) {
     }
     apply_window(before.get());
   }
+  hold_columns();
   applying_ = false;
 }
 

@@ -11,10 +11,12 @@
 // become events, handed to the Sender.
 #include <QPointer>
 #include <QPoint>
+#include <QSize>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,8 +43,9 @@ class TopWindow;
 class WindowView {
  public:
   using Sender = std::function<void(ui::Event)>;
-  // owner: the top widget of the window this one is modal to (nullptr = none).
-  WindowView(ui::SnapshotPtr snapshot, QWidget* owner, Sender send);
+  // owner: the top widget of the window this one is modal to (nullptr = none). memory: where the
+  // window's size and column widths are kept between openings (nullptr = nowhere).
+  WindowView(ui::SnapshotPtr snapshot, QWidget* owner, Sender send, runtime::SettingsManager* memory = nullptr);
   ~WindowView();
   WindowView(const WindowView&) = delete;
   WindowView& operator=(const WindowView&) = delete;
@@ -62,6 +65,9 @@ class WindowView {
   void flush_input();
   // The user closes the window (its close button, or the driver's close_all()).
   void user_close();
+  // The window is about to go: what the user changed of its size and column widths is written to
+  // the memory (window_memory.cpp).
+  void keep() const;
 
  private:
   friend class KindView;  // the view types of the control kinds (control_view.h)
@@ -89,6 +95,11 @@ class WindowView {
   void activate_row(std::size_t i);    // Enter on a list
   bool arrow_to_list(QKeyEvent* e, std::size_t focused);  // Up and Down in an entry
   bool usable(std::size_t i) const;
+  // window_memory.cpp: the size and column widths kept from an earlier opening; the user's
+  // widening of a column; the widths held laid again over what a publish set.
+  void recall();
+  void watch_columns();
+  void hold_columns();
 
   ui::SnapshotPtr snap_;
   QPointer<QWidget> owner_;
@@ -105,6 +116,12 @@ class WindowView {
   unsigned long last_mouse_ = 0;       // timestamp of the mouse event last handled
   int last_mouse_type_ = 0;
   std::vector<ui::Event> pending_;     // mouse events waiting for flush_input()
+  // What is kept between openings (window_memory.cpp).
+  runtime::SettingsManager* memory_ = nullptr;
+  QSize opened_size_;                  // after the size kept was given back
+  bool resized_ = false;               // the user resized the window
+  std::map<std::string, std::vector<int>> widths_;  // list name -> column widths held (-1: free)
+  std::set<std::string> widened_;      // lists whose columns the user resized
 };
 
 }  // namespace gui

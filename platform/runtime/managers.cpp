@@ -176,42 +176,105 @@ void IniSettings::flush() {
 
 bool IniSettings::erase(std::string_view section, std::string_view entry, std::string& error) {
   std::lock_guard lk(m_);
-  s_->sync();  // pending changes reach the file first
-  QFile in(QString::fromStdString(path_));
-  if (!in.exists()) return true;
-  if (!in.open(QIODevice::ReadOnly)) {
-    error = in.errorString().toStdString();
+  return rewrite(section, entry, nullptr, error);
+}
+
+namespace {
+// The entry's line as the settings object reads it back; empty when it cannot be written plainly.
+QByteArray plain_line(std::string_view entry, std::string_view value) {
+  if (entry.empty()) return {};
+  for (unsigned char c : entry)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
+          c == '-'))
+      return {};
+  bool quote = !value.empty() && (value.front() == ' ' || value.back() == ' ');
+  for (unsigned char c : value) {
+    if (c < 0x20 || c > 0x7E) return {};
+    quote = quote || c == ',' || c == ';' || c == '=' || c == '#' || c == '"' || c == '\\';
+  }
+  QByteArray v(value.data(), static_cast<qsizetype>(value.size()));
+  if (v.startsWith('@')) v.prepend('@');  // a leading '@' marks a typed value to the reader
+  if (quote) v = '"' + v.replace("\\", "\\\\").replace("\"", "\\\"") + '"';
+  return QByteArray(entry.data(), static_cast<qsizetype>(entry.size())) + '=' + v;
+}
+}  // namespace
+
+bool IniSettings::write(std::string_view section, std::string_view entry, std::string_view value, std::string& error) {
+  std::lock_guard lk(m_);
+  const QByteArray line = plain_line(entry, value);
+  if (line.isEmpty() || section.empty()) {
+    s_->setValue(key_of(section, entry), QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
+    s_->sync();
+    if (s_->status() == QSettings::NoError) return true;
+    error = "no se pudo escribir el archivo";
     return false;
   }
-  const QByteArray data = in.readAll();
-  in.close();
+  return rewrite(section, entry, &line, error);
+}
+
+bool IniSettings::rewrite(std::string_view section, std::string_view entry, const QByteArray* line, std::string& error) {
+  s_->sync();  // pending changes reach the file first
+  QFile in(QString::fromStdString(path_));
+  QByteArray data;
+  if (in.exists()) {
+    if (!in.open(QIODevice::ReadOnly)) {
+      error = in.errorString().toStdString();
+      return false;
+    }
+    data = in.readAll();
+    in.close();
+  } else if (!line) {
+    return true;
+  }
   const QByteArray want_section = QByteArray(section.data(), static_cast<qsizetype>(section.size()));
   const QByteArray want_entry = QByteArray(entry.data(), static_cast<qsizetype>(entry.size()));
+  const QByteArray eol = data.contains("\r\n") ? "\r\n" : "\n";
   // Line by line, each kept with its own line end, so that only the entry's lines change.
   QByteArray out, current;
-  bool found = false;
+  bool found = false, written = false, seen = false;
+  qsizetype after_section = -1;  // where a new entry of the section goes: after its last line
   qsizetype pos = 0;
   while (pos < data.size()) {
     qsizetype end = data.indexOf('\n', pos);
     end = end < 0 ? data.size() : end + 1;
-    const QByteArray line = data.mid(pos, end - pos);
+    const QByteArray text = data.mid(pos, end - pos);
     pos = end;
-    const QByteArray t = line.trimmed();
+    const QByteArray t = text.trimmed();
     if (t.startsWith('[') && t.endsWith(']')) {
       current = t.mid(1, t.size() - 2).trimmed();
     } else if (current == want_section && t.contains('=') && t.left(t.indexOf('=')).trimmed() == want_entry) {
       found = true;
+      if (line && !written) {  // the first of the entry's lines is replaced, any others go
+        const qsizetype ends = text.endsWith("\r\n") ? 2 : text.endsWith('\n') ? 1 : 0;
+        out += *line + text.right(ends);
+        written = true;
+      }
       continue;
     }
-    out += line;
+    out += text;
+    if (current == want_section) {
+      seen = true;
+      if (!t.isEmpty()) after_section = out.size();
+    }
   }
-  if (!found) return true;
+  if (!line && !found) return true;
+  if (line && !written) {
+    QByteArray add = *line + eol;
+    if (seen) {
+      if (out[after_section - 1] != '\n') add.prepend(eol);  // the file's last line, without its end
+      out.insert(after_section, add);
+    } else {
+      if (!out.isEmpty() && !out.endsWith('\n')) out += eol;
+      out += '[' + want_section + ']' + eol + add;
+    }
+  }
   // A read-only file is not replaced behind its owner's back; the new text is written beside it
   // and renamed over it, so that a failure leaves the file whole.
-  if (!QFileInfo(in).isWritable()) {
+  if (in.exists() && !QFileInfo(in).isWritable()) {
     error = "el archivo es de solo lectura";
     return false;
   }
+  QDir().mkpath(QFileInfo(in).absolutePath());
   QSaveFile f(QString::fromStdString(path_));
   f.setDirectWriteFallback(false);
   if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size() || !f.commit()) {

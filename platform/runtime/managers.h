@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+class QByteArray;
 class QSettings;
 
 namespace runtime {
@@ -104,6 +105,16 @@ class SettingsManager {
     flush();
     return true;
   }
+  // Writes the entry to the file at once, leaving every other line of the file as it was (the
+  // entry's own line is replaced; a new one goes at the end of its section, a new section at the
+  // end of the file). False, with error set, when the file cannot be written. The default updates
+  // and flushes.
+  virtual bool write(std::string_view section, std::string_view entry, std::string_view value, std::string& error) {
+    (void)error;
+    update(section, entry, value);
+    flush();
+    return true;
+  }
 };
 
 // Settings on an INI file through QSettings (IniFormat). A relative name is placed in the user's
@@ -121,8 +132,15 @@ class IniSettings : public SettingsManager {
   void flush() override;
   std::string file() const override { return path_; }
   bool erase(std::string_view section, std::string_view entry, std::string& error) override;
+  // Line by line for an entry name of letters, digits, '_', '.' and '-' and a value of printable
+  // ASCII characters (quoted when the reader would otherwise split or cut it); any other entry or
+  // value is written through the settings object, which rewrites the whole file.
+  bool write(std::string_view section, std::string_view entry, std::string_view value, std::string& error) override;
 
  private:
+  // Replaces the entry's line of the section with `line`, or takes it out (line == nullptr);
+  // the lock is held.
+  bool rewrite(std::string_view section, std::string_view entry, const QByteArray* line, std::string& error);
   std::string path_;
   mutable std::mutex m_;
   std::unique_ptr<QSettings> s_;

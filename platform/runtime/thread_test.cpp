@@ -8,6 +8,7 @@
 #include <fstream>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <unistd.h>
 
@@ -325,6 +326,73 @@ TEST(Settings, EraseTakesOutOneLineAndReportsAFileItCannotRewrite) {
     runtime::IniSettings ini(file);
     std::string error;
     EXPECT_FALSE(ini.erase("Instalacion", "Clave", error));
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    EXPECT_EQ(read(), before);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// Writing one entry changes its line (or adds one at the end of its section, or the section at
+// the end of the file) and leaves every other line as it was, comments and line ends included.
+TEST(Settings, WriteChangesOneLineAndLeavesTheRestOfTheFile) {
+  const auto dir = std::filesystem::temp_directory_path() / ("kovi_ini_write_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "KOVI.INI").string();
+  auto read = [&] {
+    std::ifstream f(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
+  const struct {
+    const char* name;
+    std::optional<std::string> before;  // none: no file
+    std::string after;
+  } cases[] = {
+      {"its own line replaced, line ends kept", "; nota\r\n[Ventanas]\r\nP.ana=1x1\r\n[Kovi]\r\nBoton=S ; x\r\n",
+       "; nota\r\n[Ventanas]\r\nP.ana=900x600\r\n[Kovi]\r\nBoton=S ; x\r\n"},
+      {"a new entry at the end of its section", "[Ventanas]\nA.b=1x1\n; fin\n\n[Kovi]\nBoton=S\n",
+       "[Ventanas]\nA.b=1x1\n; fin\nP.ana=900x600\n\n[Kovi]\nBoton=S\n"},
+      {"the section last, without a line end", "[Ventanas]\nA.b=1x1", "[Ventanas]\nA.b=1x1\nP.ana=900x600\n"},
+      {"a new section at the end", "[Kovi]\nBoton=S", "[Kovi]\nBoton=S\n[Ventanas]\nP.ana=900x600\n"},
+      {"the same name in another section stays", "[Kovi]\nP.ana=propia\n",
+       "[Kovi]\nP.ana=propia\n[Ventanas]\nP.ana=900x600\n"},
+      {"an entry written twice becomes one", "[Ventanas]\nP.ana=1\nP.ana = 2\n", "[Ventanas]\nP.ana=900x600\n"},
+      {"an empty file", "", "[Ventanas]\nP.ana=900x600\n"},
+      {"no file", std::nullopt, "[Ventanas]\nP.ana=900x600\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(file);
+    if (c.before) std::ofstream(file, std::ios::binary) << *c.before;
+    runtime::IniSettings ini(file);
+    std::string error;
+    ASSERT_TRUE(ini.write("Ventanas", "P.ana", "900x600", error)) << error;
+    EXPECT_EQ(ini.fetch("Ventanas", "P.ana"), "900x600");
+    EXPECT_EQ(read(), c.after);
+  }
+  // What the reader would split, cut or take for a type is quoted; a name it would take for a
+  // group goes through the settings object. Each reads back as it was written.
+  for (const auto& [entry, value] : std::vector<std::pair<std::string, std::string>>{
+           {"P.ana", "900x600|?Browse:1=120,-,80"}, {"P.ana", "a;b#c=\"d\"\\e"}, {"P.ana", "@ByteArray(x)"},
+           {"P.ana", " con blancos "}, {"P.ana", ""}, {"a/b", "x,y"}, {"P.ana", "José"}}) {
+    SCOPED_TRACE(entry + " = " + value);
+    std::ofstream(file, std::ios::binary) << "; nota\n[Kovi]\nBoton=S\n";
+    {
+      runtime::IniSettings ini(file);
+      std::string error;
+      ASSERT_TRUE(ini.write("Ventanas", entry, value, error)) << error;
+    }
+    runtime::IniSettings again(file);
+    EXPECT_EQ(again.try_fetch("Ventanas", entry), value);
+    EXPECT_EQ(again.fetch("Kovi", "Boton"), "S");
+  }
+  if (::geteuid() != 0) {  // the superuser writes read-only files all the same
+    const std::string before = "[Ventanas]\nP.ana=1x1\n";
+    std::ofstream(file, std::ios::binary) << before;
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    runtime::IniSettings ini(file);
+    std::string error;
+    EXPECT_FALSE(ini.write("Ventanas", "P.ana", "900x600", error));
+    EXPECT_FALSE(error.empty());
     std::filesystem::permissions(file, std::filesystem::perms::owner_all);
     EXPECT_EQ(read(), before);
   }

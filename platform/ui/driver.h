@@ -71,6 +71,10 @@ struct WindowSnapshot {
   std::string cancel_button;  // the button Esc presses (empty or unusable: Esc closes the window)
   std::string focus;       // control with the focus
   std::vector<int> alerts; // alerted keys
+  // Whose window it is, for a driver that keeps window sizes and column widths from one opening
+  // to the next: the procedure's name and the user logged in (both empty: nothing is kept).
+  std::string procedure;
+  std::string user;
   std::vector<std::shared_ptr<const ControlState>> controls;  // in declaration order
   std::vector<std::string> changed;  // names of the controls changed since the last publish
 

@@ -200,6 +200,12 @@ void Window::set_default_button(std::string name) {
   props_dirty_ = true;
 }
 
+void Window::remember_as(std::string procedure, std::string user) {
+  procedure_ = std::move(procedure);
+  user_ = std::move(user);
+  props_dirty_ = true;
+}
+
 void Window::select(std::string_view control) {
   Control* c = find(control);
   focus_ = c ? c->name() : std::string(control);
@@ -431,6 +437,8 @@ void Window::publish() {
   snap->cancel_button = cancel_button();
   snap->focus = focus_;
   snap->alerts = alerts_;
+  snap->procedure = procedure_;
+  snap->user = user_;
   snap->controls.reserve(controls_.size());
   for (auto& c : controls_) {
     if (c->dirty_ || !c->published_) {

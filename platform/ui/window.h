@@ -127,6 +127,11 @@ class Window {
   const std::string& focus() const { return focus_; }
   int width() const { return width_; }
   int height() const { return height_; }
+  // The procedure and the user the window belongs to (the window frame sets them): a driver that
+  // remembers window sizes and column widths keeps them under these two.
+  void remember_as(std::string procedure, std::string user);
+  const std::string& procedure() const { return procedure_; }
+  const std::string& user() const { return user_; }
 
   // ---- The accept loop ---------------------------------------------------------------------
   void open();
@@ -172,6 +177,7 @@ class Window {
   std::optional<std::string> cancel_button_;
   std::function<bool()> escape_closes_;
   std::string focus_;
+  std::string procedure_, user_;
   int width_ = 0, height_ = 0;
   bool open_ = false;
   bool closing_ = false;

@@ -60,6 +60,13 @@ std::string select_list(std::string_view concat) {
 
 }  // namespace
 
+void stop_on_statement(const db::ErrorState& failure, std::string_view statement) {
+  const db::ErrorState e = failure;  // the clipboard and the dialog may touch the thread's status
+  const std::string text(core::clip(statement));
+  runtime::set_clipboard(text);
+  if (runtime::ErrorManager* em = frame::current_error_manager()) em->stop(e.text + " " + text + " " + e.file_error);
+}
+
 std::string month_tag(int month) {
   static const char* const kTags[] = {"En ", "Fe ", "Mr ", "Ab ", "Ma ", "Jn ",
                                       "Ju ", "Ag ", "Se ", "Oc ", "No ", "Di "};
@@ -253,10 +260,7 @@ void ProgrammeGrid::run_statement(int kind) {
   auto& wqbs = db::access<data::WQBS>();
   wqbs.clear();
   if (wqbs.sql(st) != 0) {
-    const db::ErrorState e = db::last_error();
-    const std::string text(st.clipped());
-    runtime::set_clipboard(text);
-    if (runtime::ErrorManager* em = frame::current_error_manager()) em->stop(e.text + " " + text + " " + e.file_error);
+    stop_on_statement(db::last_error(), st.clipped());
     return;
   }
   // Read whole before merging: the accrual of a new row may rewrite the rows of VAC.

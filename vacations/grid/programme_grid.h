@@ -33,6 +33,9 @@
 #include "platform/core/text.h"
 #include "platform/core/types.h"
 
+namespace db {
+struct ErrorState;
+}
 namespace vacations {
 class AccrualPass;
 }
@@ -50,6 +53,12 @@ struct Colours {
   std::int32_t normal_fg = 0, normal_bg = kWhite, selected_fg = 0, selected_bg = kWhite;
   bool operator==(const Colours&) const = default;
 };
+// A statement of the programme that the database refused (its loads, the save's and the removal's
+// reads): the statement goes on the clipboard, and the stop dialog shows the driver's error, a
+// blank, the statement, a blank and the driver's message; there the user ends the program or goes
+// on.
+void stop_on_statement(const db::ErrorState& failure, std::string_view statement);
+
 // A week the load leaves free, and a week a period covers.
 inline constexpr Colours kFreeColours{0, kWhite, 0, kWhite};
 inline constexpr Colours kCoveredColours{0, kCoveredBackground, kRed, kCoveredBackground};

@@ -168,6 +168,7 @@ void FRMPROGVAC(const PeriodFormArgs& a, PeriodCheck check) {
   });
   p.close_button("?CLOSE", "Cancelar");
   w.set_cancel_button("?CLOSE");
+  p.status("?StatusBar", {"View Record", "Record will be Added", "Record will be Changed"});
 
   p.on_open([&] {
     concept_code = std::string(core::clip(LEERVSV("Wud:CptCons", 1, "Concepto de Vacaciones", "Alfanumerica", " ")));

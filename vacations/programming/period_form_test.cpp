@@ -7,6 +7,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "data/catalogs.h"
 #include "data/emp.h"
@@ -14,6 +15,8 @@
 #include "data/payroll.h"
 #include "data/support.h"
 #include "frame/testing.h"
+#include "suite/fi7/fi7.h"
+#include "suite/payroll/nom.h"
 #include "platform/core/date.h"
 #include "platform/runtime/thread.h"
 #include "vacations/testing.h"
@@ -50,9 +53,10 @@ class PeriodFormTest : public frame::testing::ClerkTest {
     ClerkTest::TearDown();
     glo.ANO.clear();
   }
-  // Opens the form on week 14 with 12 days available.
-  ui::ScriptedWindow open(reun::PeriodCheck check = {}) {
-    thread_ = runtime::start([this, check] {
+  // Opens the form on week 14 with 12 days available (the programme hands it no request).
+  ui::ScriptedWindow open(reun::PeriodCheck check = {}, int request = runtime::kNoRequest) {
+    thread_ = runtime::start([this, check, request] {
+      runtime::GlobalRequest() = request;
       reun::FRMPROGVAC({d(2, 4), d(8, 4), 14, 12, "EMPLEADO0001X"}, check);
       response_ = runtime::GlobalResponse();
     });
@@ -163,6 +167,93 @@ TEST_F(PeriodFormTest, AceptarChecksInOrderAndAcceptsAWholePeriod) {
   EXPECT_EQ(glo.MESNAX, "04");
   EXPECT_EQ(glo.PRDNAX, "01");
   EXPECT_EQ(glo.ANO, "2026") << "the programme's year is left as it was";
+}
+
+// The status bar tells the request the form was opened with; the programme opens it with none.
+TEST_F(PeriodFormTest, TheStatusBarTellsTheRequest) {
+  const struct {
+    int request;
+    const char* shown;
+  } cases[] = {{runtime::kNoRequest, ""},
+               {runtime::kInsertRecord, "Record will be Added"},
+               {runtime::kChangeRecord, "Record will be Changed"},
+               {runtime::kViewRecord, "View Record"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request);
+    auto w = open({}, c.request);
+    EXPECT_EQ(w.control("?StatusBar").zones.at(1), c.shown);
+    w.escape();
+    user.wait_closed(w);
+    finished(thread_);
+  }
+}
+
+// "..." beside the vacation concept offers the payroll concepts and takes the one chosen; a typed
+// concept is looked up: one of the catalog is taken as it is, another offers the catalog, and a
+// cancelled choice puts the focus back on the concept.
+TEST_F(PeriodFormTest, TheConceptLookupKeepsAConceptOfTheCatalog) {
+  put(data::CPT{"VACD", "Vacaciones en dinero"});
+  auto w = open();
+  ASSERT_EQ(w.value("?LOC:CONCEPTOVAC"), "VAC");
+  w.press("?CALLLOOKUP");
+  auto b = user.wait(fi7::kConceptsTitle);
+  b.choose("?Browse:1", "VACD");
+  b.press("?Select");
+  user.wait_closed(b);
+  EXPECT_EQ(w.value("?LOC:CONCEPTOVAC"), "VACD");
+  w.type("?LOC:CONCEPTOVAC", "VAC");
+  EXPECT_FALSE(user.is_open(fi7::kConceptsTitle)) << "a concept of the catalog";
+  EXPECT_EQ(w.value("?LOC:CONCEPTOVAC"), "VAC");
+  w.type("?LOC:CONCEPTOVAC", "ZZZ");
+  b = user.wait(fi7::kConceptsTitle);
+  b.press("?Close");
+  user.wait_closed(b);
+  EXPECT_EQ(w.snapshot()->focus, "?LOC:CONCEPTOVAC");
+  w.type("?LOC:CONCEPTOVAC", "ZZZ");
+  b = user.wait(fi7::kConceptsTitle);
+  b.choose("?Browse:1", "VACD");
+  b.press("?Select");
+  user.wait_closed(b);
+  EXPECT_EQ(w.value("?LOC:CONCEPTOVAC"), "VACD");
+  EXPECT_TRUE(user.messages().empty());
+  w.escape();
+  user.wait_closed(w);
+  finished(thread_);
+}
+
+// "..." beside the payroll period offers the periods of the employee's payroll and takes the one
+// chosen; cancelled, the period stays as it was.
+TEST_F(PeriodFormTest, ThePayrollPeriodButtonTakesThePeriodOfTheEmployeesPayroll) {
+  put(vacations::testing::month_period("MEN", "ADM", 2027, 1));
+  put(vacations::testing::month_period("QUI", "OPE", 2026, 4));
+  auto w = open();
+  ASSERT_EQ(w.value("?GLO:MESNAX"), "04");
+  const struct {
+    const char* name;
+    int row;             // the row highlighted in the list of periods
+    const char* button;  // how the list is left
+  } steps[] = {{"January 2027 chosen", 4, "?Select"}, {"May 2026 highlighted, then cancelled", 2, "?Close"}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    w.press("?BUTTON5");
+    auto b = user.wait(nom::kPeriodsTitle);
+    ASSERT_EQ(frame::testing::column_values(b, "?Browse:1", 2),
+              (std::vector<std::string>{"2026", "2026", "2026", "2027"}))
+        << "the employee's payroll only";
+    b.pick("?Browse:1", s.row);
+    b.press(s.button);
+    user.wait_closed(b);
+    EXPECT_EQ(w.value("?GLO:ANONAX"), "2027");
+    EXPECT_EQ(w.value("?GLO:MESNAX"), "01");
+    EXPECT_EQ(w.value("?GLO:PRDNAX"), "01");
+  }
+  // The period chosen is the one the form hands back.
+  EXPECT_FALSE(accept(w));
+  user.wait_closed(w);
+  finished(thread_);
+  EXPECT_EQ(response_, runtime::kRequestCompleted);
+  EXPECT_EQ(glo.ANONAX, "2027");
+  EXPECT_EQ(glo.MESNAX, "01");
 }
 
 TEST_F(PeriodFormTest, CancelClearsTheOutputs) {

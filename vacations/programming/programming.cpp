@@ -1,6 +1,8 @@
 #include "vacations/programming/programming.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -42,7 +44,14 @@ bool covered(const grid::WeekCell& c) {
   return c.colours.normal_bg == grid::kCoveredBackground && c.colours.selected_bg == grid::kCoveredBackground;
 }
 
-std::string date_text(core::Date d) { return core::format(static_cast<long long>(d.days), "@d6."); }
+std::string date_text(core::Date d, const char* picture = "@d6.") {
+  return core::format(static_cast<long long>(d.days), picture);
+}
+
+// A line of the programme's trace, written only while its debug switch is on.
+void trace(const ProgrammeGrid& g, const std::string& line) {
+  if (g.debug()) novelties::add_message_line(line);
+}
 
 }  // namespace
 
@@ -127,6 +136,8 @@ Placement place(ProgrammeGrid& g, std::size_t row, const Period& p) {
   r.DIAS_ACUM -= core::Decimal(static_cast<long long>(p.days));
   for (int w = 1; w <= kWeeks; ++w) {
     const grid::Week& week = g.calendar().week(w);
+    trace(g, " p# " + std::to_string(w) + " loc:diasvac " + date_text(back) + " FECHA_INI[P#] " + date_text(week.first) +
+                 " FECHA_FIN[P#] " + date_text(week.last, "@d6"));
     if (week.number == 0) continue;
     grid::WeekCell& cell = r.SEMANA[at(w)];
     if (week.first <= p.departure && p.departure <= week.last) {
@@ -143,6 +154,7 @@ Placement place(ProgrammeGrid& g, std::size_t row, const Period& p) {
       cell.day = static_cast<core::Byte>(core::day(back));
       r.FECHAREG[at(w)] = back;
       r.ESTADO[at(w)] = grid::kPlaced;
+      trace(g, " SEMANASQUEUE:loc:fechareg[P#] " + date_text(back));
     }
     if (p.departure <= week.last && back >= week.first) {
       r.ESTADO[at(w)] = grid::kPlaced;
@@ -220,7 +232,11 @@ db::Result<std::vector<data::VAC>> periods_due(const GridRow& r) {
                                 FNSQLFMT("1") + " AND " + " VAC.ANO IN(" + years + ")" +
                                 " ORDER BY VAC.EMPLEADO, VAC.ANO";
   auto& vac = db::access<data::VAC>();
-  if (vac.sql(statement) != 0) return db::Error::from(db::last_error());
+  if (vac.sql(statement) != 0) {
+    const db::Error e = db::Error::from(db::last_error());
+    grid::stop_on_statement(e.state(), statement);
+    return e;
+  }
   while (vac.next() == 0) out.push_back(vac.buffer());
   return out;
 }
@@ -254,11 +270,34 @@ data::NAX piece_row(const SaveInputs& in, const data::VAC& v, const Collected& c
 
 std::string count_text(std::size_t n) { return std::to_string(n); }
 
+// A payroll year, month or period as a number, as the trace of the collected periods writes it.
+std::string number_text(std::string_view t) { return std::to_string(std::atol(std::string(core::clip(t)).c_str())); }
+
+std::string whole(double v) { return std::to_string(static_cast<long long>(v)); }
+
+std::string collected_line(const Collected& c) {
+  return " QFEC:EMPLEADO = " + c.code + " QFEC:F_INI = " + date_text(c.departure) + " QFEC:F_FIN = " +
+         date_text(c.back) + " QFEC:N_DIAS = " + std::to_string(c.days) + "QFEC:ANONAX = " + number_text(c.ANONAX.str()) +
+         " QFEC:MESNAX = " + number_text(c.MESNAX.str()) + " QFEC:PRDNAX = " + number_text(c.PRDNAX.str());
+}
+
+std::string added_line(const data::NAX& n) {
+  auto c = [](std::string_view t) { return std::string(core::clip(t)); };
+  return "Add_QNAX QNAX:EMPLEADO  = " + c(n.EMPLEADO.str()) + " QNAX:F1 = " + std::to_string(n.F1.days) +
+         " QNAX:F2 = " + std::to_string(n.F2.days) + " QNAX:DIASVAC = " + whole(n.DIASVAC) + " QNAX:ANOVAC = " +
+         std::to_string(n.ANOVAC) + " QNAX:CNS = " + std::to_string(n.CNS) + " QNAX:TIPO = " + c(n.TIPO.str()) +
+         " QNAX:CLASE = " + c(n.CLASE.str()) + " QNAX:NUMERO = " + c(n.NUMERO.str()) + " QNAX:F3 = " +
+         date_text(n.F3, "@D6.") + " QNAX:F4 = " + date_text(n.F4, "@D6.") + " QNAX:ANO = " + c(n.ANO.str()) +
+         " QNAX:MES = " + c(n.MES.str()) + " QNAX:PERIODO = " + c(n.PERIODO.str());
+}
+
 }  // namespace
 
 SaveOutcome save(ProgrammeGrid& g, const SaveInputs& in) {
   SaveOutcome out;
   auto not_done = [&out](std::string why = {}) {
+    // The driver's reason on the line itself: a reason of several lines is joined by blanks.
+    std::replace(why.begin(), why.end(), '\n', ' ');
     if (!why.empty()) novelties::add_message_line(why);
     out.notices.push_back({kNotDoneMessage, kNotDoneCaption, runtime::Icon::Question});
     return out;
@@ -275,7 +314,10 @@ SaveOutcome save(ProgrammeGrid& g, const SaveInputs& in) {
     vac_rows += due.value().size();
     auto& list = balances[std::string(core::clip(r.CODIGO.str()))];
     for (auto& v : due.value()) list.push_back(std::move(v));
-    for (Collected& c : collect(r, i)) periods.push_back(std::move(c));
+    for (Collected& c : collect(r, i)) {
+      trace(g, collected_line(c));
+      periods.push_back(std::move(c));
+    }
   }
   bool failed = false;
   if (vac_rows == 0) {
@@ -287,6 +329,7 @@ SaveOutcome save(ProgrammeGrid& g, const SaveInputs& in) {
     failed = true;
     novelties::add_message_line("No hay Records RECORDS(QFEC) = " + count_text(periods.size()));
   }
+  trace(g, "RECORDS(QVAC) = " + count_text(vac_rows) + " RECORDS(QFEC) = " + count_text(periods.size()));
   if (failed) return not_done();
 
   std::vector<data::NAX> rows;
@@ -304,8 +347,13 @@ SaveOutcome save(ProgrammeGrid& g, const SaveInputs& in) {
       if (!rd.back) continue;
       v.DIAS_T += static_cast<double>(days);
       left -= days;
+      trace(g, " Aplica_DIAS QVAC:F_SAL_P = " + date_text(v.F_SAL_P) + " QVAC:F_REG_P = " + date_text(v.F_REG_P) +
+                   " LOC:FECHA_SAL = " + date_text(dep, "@D6.") + " LOC:FECHA_REG = " + date_text(*rd.back, "@D6.") +
+                   " LOC:VACDIAS =" + std::to_string(days));
       data::NAX n = piece_row(in, v, c, dep, *rd.back, days, db::buf<data::EMP>());
       n.NUMERO = data::next_novelty_number();
+      trace(g, "Cns_QNAX QNAX:NUMERO = " + std::string(core::clip(n.NUMERO.str())) + " QNAX:EMPLEADO = " + c.code);
+      trace(g, added_line(n));
       rows.push_back(std::move(n));
       dep = *rd.back;
     }
@@ -318,7 +366,9 @@ SaveOutcome save(ProgrammeGrid& g, const SaveInputs& in) {
   if (failed) return not_done();
 
   {
-    db::Transaction tx;
+    // The adds run in one transaction on NAX, begun within a second or not at all: no other
+    // writer of NAX comes between them.
+    db::Transaction tx("NAX", std::chrono::seconds(1));
     if (!tx.began()) return not_done("No se pudo iniciar la transaccion " + tx.failure().driver);
     auto& nax = db::access<data::NAX>();
     for (const data::NAX& n : rows) {
@@ -370,12 +420,23 @@ db::Result<std::vector<data::NAX>> leaving_on(std::string_view code, const SaveI
                                 FNSQLFMT(in.clase.str()) + " AND " + " NAX.F3       =  " +
                                 davu::sql_date(departure, "@D12") + " ORDER BY NAX.NUMERO";
   auto& nax = db::access<data::NAX>();
-  if (nax.sql(statement) != 0) return db::Error::from(db::last_error());
+  if (nax.sql(statement) != 0) {
+    const db::Error e = db::Error::from(db::last_error());
+    grid::stop_on_statement(e.state(), statement);
+    return e;
+  }
   while (nax.next() == 0) out.push_back(nax.buffer());
   return out;
 }
 
 bool pending(const data::NAX& n) { return core::clip(n.ESTADO_APROB.str()).empty(); }
+
+constexpr const char* kRemovePending = "DELETE FROM NAX WHERE NUMERO = ? AND ESTADO_APROB = ''";
+
+// The delete of one pending piece as the user may run it again: its number in the statement.
+std::string removal_statement(const data::NAX& n) {
+  return "DELETE FROM NAX WHERE NUMERO = " + FNSQLFMT(core::clip(n.NUMERO.str())) + " AND ESTADO_APROB = ''";
+}
 
 // Frees week w's departure or return (or both), its day cell and its colours.
 void free_week(GridRow& r, int w) {
@@ -441,17 +502,23 @@ Removal remove(ProgrammeGrid& g, std::size_t row, int column, const SaveInputs& 
       return out;
     }
     bool refused = false;
+    std::optional<db::Error> failure;  // a delete the database refused
+    std::string failed_statement;
     {
       db::Transaction tx;
       refused = !tx.began();
       for (std::size_t i = 0; !refused && i < pieces.size(); ++i) {
-        const db::Result<int> gone = db::change("vacations:remove-pending",
-                                                "DELETE FROM NAX WHERE NUMERO = ? AND ESTADO_APROB = ''",
-                                                pieces[i].NUMERO);
+        const db::Result<int> gone = db::change("vacations:remove-pending", kRemovePending, pieces[i].NUMERO);
+        if (!gone) {
+          failure = gone.error();
+          failed_statement = removal_statement(pieces[i]);
+        }
         if (!gone || gone.value() != 1) refused = true;
       }
       if (!refused) refused = !tx.commit();
     }
+    // Told once the transaction has ended.
+    if (failure) grid::stop_on_statement(failure->state(), failed_statement);
     if (refused) {
       out.notices.push_back({kRemovalRefusedMessage, kReviseCaption, runtime::Icon::Exclamation});
       return out;

@@ -2,8 +2,11 @@
 // Programming periods on the vacation programme's grid: the click rules of a week cell, the
 // placing of an accepted period on a row, the removal of a period, and the save that turns the
 // placed periods into pending vacation novelties. They work on the grid model and the thread's
-// session and show nothing: each answers with the notices its window shows, in order, after the
-// work is done (no dialog waits while a transaction is open).
+// session and answer with the notices their window shows, in order, after the work is done; the
+// one dialog they show themselves is the stop dialog of a statement the database refused (its
+// statement on the clipboard), and never while a transaction is open. With the programme's debug
+// switch on (ProgrammeGrid::debug()), the placing and the save write their trace into the message
+// file.
 //
 //   auto c = programming::click(grid, row, column);            // the programme's left click
 //   if (c.rule == programming::Click::OpenForm) { ...the period form with c.week... }
@@ -109,9 +112,10 @@ struct SaveInputs {
 // "Guardar Registros": every period placed since the last load is split over the employee's
 // vacation periods (VAC, first period number, days still due, years of the row) in the order the
 // database returns them, one pending novelty per piece, each piece leaving on the day the one
-// before returns. Everything is read and numbered first; the adds run in one transaction. Saved
-// only when every placed day was stored: then the weeks become stored and the grid is reloaded.
-// Failure lines go to the message file.
+// before returns. Everything is read and numbered first; the adds run in one transaction on NAX,
+// which waits at most a second for another writer of NAX (not begun: nothing is added and the
+// save is not done). Saved only when every placed day was stored: then the weeks become stored and
+// the grid is reloaded. Failure lines go to the message file.
 struct SaveOutcome {
   bool saved = false;
   int added = 0;

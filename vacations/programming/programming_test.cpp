@@ -13,6 +13,8 @@
 #include "authorization/selection/selection.h"
 #include "platform/core/clock.h"
 #include "platform/db/command.h"
+#include "platform/db/session.h"
+#include "platform/runtime/services.h"
 #include "vacations/testing.h"
 
 namespace {
@@ -330,6 +332,60 @@ TEST_F(ProgrammingTest, AFailedSaveStoresNothingAndKeepsTheWeeksPlaced) {
   }
 }
 
+// Another connection writes NAX and keeps its transaction open past the save's wait of a second:
+// the save's transaction does not begin, nothing is added, the weeks stay placed; once that writer
+// is done, the same weeks are saved.
+TEST_F(ProgrammingTest, ATransactionThatCannotBeginStoresNothingAndKeepsTheWeeksPlaced) {
+  novelties::MessageFile log(novelties::kHeadingVacationProgramme);
+  log.CreateMessageFile();
+  ASSERT_TRUE(vp::place(*grid_, at("1001"), period_of(d(6, 4, 2026), 20)).placed);
+  const GridRow before = row("1001");
+  db::Session writer(tdb.connection());
+  ASSERT_TRUE(writer.begin());
+  ASSERT_TRUE(writer.exec("DELETE FROM NAX WHERE NUMERO = 'ninguno'"));
+  const vp::SaveOutcome s = vp::save(*grid_, save_inputs());
+  EXPECT_FALSE(s.saved);
+  EXPECT_EQ(s.added, 0);
+  EXPECT_EQ(s.notices, (std::vector<Notice>{{"Proceso no Realizado", "Atencion", runtime::Icon::Question}}));
+  EXPECT_FALSE(tdb.session().in_transaction());
+  EXPECT_EQ(row("1001").ESTADO, before.ESTADO);
+  EXPECT_EQ(row("1001").DIAS_ACUM, before.DIAS_ACUM);
+  ASSERT_TRUE(writer.rollback());
+  EXPECT_TRUE(stored().empty());
+  const std::vector<std::string> lines = message_lines();
+  ASSERT_EQ(lines.size(), 5u) << testing::PrintToString(lines);
+  EXPECT_EQ(lines[4].rfind("No se pudo iniciar la transaccion ", 0), 0u) << lines[4];
+  ASSERT_TRUE(vp::save(*grid_, save_inputs()).saved);
+  EXPECT_EQ(stored().size(), 2u);
+}
+
+// The stop dialog of a statement the database refused: the driver's error, a blank, the
+// statement, a blank and the driver's message; the statement is on the clipboard.
+void expect_stopped(const std::vector<vacations::testing::Shown>& shown, const std::string& begins) {
+  const std::string statement = runtime::clipboard();
+  EXPECT_EQ(statement.rfind(begins, 0), 0u) << statement;
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, "stop");
+  const std::size_t at = shown[0].text.find(" " + statement + " ");
+  ASSERT_NE(at, std::string::npos) << shown[0].text;
+  EXPECT_GT(at, 0u) << "the driver's error first";
+  EXPECT_GT(shown[0].text.size(), at + statement.size() + 2) << "the driver's message last";
+}
+
+TEST_F(ProgrammingTest, ARefusedReadOfThePeriodsStopsTheSaveWithItsStatement) {
+  runtime::set_clipboard("");
+  ASSERT_TRUE(vp::place(*grid_, at("1001"), period_of(d(6, 4, 2026), 20)).placed);
+  const GridRow before = row("1001");
+  ASSERT_TRUE(tdb.session().exec("ALTER TABLE VAC RENAME TO VAC_APARTE"));
+  const vp::SaveOutcome s = vp::save(*grid_, save_inputs());
+  ASSERT_TRUE(tdb.session().exec("ALTER TABLE VAC_APARTE RENAME TO VAC"));
+  EXPECT_FALSE(s.saved);
+  EXPECT_EQ(s.notices, (std::vector<Notice>{{"Proceso no Realizado", "Atencion", runtime::Icon::Question}}));
+  expect_stopped(presenter.shown, " SELECT * FROM VAC  WHERE  VAC.EMPLEADO = ");
+  EXPECT_TRUE(stored().empty());
+  EXPECT_EQ(row("1001").ESTADO, before.ESTADO);
+}
+
 // A refusal of the database for a statement on NAX: every insert of a piece of 6 days, or every
 // delete.
 void refuse_on_nax(db::testing::TestDatabase& tdb, bool inserts) {
@@ -362,6 +418,60 @@ TEST_F(ProgrammingTest, ARefusedAddRollsBackTheRowsAddedBeforeIt) {
   ASSERT_EQ(lines.size(), 5u) << testing::PrintToString(lines);
   EXPECT_EQ(lines[4].rfind("ERROR AL CREAR REGISTRO  QNAX:NUMERO = ", 0), 0u) << lines[4];
   EXPECT_NE(lines[4].find(" QNAX:EMPLEADO = 1001 "), std::string::npos) << lines[4];
+}
+
+// With the programme's debug switch on, the placing and the save write their trace into the
+// message file: each week the placing walks and the return it finds, then each period collected,
+// the count of both queues, each piece with its dates, its number and the row it adds. (A save
+// that commits reloads the grid, whose load starts the message file afresh: the trace is read here
+// from a save whose second add the database refuses.)
+TEST_F(ProgrammingTest, TheDebugSwitchTracesThePlacingAndTheSave) {
+  // The load made the variable, with its default 0.
+  ASSERT_TRUE(tdb.session().exec("UPDATE VSV SET VALOR = '1' WHERE IDVARIABLE = 'Renu:ProgVacDb'"));
+  grid_->load();
+  ASSERT_TRUE(grid_->debug());
+  refuse_on_nax(tdb, true);
+  novelties::MessageFile log(novelties::kHeadingVacationProgramme);
+  log.CreateMessageFile();
+  ASSERT_TRUE(vp::place(*grid_, at("1001"), period_of(d(6, 4, 2026), 20)).placed);  // back on 26 April, week 17
+  ASSERT_FALSE(vp::save(*grid_, save_inputs()).saved);
+  const std::vector<std::string> lines = message_lines();
+  std::vector<std::string> traced, numbers;
+  for (const std::string& l : lines)
+    for (const char* start : {" p# 1 ", " p# 14 ", " p# 17 ", " SEMANASQUEUE", " QFEC:", "RECORDS(QVAC)",
+                              " Aplica_DIAS", "Cns_QNAX", "Add_QNAX"})
+      if (l.rfind(start, 0) == 0) traced.push_back(l);
+  const std::string cns = "Cns_QNAX QNAX:NUMERO = ";
+  for (const std::string& l : traced)
+    if (l.rfind(cns, 0) == 0) numbers.push_back(l.substr(cns.size(), l.find(' ', cns.size()) - cns.size()));
+  ASSERT_EQ(numbers.size(), 2u) << testing::PrintToString(lines);
+  EXPECT_NE(numbers[0], numbers[1]);
+  const std::string none(10, ' ');  // a date the period does not have
+  const std::vector<std::string> want = {
+      " p# 1 loc:diasvac 26.04.2026 FECHA_INI[P#] 01.01.2026 FECHA_FIN[P#] 07/01/2026",
+      " p# 14 loc:diasvac 26.04.2026 FECHA_INI[P#] 02.04.2026 FECHA_FIN[P#] 08/04/2026",
+      " p# 17 loc:diasvac 26.04.2026 FECHA_INI[P#] 23.04.2026 FECHA_FIN[P#] 29/04/2026",
+      " SEMANASQUEUE:loc:fechareg[P#] 26.04.2026",
+      " QFEC:EMPLEADO = 1001 QFEC:F_INI = 06.04.2026 QFEC:F_FIN = 26.04.2026 QFEC:N_DIAS = 20QFEC:ANONAX = 2026 "
+      "QFEC:MESNAX = 4 QFEC:PRDNAX = 1",
+      "RECORDS(QVAC) = 3 RECORDS(QFEC) = 1",
+      " Aplica_DIAS QVAC:F_SAL_P = 01.06.2025 QVAC:F_REG_P = " + none +
+          " LOC:FECHA_SAL = 06.04.2026 LOC:FECHA_REG = 20.04.2026 LOC:VACDIAS =14",
+      cns + numbers[0] + " QNAX:EMPLEADO = 1001",
+      "Add_QNAX QNAX:EMPLEADO  = 1001 QNAX:F1 = " + std::to_string(d(1, 6, 2025)) +
+          " QNAX:F2 = 0 QNAX:DIASVAC = 14 QNAX:ANOVAC = 2025 QNAX:CNS = 1 QNAX:TIPO = V QNAX:CLASE = VAC QNAX:NUMERO = " +
+          numbers[0] + " QNAX:F3 = 06.04.2026 QNAX:F4 = 20.04.2026 QNAX:ANO = 2026 QNAX:MES = 04 QNAX:PERIODO = 01",
+      " Aplica_DIAS QVAC:F_SAL_P = 15.03.2026 QVAC:F_REG_P = " + none +
+          " LOC:FECHA_SAL = 20.04.2026 LOC:FECHA_REG = 26.04.2026 LOC:VACDIAS =6",
+      cns + numbers[1] + " QNAX:EMPLEADO = 1001",
+      "Add_QNAX QNAX:EMPLEADO  = 1001 QNAX:F1 = " + std::to_string(kToday) +
+          " QNAX:F2 = 0 QNAX:DIASVAC = 6 QNAX:ANOVAC = 2026 QNAX:CNS = 1 QNAX:TIPO = V QNAX:CLASE = VAC QNAX:NUMERO = " +
+          numbers[1] + " QNAX:F3 = 20.04.2026 QNAX:F4 = 26.04.2026 QNAX:ANO = 2026 QNAX:MES = 04 QNAX:PERIODO = 01",
+  };
+  EXPECT_EQ(traced, want);
+  std::size_t walked = 0;
+  for (const std::string& l : lines) walked += l.rfind(" p# ", 0) == 0;
+  EXPECT_EQ(walked, 57u) << "every week of the programme";
 }
 
 class RemovalTest : public ProgrammingTest {
@@ -450,12 +560,16 @@ TEST_F(RemovalTest, AStoredPeriodIsKeptWhenRefusedDecidedOrNotDeleted) {
     bool refuse_delete;
     std::vector<Notice> asked;
     Notice notice;
+    bool hide_nax = false;      // NAX renamed during the removal: its look-up is refused
+    const char* stopped = nullptr;  // the beginning of the refused statement the stop dialog shows
   } cases[] = {
       {"the user answers No", false, nullptr, false, {Notice{}}, {vp::kKeptMessage, vp::kKeptCaption, runtime::Icon::Question}},
       {"approved meanwhile", true, "UPDATE NAX SET ESTADO_APROB = '1'", false, {},
        {vp::kDecidedMessage, "Revise", runtime::Icon::Information}},
       {"the database refuses the delete", true, nullptr, true, {Notice{}},
-       {vp::kRemovalRefusedMessage, "Revise", runtime::Icon::Exclamation}},
+       {vp::kRemovalRefusedMessage, "Revise", runtime::Icon::Exclamation}, false, "DELETE FROM NAX WHERE NUMERO = '"},
+      {"the database refuses the look-up", true, nullptr, false, {},
+       {vp::kRemovalRefusedMessage, "Revise", runtime::Icon::Exclamation}, true, "SELECT * FROM NAX  WHERE  NAX.EMPLEADO =  '1001' AND "},
   };
   for (C& c : cases) {
     SCOPED_TRACE(c.name);
@@ -472,7 +586,20 @@ TEST_F(RemovalTest, AStoredPeriodIsKeptWhenRefusedDecidedOrNotDeleted) {
     answer = c.answer;
     const GridRow before = row("1001");
     const std::vector<data::NAX> rows = stored();
+    presenter.shown.clear();
+    runtime::set_clipboard("");
+    if (c.hide_nax) {
+      ASSERT_TRUE(tdb.session().exec("ALTER TABLE NAX RENAME TO NAX_APARTE"));
+    }
     const vp::Removal rm = remove(21);
+    if (c.hide_nax) {
+      ASSERT_TRUE(tdb.session().exec("ALTER TABLE NAX_APARTE RENAME TO NAX"));
+    }
+    if (c.stopped) {
+      expect_stopped(presenter.shown, c.stopped);
+    } else {
+      EXPECT_TRUE(presenter.shown.empty()) << "no statement was refused";
+    }
     EXPECT_FALSE(rm.removed);
     EXPECT_EQ(asked, c.asked);
     EXPECT_EQ(rm.notices, std::vector<Notice>{c.notice});

@@ -105,10 +105,7 @@ void FormBase::focus(const std::string& control) {
 
 void FormBase::show_status() {
   if (!status_set_ || !w_.has(status_bar_)) return;
-  const std::string* text = nullptr;
-  if (request_ == runtime::kViewRecord) text = &texts_.view;
-  else if (request_ == runtime::kInsertRecord) text = &texts_.insert;
-  else if (request_ == runtime::kChangeRecord) text = &texts_.change;
+  const std::string* text = texts_.of(request_);
   if (text && !text->empty()) w_[status_bar_].set_zone(zone_, *text);
 }
 

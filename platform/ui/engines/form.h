@@ -45,17 +45,12 @@
 #include "platform/db/session.h"
 #include "platform/runtime/thread.h"
 #include "platform/ui/engines/browse.h"
+#include "platform/ui/engines/form_texts.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/window.h"
 
 namespace ui {
 
-// The status texts by request; an empty text writes nothing.
-struct FormTexts {
-  std::string view = "View Record";
-  std::string insert = "Record Will Be Added";
-  std::string change = "Record Will Be Changed";
-};
 
 struct FormBinding {
   std::string control;

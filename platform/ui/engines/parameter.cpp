@@ -94,6 +94,13 @@ ParameterWindow::Decl ParameterWindow::button(std::string name, std::string text
   return Decl(*this, name);
 }
 
+ParameterWindow::Decl ParameterWindow::status(std::string name, FormTexts texts) {
+  w_.status_bar(name, {"", ""});  // the window's own, on no tab or group
+  status_bar_ = name;
+  status_texts_ = std::move(texts);
+  return Decl(*this, name);
+}
+
 ParameterWindow::Decl ParameterWindow::close_button(std::string name, std::string text) {
   Decl d = button(std::move(name), std::move(text));
   buttons_.back().close = true;
@@ -136,6 +143,9 @@ void ParameterWindow::redisplay() {
 void ParameterWindow::run(Frame* f) {
   frame_ = f;
   if (on_open_) on_open_();
+  if (f && !status_bar_.empty())
+    if (const std::string* text = status_texts_.of(f->request()); text && !text->empty())
+      w_[status_bar_].set_zone(2, *text);
   redisplay();
   w_.open();
   if (f) f->after_open();

@@ -51,6 +51,7 @@
 #include "platform/core/types.h"
 #include "platform/core/utf8.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/engines/form_texts.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/window.h"
 
@@ -159,6 +160,9 @@ class ParameterWindow {
     bind(name, var, true);
     return Decl(*this, name);
   }
+  // A status bar of two zones whose second tells the request the window was opened with (the
+  // frame's), by `texts`: the view, insert or change text; nothing for another request.
+  Decl status(std::string name, FormTexts texts);
   Decl button(std::string name, std::string text, std::function<void()> fn = {});
   Decl close_button(std::string name, std::string text);
   // A calendar button for a date variable: the date chosen, then the accepted rule of `entry`.
@@ -294,6 +298,8 @@ class ParameterWindow {
   std::function<void()> on_open_, on_close_, on_shown_;
   std::function<bool(const Event&)> on_event_;
   bool close_wanted_ = false;  // the user closed the window while it ran
+  std::string status_bar_;     // the status bar of status(), with its texts
+  FormTexts status_texts_;
   Frame* frame_ = nullptr;
 };
 

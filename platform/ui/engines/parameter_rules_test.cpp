@@ -19,7 +19,8 @@ class RightsFrame : public ui::Frame {
  public:
   RightsFrame(ui::Window& w, std::string_view) : w_(w) {}
   bool init() { return true; }
-  int request() const override { return 0; }
+  int request() const override { return opened_with; }
+  static inline int opened_with = 0;  // the request the window is opened with
   int run_request(int r) const override { return r; }
   void after_open() override {
     if (w_.has("?Vetado")) w_["?Vetado"].disable();
@@ -72,6 +73,35 @@ TEST(ParameterWindowRules, EnabledByARuleWithinTheRightsAndAStepOnceShown) {
   w.press("?Salir");
   user.wait_closed(w);
   ASSERT_TRUE(runtime::wait_finished(t, std::chrono::seconds(10)));
+}
+
+// The status bar tells the request the frame opened the window with, in its second zone.
+TEST(ParameterWindowRules, TheStatusBarTellsTheRequest) {
+  const struct {
+    int request;
+    const char* shown;
+  } cases[] = {{0, ""}, {runtime::kInsertRecord, "Alta"}, {runtime::kChangeRecord, "Cambio"},
+               {runtime::kViewRecord, "Consulta"}, {runtime::kDeleteRecord, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request);
+    ui::ScriptedDriver user;
+    RightsFrame::opened_with = c.request;
+    const int t = runtime::start([] {
+      ui::ParameterWindow p("Estado");
+      p.status("?StatusBar", {"Consulta", "Alta", "Cambio"});
+      p.close_button("?Salir", "Salir");
+      p.run<RightsFrame>("PRUEBA");
+    });
+    auto w = user.wait("Estado");
+    const auto zones = w.control("?StatusBar").zones;
+    ASSERT_EQ(zones.size(), 2u);
+    EXPECT_EQ(zones[0], "");
+    EXPECT_EQ(zones[1], c.shown);
+    w.press("?Salir");
+    user.wait_closed(w);
+    ASSERT_TRUE(runtime::wait_finished(t, std::chrono::seconds(10)));
+  }
+  RightsFrame::opened_with = 0;
 }
 
 // One rule over several controls asks its test once an event; a visibility rule hides and shows
