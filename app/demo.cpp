@@ -13,6 +13,7 @@
 #include "frame/rights_catalogue.h"
 #include "platform/core/date.h"
 #include "suite/help/biw.h"
+#include "suite/security/groups.h"
 #include "suite/security/pux28.h"
 
 namespace app {
@@ -486,6 +487,8 @@ namespace {
 bool load_security_demo(db::Session& s) {
   std::string error;
   if (!pux28::create_group("NOMINA", "Analistas de Nómina", false, &error)) return false;
+  // The clerks see the active staff only: the programme offers them no classification of its own.
+  if (!pux28::add_staff_restriction("NOMINA", "EMP.ESTADO <> 'R'")) return false;
   const pux28::Rights all{true, true, true, true, false};
   if (!pux28::grant(pux28::Subject::Group, "NOMINA", "KOVI", "Kovim:TreeApp", all, &error)) return false;
   for (const auto& e : frame::rights_catalogue())

@@ -19,6 +19,7 @@
 #include "platform/runtime/managers.h"
 #include "platform/runtime/thread.h"
 #include "suite/security/output.h"
+#include "suite/security/groups.h"
 #include "suite/security/pux28.h"
 #include "suite/security/windows.h"
 #include "platform/ui/dialogs.h"
@@ -190,6 +191,8 @@ void set_session_globals(const db::Profile& profile, const HostSettings& hs) {
     glo.GRUPO = u.group;
     glo.COMPANIA = u.company;
     glo.CIAUSR = u.company;
+    // PUX:QPUXSGA: the staff restrictions of the user's group.
+    (void)pux28::load_staff_restrictions(u.group);
   }
   // The company every report heads its pages with: the name in the system's parameters row.
   auto& vsy = db::access<data::VSY>();

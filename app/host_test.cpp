@@ -17,6 +17,7 @@
 #include "platform/runtime/services.h"
 #include "platform/runtime/thread.h"
 #include "suite/libraries.h"
+#include "suite/security/groups.h"
 #include "suite/security/pux28.h"
 #include "platform/ui/scripted_driver.h"
 
@@ -88,6 +89,31 @@ TEST_F(HostTest, FirstAdministratorLoginAndTree) {
   EXPECT_EQ(tree.row_texts("?LIST1", 1)[0], "Administracion");
   tree.close();
   user.wait_closed(tree);
+}
+
+// The session's globals of a signed-in clerk fill PUX:QPUXSGA with the restrictions of the clerk's
+// group (the demo's clerks: the active staff); an administrator's group has none.
+TEST_F(HostTest, TheSignedInUsersGroupFillsTheStaffRestrictions) {
+  ASSERT_TRUE(pux28::create_user("ana", "Ana", "clave-de-ana", "NOMINA", "CIA01"));
+  ASSERT_TRUE(pux28::create_group("ADMIN", "Administradores", true));
+  ASSERT_TRUE(pux28::create_user("admin", "Admin", "clave-de-admin", "ADMIN", ""));
+  const app::HostSettings hs = app::read_settings(*ini);
+  struct Case {
+    const char* user;
+    std::size_t restrictions;
+  };
+  for (const Case& c : {Case{"ana", 1}, Case{"admin", 0}}) {
+    glo.USUARIO = c.user;
+    app::set_session_globals(tdb.session().profile(), hs);
+    EXPECT_EQ(pux28::staff_restriction_count(), c.restrictions) << c.user;
+  }
+  ASSERT_EQ(pux28::staff_restrictions().size(), 0u);
+  glo.USUARIO = "ana";
+  app::set_session_globals(tdb.session().profile(), hs);
+  ASSERT_EQ(pux28::staff_restrictions().size(), 1u);
+  EXPECT_EQ(pux28::staff_restrictions()[0].condicion, "EMP.ESTADO <> 'R'");
+  pux28::set_staff_restrictions({});
+  glo.USUARIO.clear();
 }
 
 TEST_F(HostTest, UnattendedFirstAdministratorFromTheSettingsLeavesNoPasswordThere) {

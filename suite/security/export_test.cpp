@@ -1,12 +1,12 @@
 // The grid export: which columns go out, what each format makes of awkward texts, where the file
 // is written and that a failure to write is told.
 #include "suite/security/export.h"
+#include "suite/security/export_testing.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <fstream>
 #include <sstream>
@@ -53,11 +53,28 @@ TEST(ExportText, EachFormatLeavesOutHiddenColumnsAndKeepsTextAsText) {
        {"Empleado\tNombre\tDias_Acum\r\n", "1001\tGOMEZ <PEREZ> & \"JUAN\"\t-3.50\r\n",
         "'=HYPERLINK(\"x\")\t'@SUM(A1)\t12\r\n", "'+57\t'-ANA\tabc\r\n"},
        {"ECNOEXPORT", "\t9", "'-3.50"}},
+      // The workbook's parts are stored uncompressed: the sheet's cells read in the file itself.
       {ExportFormat::Spreadsheet,
-       {"<Data ss:Type=\"Number\">-3.50</Data>", "<Data ss:Type=\"String\">=HYPERLINK(&quot;x&quot;)</Data>",
-        "<Data ss:Type=\"String\">GOMEZ &lt;PEREZ&gt; &amp; &quot;JUAN&quot;</Data>",
-        "<Data ss:Type=\"String\">abc</Data>"},
-       {"ss:Formula", "ECNOEXPORT", "<PEREZ>", "<Data ss:Type=\"Number\">9</Data>"}},
+       {"<c r=\"C2\"><v>-3.50</v></c>", "<c r=\"A3\" t=\"inlineStr\"><is><t xml:space=\"preserve\">=HYPERLINK(&quot;x&quot;)</t>",
+        "<t xml:space=\"preserve\">GOMEZ &lt;PEREZ&gt; &amp; &quot;JUAN&quot;</t>", "<t xml:space=\"preserve\">abc</t>",
+        "xl/worksheets/sheet1.xml"},
+       {"<f>", "ECNOEXPORT", "<PEREZ>", "<v>9</v>", "D1"}},
+      {ExportFormat::Word,
+       {"{\\rtf1", "Programaci\\u243?n Gr\\u225?fica", "\\pard\\intbl GOMEZ <PEREZ> & \"JUAN\"\\cell",
+        "\\pard\\intbl\\b Empleado\\b0\\cell", "=HYPERLINK(\"x\")\\cell", "\\row"},
+       {"ECNOEXPORT", "\\intbl 9\\cell", "Programación"}},
+      {ExportFormat::Xml,
+       {"<exportacion titulo=\"Programación Gráfica de Vacaciones\">",
+        "<columna numero=\"3\" titulo=\"Dias_Acum\" imagen=\"@n-6.2\"/>",
+        "<fila><valor columna=\"1\">1001</valor><valor columna=\"2\">GOMEZ &lt;PEREZ&gt; &amp; &quot;JUAN&quot;</valor>"
+        "<valor columna=\"3\">-3.50</valor></fila>"},
+       {"ECNOEXPORT", "columna=\"4\"", "<PEREZ>"}},
+      // Fixed widths: twice the half width, at least the title's; numbers to the right.
+      {ExportFormat::Printable,
+       {"Programación Gráfica de Vacaciones\r\n\r\nEmpleado Nombre                                 Dias_Acum\r\n",
+        "-------- -------------------------------------- ---------\r\n",
+        "1001     GOMEZ <PEREZ> & \"JUAN\"                     -3.50\r\n", "+57      -ANA                                   abc\r\n"},
+       {"ECNOEXPORT", "\f"}},
   };
   for (const Case& c : cases) {
     const std::string text = pux28::export_text(g, c.format);
@@ -77,7 +94,63 @@ TEST(ExportFileName, OnlyTheLastComponentWithPlainCharacters) {
   };
   for (const auto& [base, want] : cases) EXPECT_EQ(pux28::export_file_name(base, ExportFormat::Html), want) << base;
   EXPECT_EQ(pux28::export_file_name("x", ExportFormat::Ascii), "x.txt");
-  EXPECT_EQ(pux28::export_file_name("x", ExportFormat::Spreadsheet), "x.xml");
+  EXPECT_EQ(pux28::export_file_name("x", ExportFormat::Spreadsheet), "x.xlsx");
+  EXPECT_EQ(pux28::export_file_name("x", ExportFormat::Word), "x.rtf");
+  EXPECT_EQ(pux28::export_file_name("x", ExportFormat::Xml), "x.xml");
+  EXPECT_EQ(pux28::export_file_name("x", ExportFormat::Printable), "x.prn");
+}
+
+// The option entries: how many fields go out, the separator of the text, the formats offered.
+TEST(ExportOptions, TheEntriesAreRead) {
+  using O = pux28::ExportOptions;
+  using F = ExportFormat;
+  const std::vector<F> all = {F::Html, F::Spreadsheet, F::Word, F::Ascii, F::Xml, F::Printable};
+  struct Case {
+    std::vector<std::string> options;
+    int fields;
+    std::string separator;
+    std::vector<F> formats;
+  };
+  const std::vector<Case> cases = {
+      {{}, -1, "\t", all},
+      {{"1,2,3,", ";", "Spanish", "", "1", "", "1", "HTML|EXCEL|WORD|ASCII|XML|PRT|"}, 3, ";", all},
+      {{"1,2,8,13,", ""}, 4, "\t", all},
+      {{"", ",", "", "", "", "", "", "ascii|Html"}, -1, ",", {F::Ascii, F::Html}},
+      {{"1", ";", "", "", "", "", "", "PDF|"}, 1, ";", all},
+      {{"1,,2", ";", "", "", "", "", "", "XML|XML|PRT"}, 2, ";", {F::Xml, F::Printable}},
+  };
+  for (const Case& c : cases) {
+    const O o = O::read(c.options);
+    const std::string at = c.options.empty() ? "none" : c.options[0] + " / " + (c.options.size() > 7 ? c.options[7] : "");
+    EXPECT_EQ(o.fields, c.fields) << at;
+    EXPECT_EQ(o.separator, c.separator) << at;
+    EXPECT_EQ(o.formats, c.formats) << at;
+  }
+}
+
+// The field list cuts the columns that go out; the separator of the options separates the text,
+// and a value holding it (or a quote) is quoted.
+TEST(ExportText, TheOptionsChooseTheFieldsAndTheSeparator) {
+  pux28::ExportCall g = small_grid();
+  g.options = {"1,2,", ";"};
+  g.rows[0][1] = "PEREZ; \"JUAN\"";
+  const std::string text = pux28::export_text(g, ExportFormat::Ascii);
+  EXPECT_EQ(text, "Empleado;Nombre\r\n1001;\"PEREZ; \"\"JUAN\"\"\"\r\n\"'=HYPERLINK(\"\"x\"\")\";'@SUM(A1)\r\n'+57;'-ANA\r\n");
+  EXPECT_EQ(pux28::export_text(g, ExportFormat::Html).find("Dias_Acum"), std::string::npos);
+}
+
+// The printable text starts a new page, with its heading again, after 56 rows.
+TEST(ExportText, ThePrintableTextRepeatsItsHeadingOnEveryPage) {
+  pux28::ExportCall g;
+  g.columns = {{1, "Empleado", 4, "@s9"}};
+  for (int i = 1; i <= 120; ++i) g.rows.push_back({std::to_string(1000 + i)});
+  g.title = "Lista";
+  const std::string text = pux28::export_text(g, ExportFormat::Printable);
+  const QStringList pages = QString::fromStdString(text).split('\f');
+  ASSERT_EQ(pages.size(), 3);
+  for (const QString& p : pages) EXPECT_TRUE(p.startsWith("Lista\r\n\r\nEmpleado\r\n--------\r\n")) << p.left(40).toStdString();
+  EXPECT_TRUE(pages[1].contains("\r\n1057\r\n") && !pages[0].contains("1057"));
+  EXPECT_TRUE(pages[2].endsWith("1120\r\n"));
 }
 
 class ExportFile : public ::testing::Test {
@@ -123,27 +196,21 @@ TEST(WinExpExcel, KeepsTheCallAndWritesNothingWhenNoFormatIsChosen) {
   pux28::set_export_folder({});
 }
 
-// A spreadsheet file read back by an XML reader of its own: the header and the rows' values, the
-// numbers as numbers and the texts that look like formulas as texts.
-TEST_F(ExportFile, TheSpreadsheetFileReadsBackWithTheGridsValues) {
+// The workbook opened by a spreadsheet reader (Debian's python3-openpyxl): the header and the
+// rows' values, the numbers as numbers and the texts that look like formulas as texts.
+TEST_F(ExportFile, TheSpreadsheetOpensInASpreadsheetReaderWithTheGridsValues) {
   const pux28::ExportResult r = pux28::write_export(small_grid(), ExportFormat::Spreadsheet);
   ASSERT_TRUE(r.ok) << r.error;
-  const char* script =
-      "import sys, xml.etree.ElementTree as ET\n"
-      "ns = {'ss': 'urn:schemas-microsoft-com:office:spreadsheet'}\n"
-      "t = ET.parse(sys.argv[1]).getroot().find('ss:Worksheet/ss:Table', ns)\n"
-      "for row in t.findall('ss:Row', ns):\n"
-      "    cells = [c.find('ss:Data', ns) for c in row.findall('ss:Cell', ns)]\n"
-      "    print('|'.join(d.get('{urn:schemas-microsoft-com:office:spreadsheet}Type')[0] + ':' + (d.text or '') for d in cells))\n";
-  QProcess p;
-  p.start("python3", {"-c", script, QString::fromStdString(r.file)});
-  ASSERT_TRUE(p.waitForFinished(30000));
-  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).toStdString(),
-            "S:Empleado|S:Nombre|S:Dias_Acum\n"
-            "S:1001|S:GOMEZ <PEREZ> & \"JUAN\"|N:-3.50\n"
-            "S:=HYPERLINK(\"x\")|S:@SUM(A1)|N:12\n"
-            "S:+57|S:-ANA|S:abc\n");
+  const auto [status, out] = pux28::testing::read_workbook(
+      QString::fromStdString(r.file),
+      "for row in ws.iter_rows():\n"
+      "    print('|'.join(type(c.value).__name__[0] + ':' + str(c.value) for c in row))\n");
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_EQ(out,
+            "s:Empleado|s:Nombre|s:Dias_Acum\n"
+            "s:1001|s:GOMEZ <PEREZ> & \"JUAN\"|f:-3.5\n"
+            "s:=HYPERLINK(\"x\")|s:@SUM(A1)|i:12\n"
+            "s:+57|s:-ANA|s:abc\n");
 }
 
 }  // namespace

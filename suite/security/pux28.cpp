@@ -15,7 +15,7 @@ namespace pux28 {
 
 std::vector<const db::TableDef*> tables() {
   return {&PUXUSR::def(), &PUXGRP::def(), &PUXDER::def(), &PUXSPR::def(),
-          &PUXSCC::def(), &PUXSFL::def(), &PUXSFC::def(), &PUXLOG::def()};
+          &PUXSCC::def(), &PUXSFL::def(), &PUXSFC::def(), &PUXLOG::def(), &PUXSGA::def()};
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "platform/core/date.h"
 #include "platform/core/utf8.h"
 #include "platform/db/testing.h"
+#include "suite/security/groups.h"
 #include "suite/security/tables.h"
 
 namespace {
@@ -36,6 +37,38 @@ class SecurityTest : public ::testing::Test {
 
   db::testing::TestDatabase tdb;
 };
+
+// ----- The group's staff restrictions (PUX:QPUXSGA) --------------------------------------------
+
+TEST_F(SecurityTest, TheGroupsStaffRestrictionsFillTheQueueInTheirOrder) {
+  ASSERT_TRUE(pux28::add_staff_restriction("CAP", "EMP.AREA = '001'"));
+  ASSERT_TRUE(pux28::add_staff_restriction("OTRO", "EMP.SUC_CIA = 'SUR'"));
+  ASSERT_TRUE(pux28::add_staff_restriction("CAP", "EMP.ESTADO <> 'R'"));
+  EXPECT_FALSE(pux28::add_staff_restriction("", "EMP.AREA = '002'")) << "a blank group";
+  EXPECT_FALSE(pux28::add_staff_restriction("CAP", "  ")) << "a blank condition";
+  struct Case {
+    const char* group;
+    std::vector<std::string> conditions;
+  };
+  const std::vector<Case> cases = {
+      {"CAP", {"EMP.AREA = '001'", "EMP.ESTADO <> 'R'"}},
+      {"OTRO", {"EMP.SUC_CIA = 'SUR'"}},
+      {"NADIE", {}},
+      {"cap", {}},
+  };
+  for (const Case& c : cases) {
+    pux28::set_staff_restrictions({{"X", "EMP.AREA = 'X'"}});  // what the previous user left
+    ASSERT_TRUE(pux28::load_staff_restrictions(c.group)) << c.group;
+    std::vector<std::string> got;
+    for (const auto& r : pux28::staff_restrictions()) {
+      EXPECT_EQ(r.grupo, c.group);
+      got.push_back(r.condicion);
+    }
+    EXPECT_EQ(got, c.conditions) << c.group;
+    EXPECT_EQ(pux28::staff_restriction_count(), c.conditions.size()) << c.group;
+  }
+  pux28::set_staff_restrictions({});
+}
 
 // ----- Access check ---------------------------------------------------------------------------
 

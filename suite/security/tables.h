@@ -100,6 +100,14 @@ KOVI_RECORD(PUXSFC, PUXSFC_FIELDS, KOVI_KEY(PUXSFCLLAVE, "TABLA,CONTROL,GRUPO", 
 KOVI_RECORD(PUXLOG, PUXLOG_FIELDS, KOVI_KEY(PUXLOGLLAVE, "SECUENCIA", true),
             KOVI_KEY(PUXLOGID, "IDAUDITORIA,SECUENCIA", false))
 
+// Staff restrictions of a group, in order: each a condition on the employees (EMP.column ...) that
+// its members may see. Read into the queue PUX:QPUXSGA when a member signs in.
+#define PUXSGA_FIELDS(F)            \
+  F(GRUPO, core::Text<20>)          \
+  F(SECUENCIA, std::int32_t)        \
+  F(CONDICION, core::Text<4000>)
+KOVI_RECORD(PUXSGA, PUXSGA_FIELDS, KOVI_KEY(PUXSGALLAVE, "GRUPO,SECUENCIA", true))
+
 // Every table of the security framework, in the order the schema is created.
 std::vector<const db::TableDef*> tables();
 

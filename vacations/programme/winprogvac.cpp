@@ -100,12 +100,14 @@ void WINPROGVAC() {
   w.prompt("?STRING1", "El año empieza en :");
   p.entry(&glo.F_D, "?GLO:F_D", "", "@d6.").beside();
   p.button("?BUTTON9", "C", [] { glo.F_D = core::Date(O_CALENDAR(glo.F_D.days)); });
-  p.entry(&glo.TIPOVAC, "?GLO:TIPOVAC", "", "@s1").on_accepted([&] {
+  // The class's prompt heads the row of the type and the class: "Tipo de Vacaciones : V DISF ...".
+  w.prompt("?GLO:CLASEVAC:Prompt", "Tipo de Vacaciones :");
+  p.entry(&glo.TIPOVAC, "?GLO:TIPOVAC", "", "@s1").beside().on_accepted([&] {
     if (ui::validate_lookup(w, p.frame(), klass) == ui::LookupOutcome::Refused) return;
     glo.TIPOVAC = w["?GLO:TIPOVAC"].value();
     if (!core::clip(glo.TIPOVAC.str()).empty()) glo.CLASEVAC = db::buf<data::CLX>().CLASE;
   });
-  p.entry(&glo.CLASEVAC, "?GLO:CLASEVAC", "Tipo de Vacaciones :", "@s4").beside();
+  p.entry(&glo.CLASEVAC, "?GLO:CLASEVAC", "", "@s4").beside();
   p.button("?CALLLOOKUP", "...", [&] {
     db::buf<data::CLX>().TIPO = glo.TIPOVAC;
     if (!ui::lookup_button(w, p.frame(), klass)) return;
