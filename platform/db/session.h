@@ -24,6 +24,9 @@ class QSqlQuery;
 
 namespace db {
 
+class StatementLimit;
+class TableOps;
+
 // Type-erased access to one record buffer, field by field in declaration order.
 class RecordIO {
  public:
@@ -190,44 +193,18 @@ class TableAccess {
   void end_read();
 
  private:
-  // The statement of `slot`, prepared once on this thread's connection and reused; `text` makes
-  // its text the first time.
-  enum Slot { kInsert, kUpdate, kDelete, kFixedSlots };
-  template <class MakeText>
-  QSqlQuery& prepared(int slot, MakeText&& text);
-  QSqlQuery& prepare_new(std::unique_ptr<QSqlQuery>& q, const std::string& text);
-  bool cursor_forward_only() const;
-  // The same on the native SQLite handle (nullptr, with the error status set, when refused).
-  template <class MakeText>
-  sqlite3_stmt* native_prepared(int slot, MakeText&& text);
-  int native_fail();
-  int native_fetch(const KeyDef& k);
-  int native_write(sqlite3_stmt* st);
-  int native_set(const KeyDef& k, bool from_buffer);
-  int native_next();
-  void native_close_cursor();
-  int native_sql(const std::string& text);
-  int began_read(int rc);
-  void bind_identity(sqlite3_stmt* st, int first_param);
+  // Numbers the read that has just begun; 0.
+  int began_read();
+  void close_read();
   void remember_identity();
-  void fill_from(const QSqlQuery& q, int columns);
-  int fail_from(const QSqlQuery& q);
 
   Session& s_;
   RecordIO& io_;
-  // Prepared statements: the fixed slots, then one fetch statement per key of the table.
-  std::vector<std::unique_ptr<QSqlQuery>> cache_;
-  std::unique_ptr<QSqlQuery> cursor_;  // result being read by next()
-  bool positional_ = false;            // cursor came from a statement (fill by position)
-  int cursor_columns_ = 0;             // columns of the cursor's rows
-  sqlite3* native_ = nullptr;          // the connection's SQLite handle (SQLite back end only)
-  std::vector<sqlite3_stmt*> native_cache_;
-  sqlite3_stmt* native_cursor_ = nullptr;  // a cached statement being read by next()
-  // A statement of sql() on the native handle, owned here; its first row already stepped to.
-  sqlite3_stmt* native_sql_ = nullptr;
-  bool native_row_pending_ = false;
-  bool row_read_ = false;              // next() read a row of the current read
-  std::vector<QVariant> identity_;     // primary-key values of the current row
+  std::unique_ptr<TableOps> ops_;  // the back end's statements of this table
+  bool positional_ = false;        // the read came from a statement (fills by position)
+  int cursor_columns_ = 0;         // columns of the read's rows
+  bool row_read_ = false;          // next() read a row of the current read
+  std::vector<QVariant> identity_; // primary-key values of the current row
   int rows_affected_ = 0;
   std::uint64_t read_number_ = 0;
   bool read_ended_ = false;  // end_read() ended a read that next() had not finished
@@ -408,11 +385,8 @@ class TimeLimit {
   bool expired() const;
 
  private:
-  static int progress(void* self);
   Session& s_;
-  void* sqlite_ = nullptr;
-  std::chrono::steady_clock::time_point deadline_;
-  bool fired_ = false;
+  std::unique_ptr<StatementLimit> limit_;
 };
 
 // Shortcuts on the current thread's session. A thread without one asks the session provider (the
