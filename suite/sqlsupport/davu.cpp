@@ -11,6 +11,7 @@
 #include "platform/db/command.h"
 #include "platform/db/session.h"
 #include "suite/libraries.h"
+#include "suite/sqlsupport/quiet.h"
 
 namespace davu {
 namespace {
@@ -31,18 +32,13 @@ namespace {
 // A value as it is stored: without trailing blanks.
 std::string stored(std::string_view s) { return std::string(core::clip(s)); }
 
-// The value of a variable's row, kept as written (up to the column's 255 characters).
-using Value = core::VarText<256>;
-
-// The first column of the statement's first row as text; empty when it gives none or is
-// refused. A read of the library's own: the thread's error status stays as the caller's last
-// file call left it.
+// The first column of the statement's first row as text, kept as written (up to the column's
+// 255 characters); false when it gives none or is refused.
 template <class... V>
 bool first_value(const std::string& key, const std::string& text, std::string& out, const V&... values) {
-  const db::ErrorState kept = db::last_error();
-  Value v;
+  core::VarText<256> v;
   bool found = false;
-  const db::Result<int> rows = db::each_row(
+  const db::Result<int> rows = davu::quiet::each_row(
       key, text,
       [&](const db::Row& r) {
         if (found) return;
@@ -50,7 +46,6 @@ bool first_value(const std::string& key, const std::string& text, std::string& o
         found = true;
       },
       values...);
-  db::last_error() = kept;
   if (!rows || !found) return false;
   out = v.str();
   return true;
@@ -81,12 +76,12 @@ std::string LEERVSV(std::string_view id, std::uint8_t flag, std::string_view des
   std::string value;
   if (first_value("davu:read-variable", "SELECT VALOR FROM VSV WHERE IDVARIABLE = ?", value, stored(id))) return value;
   if (flag == 1 && !core::clip(id).empty()) {
-    const db::ErrorState kept = db::last_error();
     // Another thread may have recorded it first; the default stands either way.
-    (void)db::change("davu:record-variable", "INSERT INTO VSV (IDVARIABLE, DESCRIPCION, TIPO, VALOR) VALUES (?, ?, ?, ?)",
-                     stored(core::cut(id, data::VSV::def().fields[0].capacity)), stored(core::cut(description, 80)),
-                     stored(core::cut(type, 12)), stored(core::cut(def, 255)));
-    db::last_error() = kept;
+    (void)davu::quiet::change("davu:record-variable",
+                              "INSERT INTO VSV (IDVARIABLE, DESCRIPCION, TIPO, VALOR) VALUES (?, ?, ?, ?)",
+                              stored(core::cut(id, data::VSV::def().fields[0].capacity)),
+                              stored(core::cut(description, 80)), stored(core::cut(type, 12)),
+                              stored(core::cut(def, 255)));
   }
   return std::string(def);
 }
