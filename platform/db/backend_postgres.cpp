@@ -8,10 +8,31 @@
 
 #include "platform/db/backend.h"
 #include "platform/db/session.h"
+#include "platform/db/table_ops.h"
 
 namespace db {
 
 namespace {
+
+// The server's statement timeout, put back to the server's default when the limit goes.
+class ServerTimeout final : public StatementLimit {
+ public:
+  ServerTimeout(Session& s, std::chrono::milliseconds limit) : s_(s) {
+    QSqlQuery q(s.qdb());
+    q.exec(QString("SET statement_timeout = %1").arg(std::max<long long>(1, limit.count())));
+  }
+  ~ServerTimeout() override {
+    QSqlQuery q(s_.qdb());
+    q.exec("RESET statement_timeout");
+  }
+  ServerTimeout(const ServerTimeout&) = delete;
+  ServerTimeout& operator=(const ServerTimeout&) = delete;
+  // The server cancels such a statement with query_canceled.
+  bool fired(Session& s) const override { return s.error().file_error_code == "57014"; }
+
+ private:
+  Session& s_;
+};
 
 class PostgresBackend final : public BackendOps {
  public:
@@ -59,6 +80,22 @@ class PostgresBackend final : public BackendOps {
   const char* table_names_statement() const override {
     return "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()";
   }
+  // At the isolation the session works in, a read left open never makes a write fail.
+  bool stale_snapshot(QSqlDatabase&) const override { return false; }
+  std::unique_ptr<StatementLimit> limit_statements(Session& s, std::chrono::milliseconds limit) const override {
+    return std::make_unique<ServerTimeout>(s, limit);
+  }
+  // Each query runs in a READ ONLY transaction that is rolled back.
+  std::string refuse_writes(QSqlDatabase&) const override { return {}; }
+  std::string begin_read_only(QSqlDatabase& db) const override {
+    QSqlQuery q(db);
+    return q.exec("BEGIN READ ONLY") ? std::string() : q.lastError().text().toStdString();
+  }
+  void end_read_only(QSqlDatabase& db) const override {
+    QSqlQuery q(db);
+    q.exec("ROLLBACK");
+  }
+  std::unique_ptr<TableOps> table(Session& s, RecordIO& io) const override { return postgres_table(s, io); }
 
  private:
   // The schema is a name: quoted as an identifier it can never be read as a statement. It is made

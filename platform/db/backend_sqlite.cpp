@@ -1,5 +1,8 @@
 // The SQLite back end: a file, WAL journal with synchronous=NORMAL, a busy timeout, and
-// transactions that take the write lock at once.
+// transactions that take the write lock at once; the file managers run on the connection's own
+// handle (table_sqlite.cpp).
+#include <sqlite3.h>
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -8,10 +11,38 @@
 
 #include "platform/db/backend.h"
 #include "platform/db/session.h"
+#include "platform/db/sqlite_native.h"
+#include "platform/db/table_ops.h"
 
 namespace db {
 
 namespace {
+
+// A progress handler asked every thousand virtual-machine steps whether the statement may go on.
+class ProgressLimit final : public StatementLimit {
+ public:
+  ProgressLimit(sqlite3* db, std::chrono::milliseconds limit)
+      : db_(db), deadline_(std::chrono::steady_clock::now() + limit) {
+    if (db_) sqlite3_progress_handler(db_, 1000, &ProgressLimit::progress, this);
+  }
+  ~ProgressLimit() override {
+    if (db_) sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+  }
+  ProgressLimit(const ProgressLimit&) = delete;
+  ProgressLimit& operator=(const ProgressLimit&) = delete;
+  bool fired(Session&) const override { return fired_; }
+
+ private:
+  static int progress(void* self) {
+    auto* t = static_cast<ProgressLimit*>(self);
+    if (std::chrono::steady_clock::now() < t->deadline_) return 0;
+    t->fired_ = true;
+    return 1;  // interrupts the statement
+  }
+  sqlite3* db_;
+  std::chrono::steady_clock::time_point deadline_;
+  bool fired_ = false;
+};
 
 class SqliteBackend final : public BackendOps {
  public:
@@ -51,6 +82,23 @@ class SqliteBackend final : public BackendOps {
   const char* table_names_statement() const override {
     return "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'";
   }
+  // A connection reading through a snapshot older than another connection's last commit cannot
+  // write ("database is locked" at once, whatever the busy timeout).
+  bool stale_snapshot(QSqlDatabase& db) const override {
+    sqlite3* h = sqlite_native::handle(db);
+    return h && sqlite3_extended_errcode(h) == SQLITE_BUSY_SNAPSHOT;
+  }
+  std::unique_ptr<StatementLimit> limit_statements(Session& s, std::chrono::milliseconds limit) const override {
+    return std::make_unique<ProgressLimit>(sqlite_native::handle(s.qdb()), limit);
+  }
+  // query_only: the connection refuses every write for as long as it lives.
+  std::string refuse_writes(QSqlDatabase& db) const override {
+    QSqlQuery q(db);
+    return q.exec("PRAGMA query_only = ON") ? std::string() : q.lastError().text().toStdString();
+  }
+  std::string begin_read_only(QSqlDatabase&) const override { return {}; }
+  void end_read_only(QSqlDatabase&) const override {}
+  std::unique_ptr<TableOps> table(Session& s, RecordIO& io) const override { return sqlite_table(s, io); }
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QSqlRecord>
 #include <cctype>
 
+#include "platform/db/backend.h"
 #include "platform/db/session.h"
 #include "platform/db/value.h"
 
@@ -83,11 +84,8 @@ std::string ReadOnlyQuery::refusal(std::string_view sql) {
 }
 
 ReadOnlyQuery::ReadOnlyQuery(const ConnectionSpec& conn) : session_(std::make_unique<Session>(conn)) {
-  if (conn.backend == Backend::Sqlite) {
-    QSqlQuery q(session_->qdb());
-    if (!q.exec("PRAGMA query_only = ON"))
-      throw std::runtime_error("cannot make the connection read-only: " + q.lastError().text().toStdString());
-  }
+  if (const std::string why = backend_ops(conn.backend).refuse_writes(session_->qdb()); !why.empty())
+    throw std::runtime_error("cannot make the connection read-only: " + why);
 }
 
 ReadOnlyQuery::~ReadOnlyQuery() = default;
@@ -95,10 +93,10 @@ ReadOnlyQuery::~ReadOnlyQuery() = default;
 std::vector<std::vector<std::string>> ReadOnlyQuery::run(std::string_view sql) {
   if (const std::string why = refusal(sql); !why.empty()) throw std::runtime_error(why);
   QSqlDatabase& qdb = session_->qdb();
-  const bool pg = session_->connection().backend == Backend::Postgres;
+  const BackendOps& ops = backend_ops(session_->connection().backend);
+  if (const std::string why = ops.begin_read_only(qdb); !why.empty())
+    throw std::runtime_error("cannot start a read-only transaction: " + why);
   QSqlQuery q(qdb);
-  if (pg && !q.exec("BEGIN READ ONLY"))
-    throw std::runtime_error("cannot start a read-only transaction: " + q.lastError().text().toStdString());
   std::vector<std::vector<std::string>> rows;
   std::string error;
   q.setForwardOnly(true);
@@ -113,10 +111,7 @@ std::vector<std::vector<std::string>> ReadOnlyQuery::run(std::string_view sql) {
     }
   }
   q.finish();
-  if (pg) {
-    QSqlQuery end(qdb);
-    end.exec("ROLLBACK");
-  }
+  ops.end_read_only(qdb);
   if (!error.empty()) throw std::runtime_error(error);
   return rows;
 }

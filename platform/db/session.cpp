@@ -1,19 +1,16 @@
 #include "platform/db/session.h"
 
-#include "platform/db/backend.h"
-
-#include <sqlite3.h>
-
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <sqlite3.h>
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <stdexcept>
+
+#include "platform/db/backend.h"
+#include "platform/db/table_ops.h"
 
 namespace db {
 
@@ -23,30 +20,7 @@ std::atomic<int> g_counter{0};
 
 std::string qs(const QString& s) { return s.toStdString(); }
 
-// The SQLite handle under a Qt connection, when the connection is one.
-sqlite3* native_handle(QSqlDatabase& db) {
-  if (!db.driver()) return nullptr;
-  const QVariant h = db.driver()->handle();
-  if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
-  return *static_cast<sqlite3* const*>(h.data());
-}
-
-
-bool is_unique_violation(const QSqlError& e) {
-  const QString code = e.nativeErrorCode();
-  if (code == "23505") return true;                       // PostgreSQL unique_violation
-  if (code == "2067" || code == "1555") return true;      // SQLite constraint unique / primary key
-  return e.databaseText().contains("UNIQUE constraint failed");
-}
-
-std::string join(const std::vector<std::string>& v, const std::string& sep, const std::string& suffix = {}) {
-  std::string out;
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    if (i) out += sep;
-    out += v[i] + suffix;
-  }
-  return out;
-}
+using table_text::join;
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -215,9 +189,7 @@ int Session::end_reads(std::uint64_t through) {
 }
 
 bool Session::retry_after_stale_snapshot() {
-  if (in_tx_ || conn_.backend != Backend::Sqlite) return false;
-  sqlite3* h = native_handle(*db_);
-  if (!h || sqlite3_extended_errcode(h) != SQLITE_BUSY_SNAPSHOT) return false;
+  if (in_tx_ || !backend_ops(conn_.backend).stale_snapshot(*db_)) return false;
   return end_reads(waited_at_) > 0;
 }
 
@@ -361,271 +333,20 @@ bool Session::check_columns(const std::vector<const TableDef*>& tables, std::str
 // ---------------------------------------------------------------------------------------------
 // TimeLimit
 
-namespace {
-constexpr const char* kPgQueryCanceled = "57014";
-}
-
 TimeLimit::TimeLimit(Session& s, std::chrono::milliseconds limit)
-    : s_(s), deadline_(std::chrono::steady_clock::now() + limit) {
-  if (s.connection().backend == Backend::Postgres) {
-    QSqlQuery q(s.qdb());
-    q.exec(QString("SET statement_timeout = %1").arg(std::max<long long>(1, limit.count())));
-    return;
-  }
-  const QVariant h = s.qdb().driver()->handle();
-  if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
-    sqlite_ = *static_cast<sqlite3* const*>(h.data());
-    // Asked every thousand virtual-machine steps whether the statement may go on.
-    sqlite3_progress_handler(static_cast<sqlite3*>(sqlite_), 1000, &TimeLimit::progress, this);
-  }
-}
+    : s_(s), limit_(backend_ops(s.connection().backend).limit_statements(s, limit)) {}
 
-TimeLimit::~TimeLimit() {
-  if (sqlite_) {
-    sqlite3_progress_handler(static_cast<sqlite3*>(sqlite_), 0, nullptr, nullptr);
-  } else if (s_.connection().backend == Backend::Postgres) {
-    QSqlQuery q(s_.qdb());
-    q.exec("RESET statement_timeout");
-  }
-}
+TimeLimit::~TimeLimit() = default;
 
-int TimeLimit::progress(void* self) {
-  auto* t = static_cast<TimeLimit*>(self);
-  if (std::chrono::steady_clock::now() < t->deadline_) return 0;
-  t->fired_ = true;
-  return 1;  // interrupts the statement
-}
-
-bool TimeLimit::expired() const { return fired_ || s_.error().file_error_code == kPgQueryCanceled; }
+bool TimeLimit::expired() const { return limit_->fired(s_); }
 
 // ---------------------------------------------------------------------------------------------
 // TableAccess
 
-namespace {
+TableAccess::TableAccess(Session& s, RecordIO& io)
+    : s_(s), io_(io), ops_(backend_ops(s.connection().backend).table(s, io)) {}
 
-std::string insert_text(const TableDef& t) {
-  std::vector<std::string> names, marks;
-  for (const auto& f : t.fields) {
-    names.push_back(f.name);
-    marks.push_back("?");
-  }
-  return "INSERT INTO " + t.name + " (" + join(names, ", ") + ") VALUES (" + join(marks, ", ") + ")";
-}
-
-std::string update_text(const TableDef& t) {
-  std::vector<std::string> sets;
-  for (const auto& f : t.fields) sets.push_back(f.name + " = ?");
-  return "UPDATE " + t.name + " SET " + join(sets, ", ") + " WHERE " + join(t.primary()->fields, " AND ", " = ?");
-}
-
-std::string delete_text(const TableDef& t) {
-  return "DELETE FROM " + t.name + " WHERE " + join(t.primary()->fields, " AND ", " = ?");
-}
-
-std::string fetch_text(const TableDef& t, const KeyDef& k) {
-  return "SELECT * FROM " + t.name + " WHERE " + join(k.fields, " AND ", " = ?") + " LIMIT 1";
-}
-
-std::string set_text(const TableDef& t, const KeyDef& k, bool from_buffer) {
-  const std::string cols = join(k.fields, ", ");
-  std::string text = "SELECT * FROM " + t.name;
-  if (from_buffer) {
-    std::vector<std::string> marks(k.fields.size(), "?");
-    text += " WHERE (" + cols + ") >= (" + join(marks, ", ") + ")";
-  }
-  return text + " ORDER BY " + cols;
-}
-
-}  // namespace
-
-TableAccess::TableAccess(Session& s, RecordIO& io) : s_(s), io_(io) {
-  if (s.connection().backend == Backend::Sqlite) native_ = native_handle(s.qdb());
-}
-
-TableAccess::~TableAccess() {
-  for (sqlite3_stmt* st : native_cache_) sqlite3_finalize(st);
-  sqlite3_finalize(native_sql_);
-}
-
-template <class MakeText>
-sqlite3_stmt* TableAccess::native_prepared(int slot, MakeText&& text) {
-  if (native_cache_.size() <= static_cast<std::size_t>(slot)) native_cache_.resize(static_cast<std::size_t>(slot) + 1);
-  sqlite3_stmt*& st = native_cache_[static_cast<std::size_t>(slot)];
-  if (st) return st;
-  const std::string t = text();
-  if (sqlite3_prepare_v3(native_, t.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
-    native_fail();
-    sqlite3_finalize(st);
-    st = nullptr;
-  }
-  return st;
-}
-
-int TableAccess::native_fail() {
-  const int ext = sqlite3_extended_errcode(native_);
-  const int code = (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY) ? kDuplicateKey : kFileSystem;
-  s_.error().set(code, sqlite3_errmsg(native_), std::to_string(ext));
-  return code;
-}
-
-void TableAccess::bind_identity(sqlite3_stmt* st, int first_param) {
-  int p = first_param;
-  for (const QVariant& v : identity_) {
-    if (v.typeId() == QMetaType::QString) {
-      const QByteArray u = v.toString().toUtf8();
-      sqlite_native::bind_text(st, p++, std::string_view(u.constData(), static_cast<std::size_t>(u.size())));
-    } else if (v.typeId() == QMetaType::Double) {
-      sqlite_native::bind_real(st, p++, v.toDouble());
-    } else {
-      sqlite_native::bind_integer(st, p++, v.toLongLong());
-    }
-  }
-}
-
-// Runs a data-changing native statement; 0 when done.
-int TableAccess::native_write(sqlite3_stmt* st) {
-  int rc = sqlite3_step(st);
-  if (rc != SQLITE_DONE && s_.retry_after_stale_snapshot()) {
-    sqlite3_reset(st);
-    rc = sqlite3_step(st);
-  }
-  const int result = rc == SQLITE_DONE ? 0 : native_fail();
-  rows_affected_ = result == 0 ? sqlite3_changes(native_) : 0;
-  sqlite3_reset(st);
-  sqlite3_clear_bindings(st);
-  return result;
-}
-
-int TableAccess::native_fetch(const KeyDef& k) {
-  const int slot = kFixedSlots + static_cast<int>(&k - def().keys.data());
-  sqlite3_stmt* st = native_prepared(slot, [&] { return fetch_text(def(), k); });
-  if (!st) return kFileSystem;
-  for (std::size_t i = 0; i < k.columns.size(); ++i) io_.bind_native(st, static_cast<int>(i) + 1, k.columns[i]);
-  const int rc = sqlite3_step(st);
-  if (rc != SQLITE_ROW) {
-    const int result = rc == SQLITE_DONE ? kNotFound : native_fail();
-    sqlite3_reset(st);
-    if (result == kNotFound) s_.error().set(kNotFound);
-    return result;
-  }
-  io_.clear();
-  const int n = std::min<int>(sqlite3_column_count(st), static_cast<int>(def().fields.size()));
-  for (int i = 0; i < n; ++i) io_.read_native(st, i, i);
-  sqlite3_reset(st);
-  remember_identity();
-  s_.error().clear();
-  return 0;
-}
-
-void TableAccess::native_close_cursor() {
-  row_read_ = false;
-  if (native_cursor_) sqlite3_reset(native_cursor_);
-  native_cursor_ = nullptr;
-  native_row_pending_ = false;
-  read_number_ = 0;
-  // The statement of sql() goes: its text is rarely run twice.
-  sqlite3_finalize(native_sql_);
-  native_sql_ = nullptr;
-}
-
-// sql() on SQLite: the statement runs on the connection's own handle, and a result's rows are read
-// straight into the buffer. The first step is taken here, so that a statement the database
-// refuses fails at once, as through the toolkit.
-int TableAccess::native_sql(const std::string& text) {
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(native_, text.c_str(), static_cast<int>(text.size()), &st, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(st);
-    return native_fail();
-  }
-  if (!st) {  // blanks or a comment only
-    s_.error().set(kFileSystem, "no statement to run", "");
-    return kFileSystem;
-  }
-  int rc = sqlite3_step(st);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE && s_.retry_after_stale_snapshot()) {
-    sqlite3_reset(st);
-    rc = sqlite3_step(st);
-  }
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-    const int code = native_fail();
-    sqlite3_finalize(st);
-    return code;
-  }
-  const int columns = sqlite3_column_count(st);
-  rows_affected_ = columns > 0 ? 0 : sqlite3_changes(native_);
-  cursor_columns_ = columns;
-  positional_ = true;
-  native_sql_ = st;
-  native_cursor_ = st;
-  native_row_pending_ = rc == SQLITE_ROW;
-  if (rc == SQLITE_DONE) sqlite3_reset(st);
-  s_.error().clear();
-  return 0;
-}
-
-int TableAccess::native_set(const KeyDef& k, bool from_buffer) {
-  const int nkeys = static_cast<int>(def().keys.size());
-  const int slot = kFixedSlots + nkeys + 2 * static_cast<int>(&k - def().keys.data()) + (from_buffer ? 1 : 0);
-  sqlite3_stmt* st = native_prepared(slot, [&] { return set_text(def(), k, from_buffer); });
-  if (!st) return kFileSystem;
-  if (from_buffer)
-    for (std::size_t i = 0; i < k.columns.size(); ++i) io_.bind_native(st, static_cast<int>(i) + 1, k.columns[i]);
-  native_cursor_ = st;
-  s_.error().clear();
-  return 0;
-}
-
-int TableAccess::native_next() {
-  const int rc = native_row_pending_ ? SQLITE_ROW : sqlite3_step(native_cursor_);
-  native_row_pending_ = false;
-  if (rc != SQLITE_ROW) {
-    if (rc != SQLITE_DONE) {
-      // A read that fails half-way ends the read: the caller sees no more rows and the status says why.
-      native_fail();
-      native_close_cursor();
-      return 1;
-    }
-    native_close_cursor();
-    s_.error().set(kNoRecords);
-    return 1;
-  }
-  io_.clear();
-  const int columns = sqlite3_column_count(native_cursor_);
-  const int n = std::min<int>(columns, static_cast<int>(def().fields.size()));
-  for (int i = 0; i < n; ++i) io_.read_native(native_cursor_, i, i);
-  // A statement's rows that lack some of the record's columns leave the identity as it was.
-  if (native_cursor_ != native_sql_ || columns >= static_cast<int>(def().fields.size())) remember_identity();
-  row_read_ = true;
-  s_.error().clear();
-  return 0;
-}
-
-QSqlQuery& TableAccess::prepare_new(std::unique_ptr<QSqlQuery>& q, const std::string& text) {
-  return s_.prepare_statement(q, text);
-}
-
-template <class MakeText>
-QSqlQuery& TableAccess::prepared(int slot, MakeText&& text) {
-  if (cache_.size() <= static_cast<std::size_t>(slot)) cache_.resize(static_cast<std::size_t>(slot) + 1);
-  auto& q = cache_[static_cast<std::size_t>(slot)];
-  if (q) return *q;
-  return prepare_new(q, text());
-}
-
-int TableAccess::fail_from(const QSqlQuery& q) {
-  const QSqlError e = s_.error_of(q);
-  int code = is_unique_violation(e) ? kDuplicateKey : kFileSystem;
-  std::string msg = qs(e.databaseText());
-  if (msg.empty()) msg = qs(e.text());
-  s_.error().set(code, msg, qs(e.nativeErrorCode()));
-  return code;
-}
-
-void TableAccess::fill_from(const QSqlQuery& q, int columns) {
-  const int n = std::min<int>(columns, static_cast<int>(def().fields.size()));
-  io_.clear();
-  for (int i = 0; i < n; ++i) io_.set(i, q.value(i));
-}
+TableAccess::~TableAccess() = default;
 
 void TableAccess::remember_identity() {
   identity_.clear();
@@ -637,39 +358,17 @@ void TableAccess::remember_identity() {
 int TableAccess::fetch(std::string_view key) {
   const KeyDef* k = def().key(key);
   if (!k) throw std::logic_error("table " + def().name + " has no key " + std::string(key));
-  if (native_) return native_fetch(*k);
-  const int slot = kFixedSlots + static_cast<int>(k - def().keys.data());
-  QSqlQuery& q = prepared(slot, [&] { return fetch_text(def(), *k); });
-  for (std::size_t i = 0; i < k->columns.size(); ++i) q.bindValue(static_cast<int>(i), io_.get(k->columns[i]));
-  if (!q.exec()) return fail_from(q);
-  if (!q.next()) {
-    q.finish();
-    s_.error().set(kNotFound);
-    return kNotFound;
+  if (const int rc = ops_->fetch(*k)) {
+    if (rc == kNotFound) s_.error().set(kNotFound);
+    return rc;
   }
-  // SELECT * of this table: its own columns.
-  fill_from(q, static_cast<int>(def().fields.size()));
-  q.finish();
   remember_identity();
   s_.error().clear();
   return 0;
 }
 
 int TableAccess::insert() {
-  const auto& fs = def().fields;
-  if (native_) {
-    sqlite3_stmt* st = native_prepared(kInsert, [&] { return insert_text(def()); });
-    if (!st) return kFileSystem;
-    for (int i = 0; i < static_cast<int>(fs.size()); ++i) io_.bind_native(st, i + 1, i);
-    if (const int rc = native_write(st)) return rc;
-    remember_identity();
-    s_.error().clear();
-    return 0;
-  }
-  QSqlQuery& q = prepared(kInsert, [&] { return insert_text(def()); });
-  for (std::size_t i = 0; i < fs.size(); ++i) q.bindValue(static_cast<int>(i), io_.get(static_cast<int>(i)));
-  if (!q.exec()) return fail_from(q);
-  rows_affected_ = q.numRowsAffected();
+  if (const int rc = ops_->insert(rows_affected_)) return rc;
   remember_identity();
   s_.error().clear();
   return 0;
@@ -680,21 +379,7 @@ int TableAccess::update() {
     s_.error().set(kNoRecords);
     return kNoRecords;
   }
-  const auto& fs = def().fields;
-  if (native_) {
-    sqlite3_stmt* st = native_prepared(kUpdate, [&] { return update_text(def()); });
-    if (!st) return kFileSystem;
-    for (int i = 0; i < static_cast<int>(fs.size()); ++i) io_.bind_native(st, i + 1, i);
-    bind_identity(st, static_cast<int>(fs.size()) + 1);
-    if (const int rc = native_write(st)) return rc;
-  } else {
-    QSqlQuery& q = prepared(kUpdate, [&] { return update_text(def()); });
-    int i = 0;
-    for (; i < static_cast<int>(fs.size()); ++i) q.bindValue(i, io_.get(i));
-    for (const QVariant& v : identity_) q.bindValue(i++, v);
-    if (!q.exec()) return fail_from(q);
-    rows_affected_ = q.numRowsAffected();
-  }
+  if (const int rc = ops_->update(identity_, rows_affected_)) return rc;
   if (rows_affected_ == 0) {
     s_.error().set(kNoRecords);
     return kNoRecords;
@@ -709,48 +394,28 @@ int TableAccess::remove() {
     s_.error().set(kNoRecords);
     return kNoRecords;
   }
-  if (native_) {
-    sqlite3_stmt* st = native_prepared(kDelete, [&] { return delete_text(def()); });
-    if (!st) return kFileSystem;
-    bind_identity(st, 1);
-    if (const int rc = native_write(st)) return rc;
-  } else {
-    QSqlQuery& q = prepared(kDelete, [&] { return delete_text(def()); });
-    for (std::size_t i = 0; i < identity_.size(); ++i) q.bindValue(static_cast<int>(i), identity_[i]);
-    if (!q.exec()) return fail_from(q);
-    rows_affected_ = q.numRowsAffected();
-  }
+  if (const int rc = ops_->remove(identity_, rows_affected_)) return rc;
   identity_.clear();
   s_.error().clear();
   return 0;
 }
 
-// A cursor read row by row while the loop reads other rows by key on the same connection (a
-// report's statement and its lookups): the PostgreSQL driver reads a forward-only result one row
-// at a time and drops what is left of it when the connection runs another query, so there the
-// cursor takes its whole result at once.
-bool TableAccess::cursor_forward_only() const { return s_.connection().backend != Backend::Postgres; }
+void TableAccess::close_read() {
+  ops_->close();
+  row_read_ = false;
+  read_number_ = 0;
+}
 
 int TableAccess::set(std::string_view key, bool from_buffer) {
   const KeyDef* k = def().key(key);
   if (!k) throw std::logic_error("table " + def().name + " has no key " + std::string(key));
   read_ended_ = false;
-  cursor_.reset();
-  native_close_cursor();
-  if (native_) return began_read(native_set(*k, from_buffer));
-  auto q = std::make_unique<QSqlQuery>(s_.qdb());
-  q->setForwardOnly(cursor_forward_only());
-  q->prepare(QString::fromStdString(set_text(def(), *k, from_buffer)));
-  if (from_buffer)
-    for (std::size_t i = 0; i < k->fields.size(); ++i)
-      q->bindValue(static_cast<int>(i), io_.get(k->columns[i]));
-  cursor_.reset();
-  if (!q->exec()) return fail_from(*q);
-  cursor_ = std::move(q);
-  cursor_columns_ = static_cast<int>(def().fields.size());
+  close_read();
+  if (const int rc = ops_->open_set(*k, from_buffer)) return rc;
+  cursor_columns_ = ops_->columns();
   positional_ = false;
   s_.error().clear();
-  return began_read(0);
+  return began_read();
 }
 
 int TableAccess::next() {
@@ -759,23 +424,20 @@ int TableAccess::next() {
     s_.error().set(kNoRecords, "la lectura se cerró antes de dar todas sus filas");
     return 1;
   }
-  if (native_cursor_) return native_next();
   row_read_ = false;
-  if (!cursor_ || !cursor_->isActive() || !cursor_->next()) {
-    // The rows may end because the statement failed on the way (interrupted, a connection lost):
-    // the error status then says so instead of a plain end of rows.
-    if (cursor_ && cursor_->lastError().type() != QSqlError::NoError) {
-      const QSqlError e = cursor_->lastError();
-      s_.error().set(kFileSystem, qs(e.databaseText().isEmpty() ? e.text() : e.databaseText()), qs(e.nativeErrorCode()));
-      cursor_->finish();
+  switch (ops_->next()) {
+    case TableOps::Step::Row:
+      break;
+    case TableOps::Step::End:
+      close_read();
+      s_.error().set(kNoRecords);
       return 1;
-    }
-    if (cursor_) cursor_->finish();
-    read_number_ = 0;
-    s_.error().set(kNoRecords);
-    return 1;
+    case TableOps::Step::Failed:
+      // The read ended with the statement; the error status says why.
+      close_read();
+      return 1;
   }
-  fill_from(*cursor_, cursor_columns_);
+  // A statement's rows that lack some of the record's columns leave the identity as it was.
   if (!positional_ || cursor_columns_ >= static_cast<int>(def().fields.size())) remember_identity();
   row_read_ = true;
   s_.error().clear();
@@ -786,20 +448,14 @@ int TableAccess::read_joined(TableAccess& joined) {
   const int own = static_cast<int>(def().fields.size());
   const int theirs = static_cast<int>(joined.def().fields.size());
   if (!row_read_ || !positional_ || cursor_columns_ != own + theirs) return 1;
-  joined.io_.clear();
-  if (native_cursor_) {
-    for (int i = 0; i < theirs; ++i) joined.io_.read_native(native_cursor_, own + i, i);
-  } else {
-    for (int i = 0; i < theirs; ++i) joined.io_.set(i, cursor_->value(own + i));
-  }
+  ops_->read_columns(joined.io_, own, theirs);
   joined.remember_identity();
   return 0;
 }
 
 int TableAccess::sql(const SqlText& statement, Reading reading) {
   read_ended_ = false;
-  cursor_.reset();
-  native_close_cursor();
+  close_read();
   rows_affected_ = 0;
   if (statement.overflow()) {
     s_.error().set(kStatementTooLong, "statement of " + std::to_string(statement.length()) +
@@ -807,29 +463,21 @@ int TableAccess::sql(const SqlText& statement, Reading reading) {
                                           std::to_string(SqlText::capacity) + "; it was not sent");
     return kStatementTooLong;
   }
-  const std::string text = normalize_statement(statement.clipped());
-  if (native_) return began_read(native_sql(text));
-  auto q = std::make_unique<QSqlQuery>(s_.qdb());
-  q->setForwardOnly(reading == Reading::RowByRow || cursor_forward_only());
-  if (!q->exec(QString::fromStdString(text))) return fail_from(*q);
-  rows_affected_ = q->isSelect() ? 0 : q->numRowsAffected();
-  // The statement's own column count, read once: the record of a result is costly to build.
-  cursor_columns_ = q->isSelect() ? q->record().count() : 0;
-  cursor_ = std::move(q);
+  if (const int rc = ops_->open_sql(normalize_statement(statement.clipped()), reading, rows_affected_)) return rc;
+  cursor_columns_ = ops_->columns();
   positional_ = true;
   s_.error().clear();
-  return began_read(0);
+  return began_read();
 }
 
-int TableAccess::began_read(int rc) {
-  read_number_ = rc == 0 ? s_.begin_read() : 0;
-  return rc;
+int TableAccess::began_read() {
+  read_number_ = s_.begin_read();
+  return 0;
 }
 
 void TableAccess::end_read() {
-  read_ended_ = native_cursor_ != nullptr || (cursor_ && cursor_->isActive());
-  cursor_.reset();
-  native_close_cursor();
+  read_ended_ = ops_->reading();
+  close_read();
 }
 
 }  // namespace db

@@ -14,7 +14,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/record.h"
-#include "platform/db/sqlite_native.h"
+#include "platform/db/record_io.h"
 #include "platform/db/sqltext.h"
 #include "platform/db/value.h"
 
@@ -24,114 +24,9 @@ class QSqlQuery;
 
 namespace db {
 
-// Type-erased access to one record buffer, field by field in declaration order.
-class RecordIO {
- public:
-  virtual ~RecordIO() = default;
-  virtual const TableDef& def() const = 0;
-  virtual QVariant get(int i) const = 0;
-  virtual void set(int i, const QVariant& v) = 0;
-  // Field i bound to parameter `param` of a native SQLite statement, and read from its column.
-  virtual void bind_native(sqlite3_stmt* st, int param, int i) const = 0;
-  virtual void read_native(sqlite3_stmt* st, int col, int i) = 0;
-  virtual void clear() = 0;
-};
-
-namespace sqlite_native {
-template <std::size_t N, bool K>
-void bind(sqlite3_stmt* st, int p, const core::BasicText<N, K>& t) { bind_text(st, p, core::clip(t.str())); }
-inline void bind(sqlite3_stmt* st, int p, const core::Date& d) { bind_integer(st, p, core::to_yyyymmdd(d)); }
-inline void bind(sqlite3_stmt* st, int p, const core::Time& t) { bind_integer(st, p, t.hundredths); }
-inline void bind(sqlite3_stmt* st, int p, std::int32_t v) { bind_integer(st, p, v); }
-inline void bind(sqlite3_stmt* st, int p, std::int16_t v) { bind_integer(st, p, v); }
-inline void bind(sqlite3_stmt* st, int p, std::uint8_t v) { bind_integer(st, p, v); }
-inline void bind(sqlite3_stmt* st, int p, double v) { bind_real(st, p, v); }
-
-template <std::size_t N, bool K>
-void read(sqlite3_stmt* st, int c, core::BasicText<N, K>& t) { t = column_text(st, c); }
-inline void read(sqlite3_stmt* st, int c, core::Date& d) {
-  d = core::from_yyyymmdd(static_cast<std::int32_t>(column_integer(st, c)));
-}
-inline void read(sqlite3_stmt* st, int c, core::Time& t) { t = static_cast<std::int32_t>(column_integer(st, c)); }
-inline void read(sqlite3_stmt* st, int c, std::int32_t& x) { x = static_cast<std::int32_t>(column_integer(st, c)); }
-inline void read(sqlite3_stmt* st, int c, std::int16_t& x) { x = static_cast<std::int16_t>(column_integer(st, c)); }
-inline void read(sqlite3_stmt* st, int c, std::uint8_t& x) { x = static_cast<std::uint8_t>(column_integer(st, c)); }
-inline void read(sqlite3_stmt* st, int c, double& x) { x = column_real(st, c); }
-}  // namespace sqlite_native
-
-// How to read and write field i of a record of type R: its byte offset in the record and a pair
-// of conversions for its type. Built once per record type from the declaration, so that field
-// access by index costs the same for the first and the ninety-sixth field.
-struct FieldAccessor {
-  std::ptrdiff_t offset;
-  QVariant (*get)(const void* field);
-  void (*set)(const QVariant& v, void* field);
-  void (*bind)(sqlite3_stmt* st, int param, const void* field);
-  void (*read)(sqlite3_stmt* st, int col, void* field);
-};
-
-template <class F>
-QVariant field_to_db(const void* f) {
-  return to_db(*static_cast<const F*>(f));
-}
-template <class F>
-void field_from_db(const QVariant& v, void* f) {
-  from_db(v, *static_cast<F*>(f));
-}
-template <class F>
-void field_bind_native(sqlite3_stmt* st, int param, const void* f) {
-  sqlite_native::bind(st, param, *static_cast<const F*>(f));
-}
-template <class F>
-void field_read_native(sqlite3_stmt* st, int col, void* f) {
-  sqlite_native::read(st, col, *static_cast<F*>(f));
-}
-
-template <class R>
-const std::vector<FieldAccessor>& field_accessors() {
-  static const std::vector<FieldAccessor> table = [] {
-    std::vector<FieldAccessor> t;
-    R proto{};
-    const char* base = reinterpret_cast<const char*>(&proto);
-    proto.visit([&](const char*, const auto& f) {
-      using F = std::decay_t<decltype(f)>;
-      t.push_back({reinterpret_cast<const char*>(&f) - base, &field_to_db<F>, &field_from_db<F>, &field_bind_native<F>,
-                   &field_read_native<F>});
-    });
-    return t;
-  }();
-  return table;
-}
-
-template <class R>
-class RecordIOImpl final : public RecordIO {
- public:
-  explicit RecordIOImpl(R& r) : r_(r), fields_(field_accessors<R>()) {}
-  const TableDef& def() const override { return R::def(); }
-  QVariant get(int i) const override {
-    const FieldAccessor& a = fields_.at(static_cast<std::size_t>(i));
-    return a.get(reinterpret_cast<const char*>(&r_) + a.offset);
-  }
-  void set(int i, const QVariant& v) override {
-    const FieldAccessor& a = fields_.at(static_cast<std::size_t>(i));
-    a.set(v, reinterpret_cast<char*>(&r_) + a.offset);
-  }
-  void bind_native(sqlite3_stmt* st, int param, int i) const override {
-    const FieldAccessor& a = fields_.at(static_cast<std::size_t>(i));
-    a.bind(st, param, reinterpret_cast<const char*>(&r_) + a.offset);
-  }
-  void read_native(sqlite3_stmt* st, int col, int i) override {
-    const FieldAccessor& a = fields_.at(static_cast<std::size_t>(i));
-    a.read(st, col, reinterpret_cast<char*>(&r_) + a.offset);
-  }
-  void clear() override { r_ = R{}; }
-
- private:
-  R& r_;
-  const std::vector<FieldAccessor>& fields_;
-};
-
 class Session;
+class StatementLimit;
+class TableOps;
 
 // How sql() hands over a result's rows on a server connection. Whole: the driver reads the whole
 // result when the statement runs, so other statements may run on the connection while the rows
@@ -190,44 +85,18 @@ class TableAccess {
   void end_read();
 
  private:
-  // The statement of `slot`, prepared once on this thread's connection and reused; `text` makes
-  // its text the first time.
-  enum Slot { kInsert, kUpdate, kDelete, kFixedSlots };
-  template <class MakeText>
-  QSqlQuery& prepared(int slot, MakeText&& text);
-  QSqlQuery& prepare_new(std::unique_ptr<QSqlQuery>& q, const std::string& text);
-  bool cursor_forward_only() const;
-  // The same on the native SQLite handle (nullptr, with the error status set, when refused).
-  template <class MakeText>
-  sqlite3_stmt* native_prepared(int slot, MakeText&& text);
-  int native_fail();
-  int native_fetch(const KeyDef& k);
-  int native_write(sqlite3_stmt* st);
-  int native_set(const KeyDef& k, bool from_buffer);
-  int native_next();
-  void native_close_cursor();
-  int native_sql(const std::string& text);
-  int began_read(int rc);
-  void bind_identity(sqlite3_stmt* st, int first_param);
+  // Numbers the read that has just begun; 0.
+  int began_read();
+  void close_read();
   void remember_identity();
-  void fill_from(const QSqlQuery& q, int columns);
-  int fail_from(const QSqlQuery& q);
 
   Session& s_;
   RecordIO& io_;
-  // Prepared statements: the fixed slots, then one fetch statement per key of the table.
-  std::vector<std::unique_ptr<QSqlQuery>> cache_;
-  std::unique_ptr<QSqlQuery> cursor_;  // result being read by next()
-  bool positional_ = false;            // cursor came from a statement (fill by position)
-  int cursor_columns_ = 0;             // columns of the cursor's rows
-  sqlite3* native_ = nullptr;          // the connection's SQLite handle (SQLite back end only)
-  std::vector<sqlite3_stmt*> native_cache_;
-  sqlite3_stmt* native_cursor_ = nullptr;  // a cached statement being read by next()
-  // A statement of sql() on the native handle, owned here; its first row already stepped to.
-  sqlite3_stmt* native_sql_ = nullptr;
-  bool native_row_pending_ = false;
-  bool row_read_ = false;              // next() read a row of the current read
-  std::vector<QVariant> identity_;     // primary-key values of the current row
+  std::unique_ptr<TableOps> ops_;  // the back end's statements of this table
+  bool positional_ = false;        // the read came from a statement (fills by position)
+  int cursor_columns_ = 0;         // columns of the read's rows
+  bool row_read_ = false;          // next() read a row of the current read
+  std::vector<QVariant> identity_; // primary-key values of the current row
   int rows_affected_ = 0;
   std::uint64_t read_number_ = 0;
   bool read_ended_ = false;  // end_read() ended a read that next() had not finished
@@ -408,11 +277,8 @@ class TimeLimit {
   bool expired() const;
 
  private:
-  static int progress(void* self);
   Session& s_;
-  void* sqlite_ = nullptr;
-  std::chrono::steady_clock::time_point deadline_;
-  bool fired_ = false;
+  std::unique_ptr<StatementLimit> limit_;
 };
 
 // Shortcuts on the current thread's session. A thread without one asks the session provider (the

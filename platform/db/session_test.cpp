@@ -208,6 +208,15 @@ TEST_F(SessionTest, AJoinedRowFillsTheJoinedBufferOnlyWhenItsColumnsAreThere) {
     EXPECT_EQ(f.read_joined(n.access()), 1);  // the rows have ended
     EXPECT_EQ(n.buffer().NOTA, "-");
   }
+  // A read in key order after a joined statement holds only the table's own columns.
+  ASSERT_EQ(f.sql(db::SqlText(cases[0].statement)), 0);
+  ASSERT_EQ(f.next(), 0);
+  ASSERT_EQ(f.set("ITMLLAVE", false), 0);
+  ASSERT_EQ(f.next(), 0);
+  n.clear();
+  n.buffer().NOTA = "-";
+  EXPECT_EQ(f.read_joined(n.access()), 1);
+  EXPECT_EQ(n.buffer().NOTA, "-");
 }
 
 // Rows read one by one from the server give the same rows as a result read whole, also past

@@ -2,10 +2,20 @@
 
 #include <sqlite3.h>
 
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QVariant>
 #include <charconv>
 #include <cmath>
 
 namespace db::sqlite_native {
+
+sqlite3* handle(QSqlDatabase& db) {
+  if (!db.driver()) return nullptr;
+  const QVariant h = db.driver()->handle();
+  if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
+  return *static_cast<sqlite3* const*>(h.data());
+}
 
 void bind_text(sqlite3_stmt* st, int param, std::string_view utf8) {
   sqlite3_bind_text(st, param, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);

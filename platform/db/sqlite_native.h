@@ -6,10 +6,14 @@
 #include <string>
 #include <string_view>
 
+class QSqlDatabase;
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace db::sqlite_native {
+
+// The SQLite handle under a toolkit connection (nullptr when the connection is none).
+sqlite3* handle(QSqlDatabase& db);
 
 void bind_text(sqlite3_stmt* st, int param, std::string_view utf8);
 void bind_integer(sqlite3_stmt* st, int param, std::int64_t v);

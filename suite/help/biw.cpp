@@ -3,8 +3,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <QSqlQuery>
-#include <QVariant>
 #include <filesystem>
 #include <sstream>
 #include <mutex>
@@ -15,9 +13,19 @@
 #include "platform/runtime/services.h"
 #include "suite/libraries.h"
 #include "suite/sqlsupport/davu.h"
+#include "suite/sqlsupport/quiet.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/handlers.h"
 #include "platform/ui/window.h"
+
+namespace {
+// Columns 0, 1, ... of the row into the fields, in order.
+template <class... F>
+void read_columns(const db::Row& row, F&... fields) {
+  int column = 0;
+  (row.read(column++, fields), ...);
+}
+}  // namespace
 
 namespace biw {
 
@@ -43,30 +51,36 @@ struct Topic {
   std::string procedure, title, text;
 };
 
+// A topic's row as stored, each text up to its column's capacity.
+Topic topic_from(const db::Row& row) {
+  core::VarText<61> procedure;
+  core::VarText<101> title;
+  core::VarText<4001> text;
+  read_columns(row, procedure, title, text);
+  return Topic{procedure.str(), title.str(), text.str()};
+}
+
 std::vector<Topic> topics(std::string_view words) {
   std::vector<Topic> out;
-  QSqlQuery q(db::session().qdb());
-  q.prepare("SELECT PROCEDIMIENTO, TITULO, TEXTO FROM BIWTHY ORDER BY TITULO, PROCEDIMIENTO");
-  if (!q.exec()) return out;
   const std::string want = core::upper(core::clip(words));
-  while (q.next()) {
-    Topic t{q.value(0).toString().toStdString(), q.value(1).toString().toStdString(),
-            q.value(2).toString().toStdString()};
-    if (want.empty() || core::upper(t.title).find(want) != std::string::npos ||
-        core::upper(t.text).find(want) != std::string::npos)
-      out.push_back(std::move(t));
-  }
+  (void)davu::quiet::each_row("biw:topics", "SELECT PROCEDIMIENTO, TITULO, TEXTO FROM BIWTHY ORDER BY TITULO, PROCEDIMIENTO",
+                              [&](const db::Row& row) {
+                                Topic t = topic_from(row);
+                                if (want.empty() || core::upper(t.title).find(want) != std::string::npos ||
+                                    core::upper(t.text).find(want) != std::string::npos)
+                                  out.push_back(std::move(t));
+                              });
   return out;
 }
 
 std::optional<Topic> topic_of(std::string_view procedure) {
-  QSqlQuery q(db::session().qdb());
-  q.prepare("SELECT PROCEDIMIENTO, TITULO, TEXTO FROM BIWTHY WHERE UPPER(PROCEDIMIENTO) = ?");
-  q.bindValue(0, QString::fromStdString(core::upper(core::clip(procedure))));
-  if (q.exec() && q.next())
-    return Topic{q.value(0).toString().toStdString(), q.value(1).toString().toStdString(),
-                 q.value(2).toString().toStdString()};
-  return std::nullopt;
+  std::optional<Topic> found;
+  (void)davu::quiet::each_row("biw:topic", "SELECT PROCEDIMIENTO, TITULO, TEXTO FROM BIWTHY WHERE UPPER(PROCEDIMIENTO) = ?",
+                              [&](const db::Row& row) {
+                                if (!found) found = topic_from(row);
+                              },
+                              core::upper(core::clip(procedure)));
+  return found;
 }
 
 std::string topic_text(std::string_view procedure) {
@@ -206,13 +220,16 @@ void BRWBAT() {
   w.list("?Procesos", {ui::Column("Proceso", "@s40", 30), ui::Column("Descripción", "@s60", 40),
                        ui::Column("Valor", "@s60", 30)});
   w.button("?Close", "&Salir");
-  QSqlQuery q(db::session().qdb());
-  q.prepare("SELECT IDVARIABLE, DESCRIPCION, VALOR FROM VSV WHERE IDVARIABLE LIKE ? ORDER BY IDVARIABLE");
-  q.bindValue(0, QString("Nibor:%"));
-  if (q.exec())
-    while (q.next())
-      w["?Procesos"].add_row_values({q.value(0).toString().toStdString(), q.value(1).toString().toStdString(),
-                                     q.value(2).toString().toStdString()});
+  (void)davu::quiet::each_row(
+      "nibor:processes", "SELECT IDVARIABLE, DESCRIPCION, VALOR FROM VSV WHERE IDVARIABLE LIKE ? ORDER BY IDVARIABLE",
+      [&](const db::Row& row) {
+        core::VarText<41> id;
+        core::VarText<81> description;
+        core::VarText<256> value;
+        read_columns(row, id, description, value);
+        w["?Procesos"].add_row_values({id.str(), description.str(), value.str()});
+      },
+      std::string("Nibor:%"));
   ui::Handlers(w).on_accepted("?Close", [&] { w.close(); }).run();
 }
 

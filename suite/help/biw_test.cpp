@@ -8,8 +8,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "data/support.h"
+#include "platform/db/session.h"
 #include "platform/db/testing.h"
 #include "platform/runtime/services.h"
+#include "platform/runtime/thread.h"
+#include "platform/ui/scripted_driver.h"
 
 namespace {
 
@@ -65,6 +69,93 @@ TEST(GenAyuda, WritesANewFileInAFolderOfTheUsersOwn) {
   fs::remove(b);
   fs::remove(prepared);
   fs::remove(victim);
+}
+
+// The rows a list shows, each as its cells' texts joined by " | ".
+std::vector<std::string> shown(const ui::ScriptedWindow& w, const std::string& list) {
+  std::vector<std::string> out;
+  for (std::size_t r = 1; r <= w.rows(list).size(); ++r) {
+    std::string line;
+    for (const std::string& cell : w.row_texts(list, static_cast<int>(r))) line += (line.empty() ? "" : " | ") + cell;
+    out.push_back(line);
+  }
+  return out;
+}
+
+class HelpWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<const db::TableDef*> tables = biw::tables();
+    tables.push_back(&data::VSV::def());
+    ASSERT_TRUE(tdb.session().create_tables(tables));
+    runtime::set_database(tdb.connection());
+  }
+  void TearDown() override { runtime::wait_all_finished(std::chrono::seconds(10)); }
+  db::testing::TestDatabase tdb;
+};
+
+// "Buscar Ayuda sobre..." lists the topics by title, then those whose title or text holds the
+// words typed, in any letter case, with the text of the first one below.
+TEST_F(HelpWindowsTest, TheSearchListsTheTopicsWhoseTitleOrTextHoldsTheWords) {
+  auto& topic = db::access<biw::BIWTHY>();
+  const char* rows[][3] = {{"RENU:BRWNAX", "Novedades de Nomina", "Registro de ausencias y vacaciones."},
+                           {"RENU:BRWCLX", "Clase de Novedades", "Catálogo de clases por tipo."},
+                           {"RENU:RPTNAX", "Informe", "Listado de novedades por estado."}};
+  for (const auto& r : rows) {
+    topic.clear();
+    topic.buffer().PROCEDIMIENTO = r[0];
+    topic.buffer().TITULO = r[1];
+    topic.buffer().TEXTO = r[2];
+    ASSERT_EQ(topic.insert(), 0);
+  }
+  ui::ScriptedDriver user;
+  const int n = runtime::start([] { biw::TREEAYUDA("KOVIM:TREEAPP"); });
+  auto w = user.wait("Buscar Ayuda sobre...");
+  const std::vector<std::string> all = {"Clase de Novedades | RENU:BRWCLX", "Informe | RENU:RPTNAX",
+                                        "Novedades de Nomina | RENU:BRWNAX"};
+  EXPECT_EQ(shown(w, "?Temas"), all);
+  EXPECT_EQ(w.value("?Texto"), "Catálogo de clases por tipo.");
+  const struct {
+    const char* words;
+    std::vector<std::string> rows;
+    const char* text;
+  } cases[] = {
+      {"VACACIONES", {"Novedades de Nomina | RENU:BRWNAX"}, "Registro de ausencias y vacaciones."},
+      {"novedad", all, "Catálogo de clases por tipo."},
+      {"informe", {"Informe | RENU:RPTNAX"}, "Listado de novedades por estado."},
+      {"nada de esto", {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    w.type("?LOC:BUSCAR", c.words);
+    w.press("?Buscar");
+    EXPECT_EQ(shown(w, "?Temas"), c.rows);
+    EXPECT_EQ(w.value("?Texto"), c.text);
+  }
+  w.press("?Close");
+  ASSERT_TRUE(runtime::wait_finished(n, std::chrono::seconds(10)));
+}
+
+// "Definidos Por Usuario" lists the user variables whose id starts with "Nibor:", by id.
+TEST_F(HelpWindowsTest, TheUsersProcessesAreTheirVariablesWithTheirValues) {
+  auto& vsv = db::access<data::VSV>();
+  const char* rows[][3] = {{"Nibor:Cierre", "Cierre del mes", "S"},
+                           {"Kovi:Otra", "No es un proceso", "1"},
+                           {"Nibor:Aviso", "Aviso al jefe", ""}};
+  for (const auto& r : rows) {
+    vsv.clear();
+    vsv.buffer().IDVARIABLE = r[0];
+    vsv.buffer().DESCRIPCION = r[1];
+    vsv.buffer().VALOR = r[2];
+    ASSERT_EQ(vsv.insert(), 0);
+  }
+  ui::ScriptedDriver user;
+  const int n = runtime::start([] { nibor::BRWBAT(); });
+  auto w = user.wait("Procesos Definidos por Usuario");
+  EXPECT_EQ(shown(w, "?Procesos"),
+            (std::vector<std::string>{"Nibor:Aviso | Aviso al jefe | ", "Nibor:Cierre | Cierre del mes | S"}));
+  w.press("?Close");
+  ASSERT_TRUE(runtime::wait_finished(n, std::chrono::seconds(10)));
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 #include "suite/sqlsupport/davu.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QVariant>
 #include <atomic>
 
 #include "data/emp.h"
@@ -11,8 +8,10 @@
 #include "data/support.h"
 #include "platform/core/decimal.h"
 #include "platform/core/picture.h"
+#include "platform/db/command.h"
 #include "platform/db/session.h"
 #include "suite/libraries.h"
+#include "suite/sqlsupport/quiet.h"
 
 namespace davu {
 namespace {
@@ -30,9 +29,26 @@ bool initialized() { return g_init; }
 }  // namespace davu
 
 namespace {
-QString q(std::string_view s) {
-  std::string_view c = core::clip(s);
-  return QString::fromUtf8(c.data(), static_cast<qsizetype>(c.size()));
+// A value as it is stored: without trailing blanks.
+std::string stored(std::string_view s) { return std::string(core::clip(s)); }
+
+// The first column of the statement's first row as text, kept as written (up to the column's
+// 255 characters); false when it gives none or is refused.
+template <class... V>
+bool first_value(const std::string& key, const std::string& text, std::string& out, const V&... values) {
+  core::VarText<256> v;
+  bool found = false;
+  const db::Result<int> rows = davu::quiet::each_row(
+      key, text,
+      [&](const db::Row& r) {
+        if (found) return;
+        r.read(0, v);
+        found = true;
+      },
+      values...);
+  if (!rows || !found) return false;
+  out = v.str();
+  return true;
 }
 }  // namespace
 
@@ -57,31 +73,25 @@ std::string davu::sql_date(core::Date d, std::string_view picture) {
 
 std::string LEERVSV(std::string_view id, std::uint8_t flag, std::string_view description, std::string_view type,
                     std::string_view def, std::string_view, std::string_view) {
-  db::Session& s = db::session();
-  QSqlQuery qy(s.qdb());
-  qy.prepare("SELECT VALOR FROM VSV WHERE IDVARIABLE = ?");
-  qy.bindValue(0, q(id));
-  if (qy.exec() && qy.next()) return qy.value(0).toString().toStdString();
+  std::string value;
+  if (first_value("davu:read-variable", "SELECT VALOR FROM VSV WHERE IDVARIABLE = ?", value, stored(id))) return value;
   if (flag == 1 && !core::clip(id).empty()) {
-    QSqlQuery ins(s.qdb());
-    ins.prepare("INSERT INTO VSV (IDVARIABLE, DESCRIPCION, TIPO, VALOR) VALUES (?, ?, ?, ?)");
-    ins.bindValue(0, q(core::cut(id, data::VSV::def().fields[0].capacity)));
-    ins.bindValue(1, q(core::cut(description, 80)));
-    ins.bindValue(2, q(core::cut(type, 12)));
-    ins.bindValue(3, q(core::cut(def, 255)));
-    ins.exec();  // another thread may have recorded it first; the default stands either way
+    // Another thread may have recorded it first; the default stands either way.
+    (void)davu::quiet::change("davu:record-variable",
+                              "INSERT INTO VSV (IDVARIABLE, DESCRIPCION, TIPO, VALOR) VALUES (?, ?, ?, ?)",
+                              stored(core::cut(id, data::VSV::def().fields[0].capacity)),
+                              stored(core::cut(description, 80)), stored(core::cut(type, 12)),
+                              stored(core::cut(def, 255)));
   }
   return std::string(def);
 }
 
 std::string VARCPTGEN(std::string_view payroll_concept, std::string_view, std::string_view, std::string_view variable,
                       std::uint8_t) {
-  QSqlQuery qy(db::session().qdb());
-  qy.prepare("SELECT VALOR FROM VCP WHERE CONCEPTO = ? AND IDVARIABLE = ?");
-  qy.bindValue(0, q(payroll_concept));
-  qy.bindValue(1, q(variable));
-  if (qy.exec() && qy.next()) return qy.value(0).toString().toStdString();
-  return {};
+  std::string value;
+  first_value("davu:read-concept-variable", "SELECT VALOR FROM VCP WHERE CONCEPTO = ? AND IDVARIABLE = ?", value,
+              stored(payroll_concept), stored(variable));
+  return value;
 }
 
 // O_VERSELFSV and the rule table: selfservice.cpp.
@@ -136,27 +146,18 @@ int O_CNSHSL() {
 
 namespace davu {
 int draw_consecutive(std::string_view module_code) {
-  db::Session& s = db::session();
-  auto& cns = db::access<data::CNS>();
   // One statement creates the code's row at 1 or advances it, and answers the new value: the
   // database serialises two draws of one code, on any connection of any process.
-  QSqlQuery& up = s.prepared("davu:draw-consecutive",
-                             "INSERT INTO CNS (MODULO, CONSECUTIVO) VALUES (?, 1) ON CONFLICT (MODULO) "
-                             "DO UPDATE SET CONSECUTIVO = CNS.CONSECUTIVO + 1 RETURNING CONSECUTIVO");
-  up.bindValue(0, q(module_code));
-  if (!up.exec() || !up.next()) {
-    const QSqlError e = s.error_of(up);
-    s.error().set(db::kFileSystem, e.databaseText().isEmpty() ? e.text().toStdString() : e.databaseText().toStdString(),
-                  e.nativeErrorCode().toStdString());
-    up.finish();
-    return db::kFileSystem;
-  }
-  const auto value = static_cast<std::int32_t>(db::variant_integer(up.value(0)));
-  up.finish();
+  const db::Result<long long> value =
+      db::integer("davu:draw-consecutive",
+                  "INSERT INTO CNS (MODULO, CONSECUTIVO) VALUES (?, 1) ON CONFLICT (MODULO) "
+                  "DO UPDATE SET CONSECUTIVO = CNS.CONSECUTIVO + 1 RETURNING CONSECUTIVO",
+                  stored(module_code));
+  if (!value) return db::kFileSystem;  // the refusal is in the thread's error status
+  auto& cns = db::access<data::CNS>();
   cns.clear();
   cns.buffer().MODULO = module_code;
-  cns.buffer().CONSECUTIVO = value;
-  s.error().clear();
+  cns.buffer().CONSECUTIVO = static_cast<std::int32_t>(value.value());
   return 0;
 }
 }  // namespace davu

@@ -4,9 +4,11 @@
 #include <QVariant>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <thread>
 
+#include "data/catalogs.h"
 #include "data/emp.h"
 #include "data/globals.h"
 #include "data/support.h"
@@ -30,6 +32,19 @@ class DavuTest : public ::testing::Test {
     fill(f.buffer());
     ASSERT_EQ(f.insert(), 0) << db::last_error().file_error;
   }
+  void put_variable(const char* id, const char* value) {
+    put<data::VSV>([&](data::VSV& v) {
+      v.IDVARIABLE = id;
+      v.VALOR = value;
+    });
+  }
+  void put_concept_variable(const char* payroll_concept, const char* id, const char* value) {
+    put<data::VCP>([&](data::VCP& v) {
+      v.CONCEPTO = payroll_concept;
+      v.IDVARIABLE = id;
+      v.VALOR = value;
+    });
+  }
   db::testing::TestDatabase tdb;
 };
 
@@ -45,10 +60,7 @@ TEST(Fnsqlfmt, QuotesDoubledAndTrailingBlanksRemoved) {
 }
 
 TEST_F(DavuTest, LeervsvGivesTheValueOrTheDefault) {
-  put<data::VSV>([](data::VSV& v) {
-    v.IDVARIABLE = "Wud:CptCons";
-    v.VALOR = "VAC";
-  });
+  put_variable("Wud:CptCons", "VAC");
   EXPECT_EQ(LEERVSV("Wud:CptCons", 0, "Concepto de Vacaciones", "Alfanumerica", " "), "VAC");
   EXPECT_EQ(LEERVSV("Kovi:NoExiste", 0, "x", "Numerica", "7"), "7");
   // Flag 0 records nothing; flag 1 records the missing variable with its default.
@@ -66,14 +78,37 @@ TEST_F(DavuTest, LeervsvGivesTheValueOrTheDefault) {
 }
 
 TEST_F(DavuTest, VarcptgenPerConcept) {
-  put<data::VCP>([](data::VCP& v) {
-    v.CONCEPTO = "VAC";
-    v.IDVARIABLE = "Kovi:NroPrd";
-    v.VALOR = "2";
-  });
+  put_concept_variable("VAC", "Kovi:NroPrd", "2");
   EXPECT_EQ(VARCPTGEN("VAC", "No", "No", "Kovi:NroPrd", 0), "2");
   EXPECT_EQ(VARCPTGEN("VAC", "No", "No", "Debug", 0), "");
   EXPECT_EQ(VARCPTGEN("HEX", "No", "No", "Kovi:NroPrd", 0), "");
+}
+
+// A window that shows ERROR() after a refused file call may read a variable first: the read
+// leaves the status as that call left it.
+TEST_F(DavuTest, ReadingAVariableLeavesTheErrorStatusOfTheLastFileCall) {
+  put_variable("Wud:CptCons", "VAC");
+  put_concept_variable("VAC", "Kovi:NroPrd", "2");
+  const struct {
+    const char* name;
+    std::function<std::string()> read;
+    const char* value;
+  } cases[] = {
+      {"a variable found", [] { return LEERVSV("Wud:CptCons", 0, "x", "Alfanumerica", " "); }, "VAC"},
+      {"a variable missing", [] { return LEERVSV("Kovi:NoExiste", 0, "x", "Numerica", "7"); }, "7"},
+      {"a variable recorded", [] { return LEERVSV("Kovi:Nueva", 1, "x", "Numerica", "3"); }, "3"},
+      {"a concept's variable found", [] { return VARCPTGEN("VAC", "No", "No", "Kovi:NroPrd", 0); }, "2"},
+      {"a concept's variable missing", [] { return VARCPTGEN("HEX", "No", "No", "Kovi:NroPrd", 0); }, ""},
+  };
+  auto& f = db::access<data::CLX>();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.clear();
+    f.buffer().TIPO = "Z";
+    ASSERT_EQ(f.fetch("CLXLLAVE"), db::kNotFound);
+    EXPECT_EQ(c.read(), c.value);
+    EXPECT_EQ(db::last_error().code, db::kNotFound);
+  }
 }
 
 TEST_F(DavuTest, VerdtrAndDescriptions) {

@@ -5,21 +5,17 @@
 #include <map>
 #include <utility>
 
-#include <QSqlQuery>
-#include <QVariant>
-
 #include "data/globals.h"
 #include "platform/core/text.h"
 #include "platform/db/session.h"
 #include "suite/sqlsupport/davu.h"
+#include "suite/sqlsupport/quiet.h"
 
 namespace davu {
 
 std::vector<const db::TableDef*> tables() { return {&SSR::def()}; }
 
 namespace {
-
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 std::string table_key(std::string_view table) { return core::upper(core::clip(table)); }
 
@@ -49,14 +45,16 @@ Rule read_rule_from_table(std::string_view table) {
   const std::string user(core::clip(pux.USUARIO.str()));
   if (user.empty()) return r;
   // Prepared once per connection: the row checks of a long list ask it once per employee.
-  QSqlQuery& qy = db::session().prepared("davu:self-service-rule", "SELECT CONDICION FROM SSR WHERE USUARIO = ? AND TABLA = ?");
-  qy.bindValue(0, q(user));
-  qy.bindValue(1, q(table_key(table)));
-  if (qy.exec() && qy.next()) {
-    r.found = true;
-    r.condition = std::string(core::clip(qy.value(0).toString().toStdString()));
-  }
-  qy.finish();
+  core::VarText<4001> condition;
+  (void)quiet::each_row(
+      "davu:self-service-rule", "SELECT CONDICION FROM SSR WHERE USUARIO = ? AND TABLA = ?",
+      [&](const db::Row& row) {
+        if (r.found) return;
+        row.read(0, condition);
+        r.found = true;
+      },
+      user, table_key(table));
+  if (r.found) r.condition = std::string(core::clip(condition.str()));
   return r;
 }
 
@@ -98,13 +96,10 @@ bool employee_visible(std::string_view employee) {
   if (!r.found || r.condition.empty()) return true;
   if (!sound_condition(r.condition)) return false;
   const std::string sql = "SELECT COUNT(*) FROM EMP WHERE EMP.EMPLEADO = ? AND (" + r.condition + ")";
-  QSqlQuery& qy = db::session().prepared("selfservice.employee " + sql, sql);
-  qy.bindValue(0, q(core::clip(employee)));
   // A condition that runs past its time hides the employee, as a refused one does.
   db::TimeLimit limit(db::session(), condition_time_limit());
-  const bool visible = qy.exec() && qy.next() && qy.value(0).toLongLong() > 0;
-  qy.finish();
-  return visible;
+  const db::Result<long long> n = quiet::integer("selfservice.employee " + sql, sql, std::string(core::clip(employee)));
+  return n && n.value() > 0;
 }
 
 }  // namespace
@@ -117,21 +112,16 @@ bool set_self_service_rule(std::string_view user, std::string_view table, std::s
   if (u.empty() || t.empty() || core::char_count(u) > 30 || core::char_count(t) > 20 || core::char_count(c) > 4000)
     return false;
   if (!remove_self_service_rule(u, t)) return false;
-  QSqlQuery ins(db::session().qdb());
-  ins.prepare("INSERT INTO SSR (USUARIO, TABLA, CONDICION) VALUES (?, ?, ?)");
-  ins.bindValue(0, q(u));
-  ins.bindValue(1, q(t));
-  ins.bindValue(2, q(c));
-  return ins.exec();
+  return quiet::change("davu:self-service-insert", "INSERT INTO SSR (USUARIO, TABLA, CONDICION) VALUES (?, ?, ?)",
+                       std::string(u), t, std::string(c))
+      .ok();
 }
 
 bool remove_self_service_rule(std::string_view user, std::string_view table) {
   if (t_rules) t_rules->clear();  // a rule edited on this thread is read again
-  QSqlQuery del(db::session().qdb());
-  del.prepare("DELETE FROM SSR WHERE USUARIO = ? AND TABLA = ?");
-  del.bindValue(0, q(core::clip(user)));
-  del.bindValue(1, q(table_key(table)));
-  return del.exec();
+  return quiet::change("davu:self-service-delete", "DELETE FROM SSR WHERE USUARIO = ? AND TABLA = ?",
+                       std::string(core::clip(user)), table_key(table))
+      .ok();
 }
 
 bool sound_condition(std::string_view c) {

@@ -84,6 +84,27 @@ TEST_F(SelfServiceRulesTest, RowModesAnswerWhetherTheEmployeeIsVisible) {
     }
 }
 
+// The rule and the row check are the library's own reads: the thread's error status stays as the
+// caller's last file call left it.
+TEST_F(SelfServiceRulesTest, RulesAndRowChecksLeaveTheErrorStatusOfTheLastFileCall) {
+  const struct {
+    const char *user, *input;
+    std::uint8_t m1, m2;
+    bool nonzero;  // a table without a rule, or a visible employee
+  } cases[] = {
+      {"ana", "NAX", 0, 9, false}, {"ana", "INE", 0, 9, true}, {"ana", "1001", 0, 1, true}, {"luis", "1001", 0, 1, false},
+  };
+  auto& emp = db::access<data::EMP>();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.user) + " " + c.input);
+    emp.clear();
+    emp.buffer().EMPLEADO = "9999";
+    ASSERT_EQ(emp.fetch("EMPLLAVE"), db::kNotFound);
+    EXPECT_EQ(ask(c.user, c.input, c.m1, c.m2) != 0, c.nonzero);
+    EXPECT_EQ(db::last_error().code, db::kNotFound);
+  }
+}
+
 // Under a memo the rule is read once for each user who asks: the answers are the same, another
 // user's rule is never taken for this one's, and a rule changed meanwhile counts from the next memo.
 TEST_F(SelfServiceRulesTest, RowModesUnderAMemoReadEachUsersRuleOnce) {
