@@ -62,8 +62,21 @@ bool in_first_pass(const std::string& control) {
   return false;
 }
 
+// A code of a type's tab on the layer's lookup: nothing in a view, and what follows the lookup after
+// it.
+void attach(ui::FieldDecl& d, const FieldLookup& x, const std::string& button, std::optional<NoveltyForm>& nf) {
+  d.lookup([&nf, choose = x.choose]() -> const ui::AnyLookup* {
+    if (!nf || nf->form.viewing()) return nullptr;
+    return choose(*nf);
+  }, button);
+  if (x.then)
+    d.then([&nf, then = x.then](bool accepted) {
+      if (nf && !nf->form.viewing()) then(*nf, accepted);
+    });
+}
+
 // One control of the layout, declared where the layer stands (tab or group).
-void declare(NoveltyWindow& f, const FieldLayout& l) {
+void declare(NoveltyWindow& f, const FieldLayout& l, std::optional<NoveltyForm>& nf) {
   if (l.kind == FieldKind::Display && l.field.empty()) {
     f.display(l.control, l.picture, l.shows, l.prompt);
     f[l.control].set_beside(l.beside);
@@ -79,11 +92,18 @@ void declare(NoveltyWindow& f, const FieldLayout& l) {
   if (l.beside) d.beside();
   if (!in_first_pass(l.control)) d.no_right();
   if (!l.tip.empty()) d.entry().set_tip(l.tip);
-  if (!l.lookup.empty()) d.button(l.lookup);
+  if (!l.lookup.empty()) {
+    static const std::vector<FieldLookup> codes = tab_lookups();
+    const FieldLookup* x = nullptr;
+    for (const FieldLookup& c : codes)
+      if (ui::Window::is(c.control, l.control)) x = &c;
+    if (x) attach(d, *x, l.lookup, nf);
+    else d.button(l.lookup);
+  }
   if (!l.calendar.empty()) d.calendar(l.calendar);
 }
 
-void declare_tab(NoveltyWindow& f, const TabLayout& t) {
+void declare_tab(NoveltyWindow& f, const TabLayout& t, std::optional<NoveltyForm>& nf) {
   f.tab(t.text, t.tab);
   std::string group;
   for (const FieldLayout& l : t.fields) {
@@ -96,18 +116,40 @@ void declare_tab(NoveltyWindow& f, const TabLayout& t) {
           if (g.control == group) f.group(g.control, g.text);
       }
     }
-    declare(f, l);
+    declare(f, l, nf);
   }
 }
 
-void declare_window(NoveltyWindow& f) {
+void declare_window(NoveltyWindow& f, std::optional<NoveltyForm>& nf) {
   f.sheet("?Sheet0");
-  declare_tab(f, general_tab());
+  declare_tab(f, general_tab(), nf);
   // The type tabs under the General tab's own fields.
   f.sheet(control::Sheet);
-  for (const TabLayout& t : form_tabs()) declare_tab(f, t);
+  for (const TabLayout& t : form_tabs()) declare_tab(f, t, nf);
   f.end_group();
   f.rights_pass(second_pass(), /*module_group=*/true, /*disable_on_change=*/false);
+}
+
+// What the type shows and requires, over the form's values: the tab of the type shown last
+// (ShowTabsByType), the fields that tab requires, the third party of an allowance paid by the
+// treasury, the loan's interest and remission as its class and payment form allow; the
+// beneficiary type never shows (an allowance keeps the value it is given on insert).
+void declare_type_rules(NoveltyWindow& f, std::optional<NoveltyForm>& nf) {
+  auto shown = [&nf](NoveltyType t) { return [&nf, t] { return nf && nf->shown == t; }; };
+  for (const TypeRules& r : all_type_rules()) f.shown_when(r.tab, shown(r.type));
+  for (const TabLayout& t : form_tabs())
+    for (const FieldLayout& l : t.fields)
+      if (l.kind != FieldKind::Display)
+        f.required_when(l.control, [&nf, control = l.control] { return nf && nf->required(control); });
+  auto third_party = [&nf] { return nf && nf->shown == NoveltyType::Allowance && paid_by_treasury(nf->nax()); };
+  for (const char* c : {control::AllThirdParty, control::AllThirdPartyLookup})
+    f.shown_when(c, third_party);
+  f.shown_when(std::string(control::AllThirdParty) + ":Prompt", third_party);
+  f.shown_when("?NAX:PAG_INTERES", [&nf] { return !nf || nf->interest_shown; });
+  for (const char* c : {"?NAX:REMISION", "?NAX:REMISION:Prompt"})
+    f.shown_when(c, [&nf] { return !nf || nf->remission_shown; });
+  for (const std::string& c : {std::string(control::AllBeneficiary), std::string(control::AllBeneficiary) + ":Prompt"})
+    f.shown_when(c, [] { return false; });
 }
 
 // ---- Lookups of the General tab -------------------------------------------------------------
@@ -148,12 +190,12 @@ void take_class(NoveltyForm& nf) {
 // instalment and the default start date.
 void class_taken(NoveltyForm& nf, bool picked) {
   nf.show_tabs_by_type();
-  const std::string t = core::upper(core::clip(db::buf<data::CLX>().TIPO.str()));
-  if (foreign_type(t)) {
+  const NoveltyType t = type_of(db::buf<data::CLX>().TIPO.str());
+  if (of_structure_form(t)) {
     nf.message(kWrongTypeMessage, kWrongTypeCaption, ui::Icon::Information);
     return;
   }
-  if (picked && t == "U") {
+  if (picked && t == NoveltyType::Allowance) {
     auto& axt = db::access<data::AXT>();
     axt.clear();
     axt.buffer().TIPO_AUXILIO = nf.nax().CLASE.str().substr(0, 10);
@@ -231,23 +273,10 @@ void remember_typed_codes(NoveltyForm& nf) {
 // in its table opens its lookup; none chosen keeps the form open with the cursor in the entry, a row
 // chosen is taken as the entry takes it and the form stays open to show it. What the form opened
 // with and the user left as it was is kept.
-// Whether the user can change the entry now: it, its tab and every holder around it shown and
-// enabled.
-bool changeable(ui::Window& w, const std::string& control) {
-  const ui::Control& c = w[control];
-  if (c.read_only()) return false;
-  for (std::string name = control; !name.empty() && w.has(name);) {
-    const ui::Control& at = w[name];
-    if (at.hidden() || !at.enabled()) return false;
-    name = at.state().parent;
-  }
-  return true;
-}
-
 std::string typed_codes_check(NoveltyForm& nf) {
   for (const TypedCode& t : typed_codes()) {
     const ui::Control& c = nf.w[t.control];
-    if (!changeable(nf.w, t.control)) continue;
+    if (!ui::declare::reachable(nf.w, t.control)) continue;
     if (nf.codes_at_open[t.control] == c.value()) continue;
     switch (t.validate(nf)) {
       case ui::LookupOutcome::Refused: return t.control;
@@ -336,13 +365,32 @@ std::map<std::string, std::function<void(NoveltyForm&)>, std::less<>> control_ru
        {control::Tipo, [](NoveltyForm& n) { type_accepted(n, control::Tipo); }},
        {control::Clase, [](NoveltyForm& n) { type_accepted(n, control::Clase); }},
        {control::ClaseLookup, class_button}});
-  for (const auto& rows : {incapacity_rules(), absence_rules(), overtime_rules(), allowance_rules(),
-                           garnishment_rules(), loan_rules(), vacation_rules()})
+  for (const auto& rows : {incapacity_rules(), absence_rules(), overtime_rules(), loan_rules(), vacation_rules()})
     add(rows);
   return rules;
 }
 
 }  // namespace
+
+FormControls form_controls(NoveltyWindow& f) {
+  namespace c = control;
+  FormControls h;
+  h.empleado = &f[c::Empleado];
+  h.earlier = &f[c::Earlier];
+  h.earlier_calendar = &f[c::EarlierCalendar];
+  h.inc_kind = &f[c::IncKind];
+  h.area = &f[c::Area];
+  h.area_name = &f[c::AreaName];
+  h.dpto = &f[c::Dpto];
+  h.dpto_name = &f[c::DptoName];
+  h.ovt_year = &f[c::OvtYear];
+  h.loan_instalment = &f[c::LoanInstalment];
+  h.amortizacion = &f["?NAX:AMORTIZACION"];
+  h.plazo = &f["?NAX:PLAZO"];
+  h.all_pay_form = &f[c::AllPayForm];
+  h.all_beneficiary = &f[c::AllBeneficiary];
+  return h;
+}
 
 // ---- The shared routines ------------------------------------------------------------------------
 
@@ -378,8 +426,6 @@ void WarnRetiredEmployee() {
     ui::Dialogs::message("El empleado esta retirado - revise", {}, ui::Icon::Information);
 }
 
-std::string NoveltyForm::type() const { return core::upper(core::clip(form.record().TIPO.str())); }
-
 void NoveltyForm::display() { fw.refresh(); }
 
 void NoveltyForm::message(const std::string& text, const std::string& caption, ui::Icon icon) {
@@ -389,32 +435,16 @@ void NoveltyForm::message(const std::string& text, const std::string& caption, u
 void NoveltyForm::employee_hand_over() { novelties::employee_hand_over(); }
 
 void NoveltyForm::show_tabs_by_type() {
-  // No field of the type tabs is required, and every type tab is hidden, until the type says.
-  for (const TabLayout& t : form_tabs()) {
-    w[t.tab].hide();
-    for (const FieldLayout& f : t.fields)
-      if (f.kind != FieldKind::Display) w[f.control].set_required(false);
-  }
-  // The beneficiary type stays hidden: an allowance keeps the value it is given on insert.
-  w[control::AllBeneficiary].hide();
-  w[std::string(control::AllBeneficiary) + ":Prompt"].hide();
+  // The tab of the type shows, with the fields it requires (declared with the form); its rules run.
   data::NAX& n = nax();
-  const std::string exact(core::clip(n.TIPO.str()));
-  if (exact == "C" || exact == "S") return display();
-  if (core::clip(n.TIPO.str()).empty() || core::clip(n.CLASE.str()).empty()) return display();
-  const TypeRules* r = type_rules(n.TIPO.str());
-  if (!r) return display();
-  if (r->clear_tipo_vac) n.TIPO_VAC = "";
-  if (r->clear_calendar) n.CALENDAR = "";
-  w[r->tab].unhide();
-  for (const std::string& c : r->required) w[c].set_required();
-  run_tab_rules(*this, r->rules);
+  shown = tab_type(n);
+  clear_for_tab(shown, n);
+  run_tab_rules(*this, shown);
   display();
 }
 
 void NoveltyForm::default_start_date() {
-  const TypeRules* r = type_rules(nax().TIPO.str());
-  if (r && r->default_start && nax().F1 == 0) nax().F1 = core::today();
+  novelties::default_start_date(nax(), core::today());
   display();
 }
 
@@ -427,7 +457,10 @@ namespace renu {
 void FRMNAX() {
   using namespace novelties;
   NoveltyWindow f(kFormTitle);
-  declare_window(f);
+  std::optional<NoveltyForm> nf;
+  declare_window(f, nf);
+  declare_type_rules(f, nf);
+  const FormControls controls = form_controls(f);
   f.without_status();
   f.prime([](data::NAX& n) {
     if (core::clip(n.TIPO.str()).empty()) glo.DSCNMN = "";
@@ -436,9 +469,8 @@ void FRMNAX() {
     n.TIPO_VAC = "Dias";
     n.CALENDAR = "J";
   });
-  std::optional<NoveltyForm> nf;
   f.on_start([&] {
-    nf.emplace(NoveltyForm{f, f.window(), *f.frame(), *f.engine()});
+    nf.emplace(NoveltyForm{f, f.window(), *f.frame(), *f.engine(), controls});
     nf->request = f.frame()->request();
     return start(*nf);
   });

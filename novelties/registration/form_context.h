@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/catalogs.h"
@@ -22,11 +23,32 @@ namespace novelties {
 // The form as declared on the layer, over that engine.
 using NoveltyWindow = ui::FormWindow<data::NAX, NoveltyFormEngine>;
 
+// The controls the rules act on, taken from the declaration once the window is declared (a name
+// that was not declared throws then, not when a rule first runs).
+struct FormControls {
+  ui::Control* empleado = nullptr;
+  ui::Control* earlier = nullptr;           // the earlier incapacity's date and its calendar
+  ui::Control* earlier_calendar = nullptr;
+  ui::Control* inc_kind = nullptr;
+  ui::Control* area = nullptr;
+  ui::Control* area_name = nullptr;
+  ui::Control* dpto = nullptr;
+  ui::Control* dpto_name = nullptr;
+  ui::Control* ovt_year = nullptr;
+  ui::Control* loan_instalment = nullptr;
+  ui::Control* amortizacion = nullptr;
+  ui::Control* plazo = nullptr;
+  ui::Control* all_pay_form = nullptr;
+  ui::Control* all_beneficiary = nullptr;
+};
+FormControls form_controls(NoveltyWindow& f);
+
 struct NoveltyForm {
   NoveltyWindow& fw;
   ui::Window& w;
   ui::Frame& f;
   NoveltyFormEngine& form;
+  FormControls ctl{};
   int request = 0;
   PolicySettings policy{};
   data::NAX stored{};  // the novelty as the form found it (a change)
@@ -37,14 +59,21 @@ struct NoveltyForm {
   std::int32_t f3_at_open = 0;        // the real exit date as the form found it
   int saldo_periodo = 0;              // free days of the chosen vacation period
   int periodo_fijo = 0;               // 1: the vacation's payroll period is not recomputed
+  NoveltyType shown = NoveltyType::None;  // the type whose tab shows (ShowTabsByType)
+  bool interest_shown = true;   // the loan's class pays interest: its option shows
+  bool remission_shown = true;  // the payment form takes remission numbers: the field shows
   // The typed codes (employee, class, disease) as the form opened, for the check on "Aceptar".
   std::map<std::string, std::string> codes_at_open{};
 
   data::NAX& nax() { return form.record(); }
   bool inserting() const { return request == runtime::kInsertRecord; }
   bool changing() const { return request == runtime::kChangeRecord; }
-  // The type letter without trailing blanks, in capitals.
-  std::string type() const;
+  // The novelty's type as the record holds it now.
+  NoveltyType type() const { return type_of(form.record()); }
+  // Whether the tab shown requires the control now.
+  bool required(std::string_view control) const { return required_on_tab(shown, form.record(), control); }
+  // The cursor to a control.
+  void focus(const ui::Control* c) { w.select(c->name()); }
   // Window reset: the bound controls and the displayed values from the buffers and globals.
   void display();
   void message(const std::string& text, const std::string& caption, ui::Icon icon);
@@ -61,14 +90,23 @@ struct ControlRule {
   std::function<void(NoveltyForm&)> handler;
 };
 
-// The tab rules of each type (layout.h's TabRules), run by ShowTabsByType.
-void run_tab_rules(NoveltyForm& nf, TabRules rules);
+// A code of a type's tab checked in its table by the form layer: when typed, with its lookup button,
+// and again at "Aceptar". `choose` gives the lookup when the event comes (nullptr: none then, the
+// code is taken as typed); `then` runs after it (with whether the code was accepted or a row
+// chosen).
+struct FieldLookup {
+  const char* control;
+  std::function<const ui::AnyLookup*(NoveltyForm&)> choose;
+  std::function<void(NoveltyForm&, bool)> then;
+};
+std::vector<FieldLookup> tab_lookups();
+
+// The rules a type runs when its tab shows, run by ShowTabsByType.
+void run_tab_rules(NoveltyForm& nf, NoveltyType shown);
 // The rows of the type rules files.
 std::vector<ControlRule> incapacity_rules();
 std::vector<ControlRule> absence_rules();
 std::vector<ControlRule> overtime_rules();
-std::vector<ControlRule> allowance_rules();
-std::vector<ControlRule> garnishment_rules();
 std::vector<ControlRule> loan_rules();
 std::vector<ControlRule> vacation_rules();
 // Rules that run when the form opens (after the General tab's own).
@@ -85,7 +123,6 @@ bool choose_date(NoveltyForm& nf, const std::string& control);
 // control at fault, or "".
 std::string early_accept_checks(NoveltyForm& nf);
 std::string accept_checks(NoveltyForm& nf);
-std::string vacation_kind_check(NoveltyForm& nf);
 // The disease code of a sick leave, checked in ENF.
 ui::Lookup<data::ENF> disease_lookup();
 

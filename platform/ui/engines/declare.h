@@ -42,8 +42,10 @@
 // has opened and the rights have been applied. A field's then(fn) runs after its entry was
 // accepted (a typed code that its lookup refused aside) and after its lookup button, with whether
 // the entry was accepted or a row chosen. shown_when(control, test) hides the control while
-// the test fails, re-checked after every event, and never shows a control the user's rights hid.
-// refuse_when(test, message, focus) stops "Aceptar" with the message and the focus on a control.
+// the test fails, re-checked after every event, and never shows a control the user's rights hid;
+// a tab shown for one type of record only is a tab with its shown_when. required_when(control,
+// test) makes an entry required while the test holds, re-checked alike. refuse_when(test,
+// message, focus) stops "Aceptar" with the message and the focus on a control.
 //
 // Larger forms: a tab may be named (tab(text, name)); sheet(name) starts a further sheet inside the
 // current tab (the tabs declared next go on it); group(name, text) ... end_group() puts the fields
@@ -108,6 +110,9 @@ std::string picture_of(const db::TableDef& t, const std::string& field);
 const db::KeyDef& key_of(const db::TableDef& t, const std::string& key);
 // The control of a window, or a throw naming both.
 Control& control_of(Window& w, const std::string& name);
+// Whether the user can change the control now: it is not read-only, and it, its tab and every
+// holder around it are shown and enabled.
+bool reachable(Window& w, const std::string& name);
 }  // namespace declare
 
 // The convention's names.
@@ -624,6 +629,13 @@ class FormWindow {
     shown_.push_back({control, std::move(test), false});
     return *this;
   }
+  // The control is required while the test holds (a field a type asks for), re-checked with the
+  // visibility rules after every event.
+  FormWindow& required_when(const std::string& control, std::function<bool()> test) {
+    declare::control_of(w_, control);
+    required_.emplace_back(control, std::move(test));
+    return *this;
+  }
   FormWindow& refuse_when(std::function<bool()> test, std::string message, std::string focus) {
     declare::control_of(w_, focus);
     refusals_.push_back({std::move(test), std::move(message), std::move(focus)});
@@ -675,22 +687,23 @@ class FormWindow {
         Dialogs::message(r.message, kFormCaption, Icon::Exclamation);
         return r.focus;
       });
-    for (const auto& r : rules_) form.add_rule(r);
-    for (const auto& r : early_rules_) form.add_rule_before_required(r);
-    // "Aceptar" checks every typed code against its lookup's table again: a code left there after
-    // a cancelled lookup, or one that a later change made wrong (another type and so another
-    // table), is never stored. What the form opened with and the user left as it was is kept, and
-    // so is an entry the user cannot change (hidden or disabled).
+    // "Aceptar" checks every typed code against its lookup's table again, before the form's own
+    // rules (which may prepare the row to store): a code left there after a cancelled lookup, or
+    // one that a later change made wrong (another type and so another table), is never stored.
+    // What the form opened with and the user left as it was is kept, and so is an entry the user
+    // cannot change (read-only, or it or the tab holding it hidden or disabled).
     for (std::size_t i = 0; i < fields_.size(); ++i)
       if (!fields_[i].button().empty())
         form.add_rule([this, &form, &f, i]() -> std::string {
           const FieldDecl& d = fields_[i];
           const AnyLookup* l = d.chosen_lookup();
+          if (!l || !l->typed_code_checked || !declare::reachable(w_, d.entry_name())) return {};
           const Control& c = w_[d.entry_name()];
-          if (!l || !l->typed_code_checked || c.hidden() || !c.enabled()) return {};
           if (i < opened_.size() && opened_[i].value == c.value() && opened_[i].lookup == l) return {};
           return l->validate(form, w_, &f, d.entry_name()) == LookupOutcome::Refused ? d.entry_name() : std::string();
         });
+    for (const auto& r : rules_) form.add_rule(r);
+    for (const auto& r : early_rules_) form.add_rule_before_required(r);
     for (const auto& fn : on_start_)
       if (!fn()) {
         form_ = nullptr;
@@ -774,6 +787,7 @@ class FormWindow {
   void apply_shown() {
     for (const Shown& s : shown_)
       if (!s.vetoed) w_[s.control].hide(!s.test());
+    for (const auto& [control, test] : required_) w_[control].set_required(test());
   }
   void show_values() {
     for (const auto& [name, value] : displays_) w_[name].set_value(value());
@@ -860,6 +874,7 @@ class FormWindow {
   std::vector<std::function<void()>> on_open_;
   std::vector<std::function<bool()>> on_start_;
   std::vector<Shown> shown_;
+  std::vector<std::pair<std::string, std::function<bool()>>> required_;
   std::vector<Refusal> refusals_;
   std::vector<std::function<std::string()>> rules_, early_rules_;
   struct Opened {

@@ -181,6 +181,28 @@ void hooked_form() {
   f.run<StandInFrame>("DECL:FORM");
 }
 
+// A form whose tabs follow the class typed: "Uno" with the name for class K1, "Dos" with the value
+// for class K2; the entry of the tab shown is required.
+const char* const kTyped = "Registro por Clase";
+
+void typed_tabs_form() {
+  ui::FormWindow<TDE> f(kTyped);
+  f.tab("General", "?Tab:General");
+  f.field(&TDE::CODIGO, "Código :");
+  f.field(&TDE::CLASE, "Clase :");
+  f.sheet("?Sheet:Clases");
+  f.tab("Uno", "?Tab:Uno");
+  f.field(&TDE::NOMBRE, "Nombre :");
+  f.tab("Dos", "?Tab:Dos");
+  f.field(&TDE::VALOR, "Valor :", {.picture = "@n6"});
+  auto of_class = [&f](const char* clase) { return [&f, clase] { return core::clip(f.record().CLASE.str()) == clase; }; };
+  f.shown_when("?Tab:Uno", of_class("K1"));
+  f.shown_when("?Tab:Dos", of_class("K2"));
+  f.required_when("?TDE:NOMBRE", of_class("K1"));
+  f.required_when("?TDE:VALOR", of_class("K2"));
+  f.run<StandInFrame>("DECL:TYPED");
+}
+
 class DeclareTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -470,6 +492,48 @@ TEST_F(DeclareTest, HooksAfterAFieldAndAfterTheOpening) {
   g_then = nullptr;
 }
 
+TEST_F(DeclareTest, TabsAndRequiredEntriesFollowTheRecord) {
+  ui::ScriptedDriver user;
+  const int n = runtime::start([] {
+    db::access<TDE>().clear();
+    runtime::GlobalRequest() = runtime::kInsertRecord;
+    typed_tabs_form();
+  });
+  auto w = user.wait(kTyped);
+  const struct {
+    const char* clase;
+    bool uno_shown, dos_shown, name_required, value_required;
+  } steps[] = {
+      {"", false, false, false, false},
+      {"K1", true, false, true, false},
+      {"K2", false, true, false, true},
+      {"K3", false, false, false, false},
+      {"K1", true, false, true, false},
+  };
+  for (const auto& k : steps) {
+    SCOPED_TRACE(std::string("class ") + k.clase);
+    if (*k.clase) w.type("?TDE:CLASE", k.clase);
+    EXPECT_EQ(!w.hidden("?Tab:Uno"), k.uno_shown);
+    EXPECT_EQ(!w.hidden("?Tab:Dos"), k.dos_shown);
+    EXPECT_EQ(w.required("?TDE:NOMBRE"), k.name_required);
+    EXPECT_EQ(w.required("?TDE:VALOR"), k.value_required);
+  }
+  // Class K1 without its name: "Aceptar" stops on the name and stores nothing.
+  w.type("?TDE:CODIGO", "T1");
+  user.answer(ui::button::OK);
+  w.press("?OK");
+  ASSERT_TRUE(w.is_open());
+  EXPECT_TRUE(ui::Window::is(w.snapshot()->focus, "?TDE:NOMBRE")) << w.snapshot()->focus;
+  EXPECT_EQ(stored_name("T1"), "(none)");
+  // Class K2 asks for the value instead: the blank name no longer stops it.
+  w.type("?TDE:CLASE", "K2");
+  w.type("?TDE:VALOR", "7");
+  w.press("?OK");
+  user.wait_closed(w);
+  ASSERT_TRUE(runtime::wait_finished(n, std::chrono::seconds(20)));
+  EXPECT_EQ(stored_name("T1"), "");
+}
+
 TEST_F(DeclareTest, MistakesFailWhenTheWindowIsDeclared) {
   const struct {
     const char* name;
@@ -482,6 +546,8 @@ TEST_F(DeclareTest, MistakesFailWhenTheWindowIsDeclared) {
       {"handler of no control", [] { ui::FormWindow<TDE>("F").on("?Nada", [] {}); }, "?Nada"},
       {"visibility of no control", [] { ui::FormWindow<TDE>("F").shown_when("?Nada", [] { return true; }); },
        "?Nada"},
+      {"requirement of no control",
+       [] { ui::FormWindow<TDE>("F").required_when("?Nada", [] { return true; }); }, "?Nada"},
       {"refusal focusing no control",
        [] { ui::FormWindow<TDE>("F").refuse_when([] { return true; }, "x", "?Nada"); }, "?Nada"},
       {"further right of no field", [] { ui::FormWindow<TDE>("F").rights_pass({{"?Nada"}}); }, "?Nada"},
