@@ -102,6 +102,21 @@ const ui::AnyLookup& class_lookup() {
   return l;
 }
 
+// The type letter among the classes. The letters are stored in capitals and the list is in key
+// order, so a letter typed in lower case is sought in capitals: as typed it would fall after every
+// type and the list would open on the last one.
+const ui::AnyLookup& type_lookup() {
+  static const ui::AnyLookup l = [] {
+    ui::Lookup<data::CLX> c;
+    c.key = "CLXLLAVE";
+    c.prime = [](data::CLX& r, const std::string& v) { r.TIPO = core::upper(core::clip(v)); };
+    c.code = [](const data::CLX& r) { return r.TIPO.str(); };
+    c.browse = [] { renu::BRWCLX(); };
+    return ui::erase(std::move(c));
+  }();
+  return l;
+}
+
 const ui::AnyLookup& dimension_lookup() {
   static const ui::AnyLookup l = [] {
     ui::Lookup<data::TRC> t;
@@ -177,19 +192,11 @@ class StructureForm {
 
   void wrong_type() { ui::Dialogs::message(kWrongTypeMessage, kWrongTypeCaption, ui::Icon::Information); }
 
-  // A typed type letter: its classes are offered from the type on. The letters are stored in
-  // capitals and the list is in key order, so a letter typed in lower case is sought in capitals:
-  // as typed it would fall after every type and the list would open on the last one.
+  // A typed type letter: its classes are offered from the type on.
   void type_accepted() {
     ui::FormBase& fb = *form();
     fb.update_record();
-    ui::Lookup<data::CLX> l;
-    l.control = "?NAX:TIPO";
-    l.key = "CLXLLAVE";
-    l.prime = [](data::CLX& c, const std::string& v) { c.TIPO = core::upper(core::clip(v)); };
-    l.code = [](const data::CLX& c) { return c.TIPO.str(); };
-    l.browse = [] { renu::BRWCLX(); };
-    if (ui::validate_lookup(fb, f_.window(), f_.frame(), l) == ui::LookupOutcome::Refused) return;
+    if (type_lookup().validate(fb, f_.window(), f_.frame(), "?NAX:TIPO") == ui::LookupOutcome::Refused) return;
     take_class();
     display();
     if (of_structure_form(type_of(db::buf<data::CLX>().TIPO.str()))) {

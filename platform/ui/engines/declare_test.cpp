@@ -90,7 +90,10 @@ int class_browse() {
 }
 
 // The form under test: code (required), class with its lookup and button, name, value. The
-// button shows only while the value is not 0; a value over 100 is refused.
+// button shows only while the value is not 0; a value over 100 is refused; a rule of the form's
+// own counts the times it ran.
+int g_rules_run = 0;
+
 void declared_form() {
   ui::FormWindow<TDE> f(kForm);
   f.tab("General");
@@ -100,6 +103,10 @@ void declared_form() {
   f.field(&TDE::VALOR, "Valor :", {.picture = "@n6"});
   f.shown_when("?Buscar", [&f] { return f.record().VALOR != 0; });
   f.refuse_when([&f] { return f.record().VALOR > 100; }, "El valor no puede pasar de 100", "?TDE:VALOR");
+  f.rule([] {
+    ++g_rules_run;
+    return std::string();
+  });
   f.run<StandInFrame>("DECL:FORM");
 }
 
@@ -332,6 +339,37 @@ TEST_F(DeclareTest, AttachedLookupChecksTypedCodesAndItsButtonPicks) {
   w.press("?Cancel");
   user.wait_closed(w);
   ASSERT_TRUE(runtime::wait_finished(n, std::chrono::seconds(20)));
+}
+
+// A code left after its lookup was closed without a choice is refused at "Aceptar" before the
+// form's own rules run (they may prepare the row to store); once mended, the rules run and the
+// record is stored.
+TEST_F(DeclareTest, ACodeRefusedAtAceptarStopsItBeforeTheFormsOwnRules) {
+  g_rules_run = 0;
+  ui::ScriptedDriver user;
+  const int n = start_form(runtime::kInsertRecord);
+  auto w = user.wait(kForm);
+  w.type("?TDE:CODIGO", "R1");
+  w.type("?TDE:CLASE", "ZZ");
+  auto b = user.wait("Clases");
+  b.press(ui::select_control::Close);
+  user.wait_closed(b);
+  user.settle();
+  w.press("?OK");
+  auto again = user.wait("Clases");
+  again.press(ui::select_control::Close);
+  user.wait_closed(again);
+  user.settle();
+  ASSERT_TRUE(w.is_open());
+  EXPECT_TRUE(ui::Window::is(w.snapshot()->focus, "?TDE:CLASE")) << w.snapshot()->focus;
+  EXPECT_EQ(g_rules_run, 0);
+  EXPECT_EQ(stored_name("R1"), "(none)");
+  w.type("?TDE:CLASE", "K1");
+  w.press("?OK");
+  user.wait_closed(w);
+  ASSERT_TRUE(runtime::wait_finished(n, std::chrono::seconds(20)));
+  EXPECT_EQ(g_rules_run, 1);
+  EXPECT_EQ(stored_name("R1"), "");
 }
 
 // Enter presses the window's default button: the form's "Aceptar", and in a lookup the button
