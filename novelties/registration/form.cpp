@@ -290,7 +290,7 @@ std::string typed_codes_check(NoveltyForm& nf) {
   return {};
 }
 
-// "Aceptar": the type's checks, a loan's instalment, then the save.
+// "Aceptar", once the refusals passed: the loan's checks, its instalment, then the save.
 std::string accept(NoveltyForm& nf) {
   std::string fault = accept_checks(nf);
   if (!fault.empty()) return fault;
@@ -476,6 +476,7 @@ void FRMNAX() {
   });
   f.rule_before_required([&] { return early_accept_checks(*nf); });
   f.rule_before_required([&] { return typed_codes_check(*nf); });
+  f.refuse_when([&] { return outside_the_employees_payroll(*nf); }, kNoPeriodMessage, control::OvtYear);
   f.rule([&] { return accept(*nf); });
   f.on_open([&] { open_form(*nf); });
   // Each rule runs on its control's accepted event, with a bound entry's value in the record

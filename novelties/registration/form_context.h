@@ -119,10 +119,12 @@ void open_vacation(NoveltyForm& nf);
 void open_loan(NoveltyForm& nf);
 // A calendar button's date for the date control: true when the user chose another date.
 bool choose_date(NoveltyForm& nf, const std::string& control);
-// The checks of "Aceptar" before the required fields, and those after them before the save: the
-// control at fault, or "".
+// The checks of "Aceptar" before the required fields, and the loan's after them before the save:
+// the control at fault, or "".
 std::string early_accept_checks(NoveltyForm& nf);
 std::string accept_checks(NoveltyForm& nf);
+// Overtime whose payroll period is not one of the employee's payroll: "Aceptar" refuses it.
+bool outside_the_employees_payroll(NoveltyForm& nf);
 // The disease code of a sick leave, checked in ENF.
 ui::Lookup<data::ENF> disease_lookup();
 

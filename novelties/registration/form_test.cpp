@@ -334,6 +334,11 @@ TEST_F(NoveltyFormTest, OvertimePeriodOfTheEmployeesOwnPayroll) {
   user.answer(ui::button::OK);
   w.press(c::Ok);
   EXPECT_TRUE(w.is_open());
+  ASSERT_FALSE(user.messages().empty());
+  EXPECT_EQ(user.messages().back().text, "El periodo no es de la nómina del empleado - revise");
+  EXPECT_EQ(user.messages().back().caption, "Revise");
+  EXPECT_EQ(user.messages().back().icon, ui::Icon::Exclamation);
+  EXPECT_TRUE(ui::Window::is(w.snapshot()->focus, c::OvtYear)) << w.snapshot()->focus;
   EXPECT_EQ(count(), 0);
   finish(user, w, t);
 }

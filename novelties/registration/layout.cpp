@@ -18,6 +18,7 @@ const char* const kEndBeforeStartCaption = "Revise";
 const char* const kVacationDaysMessage = "Dias de Vacaciones debe ser mayor que Cero ";
 const char* const kNoVacationHandlingMessage = "Debe Indicar manejo de Vacaciones en Parametros";
 const char* const kNoVacationHandlingCaption = "Revise Parametros";
+const char* const kNoPeriodMessage = "El periodo no es de la nómina del empleado - revise";
 const char* const kPolicyErrorMessage = "Error al Ejecutar la Politica ";
 const char* const kCalculatorErrorMessage = "Error de Ejecución del DLL : ";
 

@@ -126,6 +126,7 @@ extern const char* const kPeriodAssignedMessage;   // "Periodo ya se encuentra a
 extern const char* const kPeriodAssignedCaption;   // "Elija otro periodo"
 extern const char* const kDaysAboveBalanceMessage;
 extern const char* const kNoVacationKindMessage;   // "No ha elejido un tipo de vacación"
+extern const char* const kNoPeriodMessage;     // "El periodo no es de la nómina del empleado - revise"
 extern const char* const kPolicyErrorMessage;   // "Error al Ejecutar la Politica "
 extern const char* const kCalculatorErrorMessage;  // "Error de Ejecución del DLL : "
 

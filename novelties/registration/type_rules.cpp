@@ -26,7 +26,6 @@ namespace c = control;
 
 namespace {
 
-const char* const kNoPeriodMessage = "El periodo no es de la nómina del empleado - revise";
 
 // Refuses an end date before its start: the message, the focus on the end, and true.
 bool end_refused(NoveltyForm& nf, const char* end_control) {
@@ -481,12 +480,10 @@ std::string early_accept_checks(NoveltyForm& nf) {
   return refused->control;
 }
 
-std::string accept_checks(NoveltyForm& nf) {
-  if (nf.type() == NoveltyType::Overtime && !period_of_the_employee(nf)) {
-    nf.message(kNoPeriodMessage, kEndBeforeStartCaption, ui::Icon::Exclamation);
-    return c::OvtYear;
-  }
-  return loan_accept_check(nf);
+bool outside_the_employees_payroll(NoveltyForm& nf) {
+  return nf.type() == NoveltyType::Overtime && !period_of_the_employee(nf);
 }
+
+std::string accept_checks(NoveltyForm& nf) { return loan_accept_check(nf); }
 
 }  // namespace novelties
