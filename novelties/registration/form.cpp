@@ -62,8 +62,10 @@ bool in_first_pass(const std::string& control) {
   return false;
 }
 
-// A code of a type's tab on the layer's lookup: nothing in a view, and what follows the lookup after
-// it.
+// The codes of the General tab: the employee and the class.
+std::vector<FieldLookup> general_lookups();
+
+// A code on the layer's lookup: nothing in a view, and what follows the lookup after it.
 void attach(ui::FieldDecl& d, const FieldLookup& x, const std::string& button, std::optional<NoveltyForm>& nf) {
   d.lookup([&nf, choose = x.choose]() -> const ui::AnyLookup* {
     if (!nf || nf->form.viewing()) return nullptr;
@@ -73,6 +75,7 @@ void attach(ui::FieldDecl& d, const FieldLookup& x, const std::string& button, s
     d.then([&nf, then = x.then](bool accepted) {
       if (nf && !nf->form.viewing()) then(*nf, accepted);
     });
+  if (x.checked_first) d.checked_first();
 }
 
 // One control of the layout, declared where the layer stands (tab or group).
@@ -93,7 +96,11 @@ void declare(NoveltyWindow& f, const FieldLayout& l, std::optional<NoveltyForm>&
   if (!in_first_pass(l.control)) d.no_right();
   if (!l.tip.empty()) d.entry().set_tip(l.tip);
   if (!l.lookup.empty()) {
-    static const std::vector<FieldLookup> codes = tab_lookups();
+    static const std::vector<FieldLookup> codes = [] {
+      std::vector<FieldLookup> all = general_lookups();
+      for (FieldLookup& x : tab_lookups()) all.push_back(std::move(x));
+      return all;
+    }();
     const FieldLookup* x = nullptr;
     for (const FieldLookup& c : codes)
       if (ui::Window::is(c.control, l.control)) x = &c;
@@ -154,26 +161,21 @@ void declare_type_rules(NoveltyWindow& f, std::optional<NoveltyForm>& nf) {
 
 // ---- Lookups of the General tab -------------------------------------------------------------
 
-ui::Lookup<data::EMP> employee_lookup() {
-  ui::Lookup<data::EMP> l;
-  l.control = control::Empleado;
-  l.key = "EMPLLAVE";
-  l.prime = [](data::EMP& e, const std::string& v) { e.EMPLEADO = v; };
-  l.code = [](const data::EMP& e) { return e.EMPLEADO.str(); };
-  l.browse = [] { lookups::SLCEMP(); };
+const ui::AnyLookup& employee_codes() {
+  static const ui::AnyLookup l = ui::lookup(&data::EMP::EMPLEADO, "EMPLLAVE", [] { lookups::SLCEMP(); });
   return l;
 }
 
-// The class lookup primed with the control's value in `field` and the novelty's type and class.
-ui::Lookup<data::CLX> class_lookup(NoveltyForm& nf, const char* control, bool type_field) {
+// A typed type letter is checked among the classes with the novelty's own class.
+ui::Lookup<data::CLX> type_lookup(NoveltyForm& nf) {
   ui::Lookup<data::CLX> l;
-  l.control = control;
+  l.control = control::Tipo;
   l.key = "CLXLLAVE";
-  l.prime = [&nf, type_field](data::CLX& c, const std::string& v) {
-    c.TIPO = type_field ? v : nf.nax().TIPO.str();
-    c.CLASE = type_field ? nf.nax().CLASE.str() : v;  // a typed type is checked with its own class
+  l.prime = [&nf](data::CLX& c, const std::string& v) {
+    c.TIPO = v;
+    c.CLASE = nf.nax().CLASE.str();
   };
-  l.code = [type_field](const data::CLX& c) { return type_field ? c.TIPO.str() : c.CLASE.str(); };
+  l.code = [](const data::CLX& c) { return c.TIPO.str(); };
   l.browse = [] { renu::BRWCLX(); };
   l.required = true;
   return l;
@@ -207,12 +209,8 @@ void class_taken(NoveltyForm& nf, bool picked) {
   name_absence_structure(nf);
 }
 
-void employee_accepted(NoveltyForm& nf, bool button) {
-  if (button) {
-    if (!ui::lookup_button(nf.form, nf.w, &nf.f, employee_lookup())) return;
-  } else if (ui::validate_lookup(nf.form, nf.w, &nf.f, employee_lookup()) == ui::LookupOutcome::Refused) {
-    return;
-  }
+// An employee typed and found, or chosen.
+void employee_taken(NoveltyForm& nf) {
   nf.employee_hand_over();
   nf.display();
   WarnRetiredEmployee();
@@ -220,74 +218,55 @@ void employee_accepted(NoveltyForm& nf, bool button) {
   nf.show_tabs_by_type();  // the hours per day follow the employee
 }
 
-void type_accepted(NoveltyForm& nf, const char* control) {
-  const bool type_field = ui::Window::is(control, control::Tipo);
-  // A class typed before its type is checked when the type comes.
-  if (!type_field && core::clip(nf.nax().TIPO.str()).empty()) return;
-  if (ui::validate_lookup(nf.form, nf.w, &nf.f, class_lookup(nf, control, type_field)) == ui::LookupOutcome::Refused)
-    return;
+void type_accepted(NoveltyForm& nf) {
+  if (ui::validate_lookup(nf.form, nf.w, &nf.f, type_lookup(nf)) == ui::LookupOutcome::Refused) return;
   take_class(nf);
   class_taken(nf, false);
 }
 
-void class_button(NoveltyForm& nf) {
-  if (ui::lookup_button(nf.form, nf.w, &nf.f, class_lookup(nf, control::Clase, false))) {
-    take_class(nf);
-    class_taken(nf, true);
-  } else {
-    nf.show_tabs_by_type();
-  }
+// The class of the type typed before it, among the classes.
+const ui::AnyLookup& class_codes() {
+  static const ui::AnyLookup l = [] {
+    ui::Lookup<data::CLX> c;
+    c.key = "CLXLLAVE";
+    c.prime = [](data::CLX& r, const std::string& v) {
+      r.TIPO = db::buf<data::NAX>().TIPO;
+      r.CLASE = v;
+    };
+    c.code = [](const data::CLX& r) { return r.CLASE.str(); };
+    c.browse = [] { renu::BRWCLX(); };
+    c.required = true;
+    return ui::erase(std::move(c));
+  }();
+  return l;
 }
 
-// The entries whose typed code "Aceptar" checks once more against its table, as the catalogs'
-// lookups do: a code left in the entry after a cancelled lookup is never stored.
-struct TypedCode {
-  const char* control;
-  std::function<ui::LookupOutcome(NoveltyForm&)> validate;
-  std::function<void(NoveltyForm&)> taken;  // what the entry's accepted event does with a code chosen
-};
-const std::vector<TypedCode>& typed_codes() {
-  static const std::vector<TypedCode> codes = {
-      {control::Empleado, [](NoveltyForm& nf) { return ui::validate_lookup(nf.form, nf.w, &nf.f, employee_lookup()); },
-       [](NoveltyForm& nf) { employee_accepted(nf, false); }},
-      {control::Clase,
-       [](NoveltyForm& nf) {
-         return ui::validate_lookup(nf.form, nf.w, &nf.f, class_lookup(nf, control::Clase, false));
+// After the class's lookup: from its button, a class chosen is taken and none chosen shows the tabs
+// again; typed, a class found is taken once the type is there (a class typed before its type is
+// checked when the type comes); at "Aceptar", a row chosen is taken as from the button.
+void class_then(NoveltyForm& nf, bool accepted) {
+  const std::string& from = nf.w.event().control;
+  const bool typed = ui::Window::is(from, control::Clase);
+  if (typed && core::clip(nf.nax().TIPO.str()).empty()) return;
+  if (!accepted) return nf.show_tabs_by_type();
+  take_class(nf);
+  class_taken(nf, !typed);
+}
+
+std::vector<FieldLookup> general_lookups() {
+  return {
+      {control::Empleado, [](NoveltyForm&) { return &employee_codes(); },
+       [](NoveltyForm& nf, bool accepted) {
+         if (accepted) employee_taken(nf);
        },
-       [](NoveltyForm& nf) {
-         take_class(nf);
-         class_taken(nf, true);
-       }},
-      {control::Disease, [](NoveltyForm& nf) { return ui::validate_lookup(nf.form, nf.w, &nf.f, disease_lookup()); },
-       [](NoveltyForm&) {}},
+       true},
+      {control::Clase,
+       [](NoveltyForm& nf) -> const ui::AnyLookup* {
+         const bool typed = ui::Window::is(nf.w.event().control, control::Clase);
+         return typed && core::clip(nf.nax().TIPO.str()).empty() ? nullptr : &class_codes();
+       },
+       class_then, true},
   };
-  return codes;
-}
-
-void remember_typed_codes(NoveltyForm& nf) {
-  nf.codes_at_open.clear();
-  for (const TypedCode& t : typed_codes()) nf.codes_at_open[t.control] = nf.w[t.control].value();
-}
-
-// Each typed code changed since the form opened, in an entry the user can change: one that is not
-// in its table opens its lookup; none chosen keeps the form open with the cursor in the entry, a row
-// chosen is taken as the entry takes it and the form stays open to show it. What the form opened
-// with and the user left as it was is kept.
-std::string typed_codes_check(NoveltyForm& nf) {
-  for (const TypedCode& t : typed_codes()) {
-    const ui::Control& c = nf.w[t.control];
-    if (!ui::declare::reachable(nf.w, t.control)) continue;
-    if (nf.codes_at_open[t.control] == c.value()) continue;
-    switch (t.validate(nf)) {
-      case ui::LookupOutcome::Refused: return t.control;
-      case ui::LookupOutcome::Picked:
-        t.taken(nf);
-        nf.w.select(t.control);
-        return t.control;
-      default: break;
-    }
-  }
-  return {};
 }
 
 // "Aceptar", once the refusals passed: the loan's checks, its instalment, then the save.
@@ -333,7 +312,6 @@ void open_form(NoveltyForm& nf) {
   open_vacation(nf);
   open_loan(nf);
   nf.display();
-  remember_typed_codes(nf);
 }
 
 // Set-up once the frame let the user in: a change or view reads the stored novelty (one that is
@@ -360,11 +338,7 @@ std::map<std::string, std::function<void(NoveltyForm&)>, std::less<>> control_ru
   auto add = [&](const std::vector<ControlRule>& rows) {
     for (const ControlRule& r : rows) rules[core::upper(r.control)] = r.handler;
   };
-  add({{control::Empleado, [](NoveltyForm& n) { employee_accepted(n, false); }},
-       {control::EmpleadoLookup, [](NoveltyForm& n) { employee_accepted(n, true); }},
-       {control::Tipo, [](NoveltyForm& n) { type_accepted(n, control::Tipo); }},
-       {control::Clase, [](NoveltyForm& n) { type_accepted(n, control::Clase); }},
-       {control::ClaseLookup, class_button}});
+  add({{control::Tipo, type_accepted}});
   for (const auto& rows : {incapacity_rules(), absence_rules(), overtime_rules(), loan_rules(), vacation_rules()})
     add(rows);
   return rules;
@@ -475,7 +449,6 @@ void FRMNAX() {
     return start(*nf);
   });
   f.rule_before_required([&] { return early_accept_checks(*nf); });
-  f.rule_before_required([&] { return typed_codes_check(*nf); });
   f.refuse_when([&] { return outside_the_employees_payroll(*nf); }, kNoPeriodMessage, control::OvtYear);
   f.rule([&] { return accept(*nf); });
   f.on_open([&] { open_form(*nf); });

@@ -4,7 +4,6 @@
 // rules call, and the rules of each type as tables of (control, handler) rows. A type's rules file
 // adds its rows; the form dispatches an accepted control to its row.
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,8 +61,6 @@ struct NoveltyForm {
   NoveltyType shown = NoveltyType::None;  // the type whose tab shows (ShowTabsByType)
   bool interest_shown = true;   // the loan's class pays interest: its option shows
   bool remission_shown = true;  // the payment form takes remission numbers: the field shows
-  // The typed codes (employee, class, disease) as the form opened, for the check on "Aceptar".
-  std::map<std::string, std::string> codes_at_open{};
 
   data::NAX& nax() { return form.record(); }
   bool inserting() const { return request == runtime::kInsertRecord; }
@@ -90,14 +87,15 @@ struct ControlRule {
   std::function<void(NoveltyForm&)> handler;
 };
 
-// A code of a type's tab checked in its table by the form layer: when typed, with its lookup button,
-// and again at "Aceptar". `choose` gives the lookup when the event comes (nullptr: none then, the
+// A code checked in its table by the form layer: when typed, with its lookup button, and again at
+// "Aceptar". `choose` gives the lookup when the event comes (nullptr: none then, the
 // code is taken as typed); `then` runs after it (with whether the code was accepted or a row
 // chosen).
 struct FieldLookup {
   const char* control;
   std::function<const ui::AnyLookup*(NoveltyForm&)> choose;
   std::function<void(NoveltyForm&, bool)> then;
+  bool checked_first = false;  // "Aceptar" checks it before the required fields (ui::FieldDecl)
 };
 std::vector<FieldLookup> tab_lookups();
 
@@ -126,6 +124,6 @@ std::string accept_checks(NoveltyForm& nf);
 // Overtime whose payroll period is not one of the employee's payroll: "Aceptar" refuses it.
 bool outside_the_employees_payroll(NoveltyForm& nf);
 // The disease code of a sick leave, checked in ENF.
-ui::Lookup<data::ENF> disease_lookup();
+const ui::AnyLookup& disease_codes();
 
 }  // namespace novelties

@@ -365,13 +365,15 @@ void allowance_tab_rules(NoveltyForm& nf) {
 
 }  // namespace
 
-ui::Lookup<data::ENF> disease_lookup() {
-  ui::Lookup<data::ENF> l;
-  l.control = c::Disease;
-  l.key = "ENFLLAVE";
-  l.prime = [](data::ENF& r, const std::string& v) { r.COD_ENF = v; };
-  l.code = [](const data::ENF& r) { return r.COD_ENF.str().substr(0, 8); };
-  l.browse = [] { renu::BRWENF(); };
+const ui::AnyLookup& disease_codes() {
+  static const ui::AnyLookup l = [] {
+    ui::Lookup<data::ENF> x;
+    x.key = "ENFLLAVE";
+    x.prime = [](data::ENF& r, const std::string& v) { r.COD_ENF = v; };
+    x.code = [](const data::ENF& r) { return r.COD_ENF.str().substr(0, 8); };
+    x.browse = [] { renu::BRWENF(); };
+    return ui::erase(std::move(x));
+  }();
   return l;
 }
 
@@ -391,8 +393,6 @@ std::vector<ControlRule> incapacity_rules() {
       {c::IncDays, days_accepted},
       {c::IncEnd, sick_end_accepted},
       {c::IncEndCalendar, [](NoveltyForm& nf) { if (choose_date(nf, c::IncEnd)) sick_end_accepted(nf); }},
-      {c::Disease, [](NoveltyForm& nf) { ui::validate_lookup(nf.form, nf.w, &nf.f, disease_lookup()); }},
-      {c::DiseaseLookup, [](NoveltyForm& nf) { ui::lookup_button(nf.form, nf.w, &nf.f, disease_lookup()); }},
       {c::IncKind, pick_extended_incapacity},
   };
 }
@@ -424,6 +424,8 @@ std::vector<FieldLookup> tab_lookups() {
     return [&l](NoveltyForm& nf) { return nf.type() == NoveltyType::Loan ? &l : nullptr; };
   };
   return {
+      // The disease, checked at "Aceptar" before the required fields as the General tab's codes.
+      {c::Disease, always(disease_codes()), {}, true},
       {c::IncType, always(incapacity_type_codes()), {}},
       {c::GarConcept, always(concept_codes()), {}},
       {"?NAX:JUZGADO", always(third_party_codes()), {}},

@@ -35,8 +35,9 @@
 // offers the select browse, and the button follows the field's right. A lookup may be chosen when
 // the event comes (the master table of a type), or there may be none. "Aceptar" validates a code
 // once more when it or its lookup changed since the form opened (an entry the user cannot change
-// aside): a code that is not in the table is never stored, and the form stays open with the cursor
-// in the entry.
+// aside), before the form's own rules: a code that is not in the table is never stored, and the
+// form stays open with the cursor in the entry. checked_first() moves that check before the
+// required fields and keeps the form open on a row chosen there.
 //
 // Handlers: on(control, fn) runs fn on the control's accepted event; on_open(fn) when the window
 // has opened and the rights have been applied. A field's then(fn) runs after its entry was
@@ -401,6 +402,13 @@ class FieldDecl {
     choose_ = std::move(choose);
     return *this;
   }
+  // "Aceptar" checks the lookup's code before the required fields rather than after them, and a
+  // row chosen there is taken as the entry takes it (then() runs) with the form left open on the
+  // entry, for the user to see what came with it (a name, the tabs of a type).
+  FieldDecl& checked_first() {
+    first_ = true;
+    return *this;
+  }
   // The entry is laid out on the row of the control declared before it.
   FieldDecl& beside() {
     (*w_)[entry_].set_beside();
@@ -433,6 +441,7 @@ class FieldDecl {
   const std::string& button() const { return button_; }
   const std::string& calendar_button() const { return calendar_; }
   bool in_history() const { return history_; }
+  bool is_checked_first() const { return first_; }
   bool in_rights() const { return right_; }
   const AnyLookup* chosen_lookup() const { return choose_ ? choose_() : nullptr; }
   void run_then(bool accepted) const {
@@ -456,7 +465,7 @@ class FieldDecl {
   Window* w_;
   std::string field_, entry_, prompt_, tab_, button_, calendar_;
   std::vector<std::string> buttons_;
-  bool history_ = false, right_ = true, option_ = false;
+  bool history_ = false, right_ = true, option_ = false, first_ = false;
   std::function<const AnyLookup*()> choose_;
   std::function<void(bool)> then_;
 };
@@ -693,17 +702,25 @@ class FormWindow {
     // What the form opened with and the user left as it was is kept, and so is an entry the user
     // cannot change (read-only, or it or the tab holding it hidden or disabled).
     for (std::size_t i = 0; i < fields_.size(); ++i)
-      if (!fields_[i].button().empty())
+      if (!fields_[i].button().empty() && !fields_[i].is_checked_first())
         form.add_rule([this, &form, &f, i]() -> std::string {
-          const FieldDecl& d = fields_[i];
-          const AnyLookup* l = d.chosen_lookup();
-          if (!l || !l->typed_code_checked || !declare::reachable(w_, d.entry_name())) return {};
-          const Control& c = w_[d.entry_name()];
-          if (i < opened_.size() && opened_[i].value == c.value() && opened_[i].lookup == l) return {};
-          return l->validate(form, w_, &f, d.entry_name()) == LookupOutcome::Refused ? d.entry_name() : std::string();
+          return recheck(form, f, i) == LookupOutcome::Refused ? fields_[i].entry_name() : std::string();
         });
     for (const auto& r : rules_) form.add_rule(r);
     for (const auto& r : early_rules_) form.add_rule_before_required(r);
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+      if (!fields_[i].button().empty() && fields_[i].is_checked_first())
+        form.add_rule_before_required([this, &form, &f, i]() -> std::string {
+          const FieldDecl& d = fields_[i];
+          switch (recheck(form, f, i)) {
+            case LookupOutcome::Refused: return d.entry_name();
+            case LookupOutcome::Picked:
+              d.run_then(true);
+              w_.select(d.entry_name());
+              return d.entry_name();
+            default: return {};
+          }
+        });
     for (const auto& fn : on_start_)
       if (!fn()) {
         form_ = nullptr;
@@ -782,6 +799,16 @@ class FormWindow {
     if (!w_.has("?Cancel")) w_.button("?Cancel", "Cancelar");
     if (!w_.has("?Help")) w_.button("?Help", "Ayuda");
     if (status_ && !w_.has("?StatusBar")) w_.status_bar("?StatusBar", {"", ""});
+  }
+
+  // The check of a field's typed code at "Aceptar": Accepted when there is nothing to check.
+  LookupOutcome recheck(E& form, Frame& f, std::size_t i) {
+    const FieldDecl& d = fields_[i];
+    const AnyLookup* l = d.chosen_lookup();
+    if (!l || !l->typed_code_checked || !declare::reachable(w_, d.entry_name())) return LookupOutcome::Accepted;
+    if (i < opened_.size() && opened_[i].value == w_[d.entry_name()].value() && opened_[i].lookup == l)
+      return LookupOutcome::Accepted;
+    return l->validate(form, w_, &f, d.entry_name());
   }
 
   void apply_shown() {

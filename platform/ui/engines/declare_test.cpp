@@ -210,6 +210,21 @@ void typed_tabs_form() {
   f.run<StandInFrame>("DECL:TYPED");
 }
 
+// A form whose class is checked at "Aceptar" before the required code, keeping the form open on a
+// row chosen there; then() records what it saw.
+const char* const kFirst = "Registro de Clase Primero";
+
+void first_form() {
+  ui::FormWindow<TDE> f(kFirst);
+  f.tab("General");
+  f.field(&TDE::CODIGO, "Código :").required();
+  f.field(&TDE::CLASE, "Clase :")
+      .lookup(ui::lookup(&TCL::CLASE, "TCLLLAVE", [] { class_browse(); }), "?Buscar")
+      .checked_first()
+      .then([](bool accepted) { g_then->push_back("then:" + std::to_string(accepted)); });
+  f.run<StandInFrame>("DECL:FIRST");
+}
+
 class DeclareTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -370,6 +385,40 @@ TEST_F(DeclareTest, ACodeRefusedAtAceptarStopsItBeforeTheFormsOwnRules) {
   ASSERT_TRUE(runtime::wait_finished(n, std::chrono::seconds(20)));
   EXPECT_EQ(g_rules_run, 1);
   EXPECT_EQ(stored_name("R1"), "");
+}
+
+TEST_F(DeclareTest, ACodeCheckedFirstComesBeforeTheRequiredFieldsAndKeepsTheFormOpenOnARowChosen) {
+  std::vector<std::string> then;
+  g_then = &then;
+  ui::ScriptedDriver user;
+  const int n = runtime::start([] {
+    db::access<TDE>().clear();
+    runtime::GlobalRequest() = runtime::kInsertRecord;
+    first_form();
+  });
+  auto w = user.wait(kFirst);
+  w.type("?TDE:CLASE", "ZZ");
+  auto b = user.wait("Clases");
+  b.press(ui::select_control::Close);
+  user.wait_closed(b);
+  user.settle();
+  EXPECT_TRUE(then.empty());  // refused: no hook
+  w.press("?OK");  // the code is blank and required, but the class comes first
+  auto again = user.wait("Clases");
+  again.press(ui::select_control::Select);
+  user.wait_closed(again);
+  user.settle();
+  ASSERT_TRUE(w.is_open());
+  EXPECT_TRUE(user.messages().empty());  // no required-field message yet
+  EXPECT_EQ(w.value("?TDE:CLASE"), "K1");
+  EXPECT_TRUE(ui::Window::is(w.snapshot()->focus, "?TDE:CLASE")) << w.snapshot()->focus;
+  EXPECT_EQ(then, (std::vector<std::string>{"then:1"}));
+  w.type("?TDE:CODIGO", "F1");
+  w.press("?OK");
+  user.wait_closed(w);
+  ASSERT_TRUE(runtime::wait_finished(n, std::chrono::seconds(20)));
+  EXPECT_EQ(stored_name("F1"), "");
+  g_then = nullptr;
 }
 
 // Enter presses the window's default button: the form's "Aceptar", and in a lookup the button
