@@ -248,6 +248,14 @@ class DeclareTest : public ::testing::Test {
       declared_form();
     });
   }
+  // A form procedure on a thread of its own, inserting.
+  static int start_inserting(void (*procedure)()) {
+    return runtime::start([procedure] {
+      db::access<TDE>().clear();
+      runtime::GlobalRequest() = runtime::kInsertRecord;
+      procedure();
+    });
+  }
   static std::string stored_name(const std::string& code) {
     auto& f = db::access<TDE>();
     f.clear();
@@ -391,11 +399,7 @@ TEST_F(DeclareTest, ACodeCheckedFirstComesBeforeTheRequiredFieldsAndKeepsTheForm
   std::vector<std::string> then;
   g_then = &then;
   ui::ScriptedDriver user;
-  const int n = runtime::start([] {
-    db::access<TDE>().clear();
-    runtime::GlobalRequest() = runtime::kInsertRecord;
-    first_form();
-  });
+  const int n = start_inserting(first_form);
   auto w = user.wait(kFirst);
   w.type("?TDE:CLASE", "ZZ");
   auto b = user.wait("Clases");
@@ -581,11 +585,7 @@ TEST_F(DeclareTest, HooksAfterAFieldAndAfterTheOpening) {
 
 TEST_F(DeclareTest, TabsAndRequiredEntriesFollowTheRecord) {
   ui::ScriptedDriver user;
-  const int n = runtime::start([] {
-    db::access<TDE>().clear();
-    runtime::GlobalRequest() = runtime::kInsertRecord;
-    typed_tabs_form();
-  });
+  const int n = start_inserting(typed_tabs_form);
   auto w = user.wait(kTyped);
   const struct {
     const char* clase;
