@@ -207,10 +207,8 @@ class StructureForm {
     }
   }
 
-  void class_button() {
-    form()->update_record();
-    const bool chosen = class_lookup().pick(*form(), f_.window(), f_.frame(), "?NAX:CLASE");
-    form()->update_controls();
+  // After the class's lookup button: a class chosen is taken, and the type's controls follow.
+  void class_chosen(bool chosen) {
     if (chosen) take_class();
     show_controls_by_type();
     if (!chosen) return;
@@ -300,6 +298,10 @@ void FRMNAXEST() {
   f.field(&NAX::CLASE, "Clase :")
       .history()
       .lookup(novelties::class_lookup(), "?CallLookup:2")
+      .then([&](bool chosen) {
+        // A typed class is taken as it is; only a class chosen with the button brings its type.
+        if (ui::Window::is(f.window().event().control, "?CallLookup:2")) sf.class_chosen(chosen);
+      })
       .entry()
       .set_tip("Clase de Novedad");
   f.display("?GLO:DSCNMN", "@s30", [] { return glo.DSCNMN.str(); });
@@ -376,7 +378,6 @@ void FRMNAXEST() {
     if (core::clip(n.EMPLEADO.str()).empty()) glo.NMBEMP = "";
   });
   f.on("?NAX:TIPO", [&] { sf.type_accepted(); });
-  f.on("?CallLookup:2", [&] { sf.class_button(); });
   f.on("?Button11", [&] { sf.second_dimension_button(); });
   f.on_open([&] { sf.open(); });
   f.rule([&] { return sf.save(); });
