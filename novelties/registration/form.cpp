@@ -1,7 +1,9 @@
 // RENU:FRMNAX declared on the form layer from the layout tables: the General tab (employee, type,
-// class) with the sheet of the type tabs under it, the two passes of field rights, the set-up (the
-// stored novelty, the policy settings), the opening, and "Aceptar" leading to the save. The rules
-// of each type are rows of the type rules files; the save is save.cpp's.
+// class) with the sheet of the type tabs under it, the two passes of field rights, the tab each type
+// shows and the fields it requires (shown_when and required_when over the type shown), the typed
+// codes on their fields' lookups, the set-up (the stored novelty, the policy settings), the opening,
+// and "Aceptar" leading to the save. The rules of each type are rows of the type rules files; the
+// save is save.cpp's.
 #include <map>
 #include <optional>
 

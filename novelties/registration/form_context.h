@@ -1,8 +1,9 @@
 #pragma once
 // Inside the registration form: what its rules share while the window is open (the window, the
-// frame and the form engine, the form's own values), the routines of the General tab that several
-// rules call, and the rules of each type as tables of (control, handler) rows. A type's rules file
-// adds its rows; the form dispatches an accepted control to its row.
+// frame and the form engine, the handles of the controls the rules act on, the form's own values),
+// the routines of the General tab that several rules call, the codes checked through the layer's
+// lookups, and the rules of each type as tables of (control, handler) rows. A type's rules file adds
+// its rows; the form declares each row as the control's handler.
 #include <functional>
 #include <string>
 #include <string_view>

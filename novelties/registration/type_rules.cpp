@@ -1,6 +1,7 @@
-// The rules of the registration form's type tabs as rows of (control, handler): sick leave, absence
-// and overtime; the tab rules each type runs when its tab shows; the checks of "Aceptar" per type.
-// Vacations, loans, garnishments and allowances add their rows and tab rules the same way.
+// The rules of the registration form's type tabs as rows of (control, handler): sick leave, absence,
+// overtime and loan; the codes of the type tabs on the layer's lookups; the tab rules each type runs
+// when its tab shows; the checks of "Aceptar" that need the database. Vacations add their rows the
+// same way (vacation_rules.cpp).
 #include <cmath>
 
 #include "data/catalogs.h"
@@ -242,11 +243,11 @@ bool period_of_the_employee(NoveltyForm& nf) {
   return db::access<data::CPR>().fetch("CPRLLAVE") == 0;
 }
 
-// ---- Lookups of the loan, garnishment and allowance tabs -----------------------------------
+// ---- Lookups of the type tabs -------------------------------------------------------------
 
 // The codes of the incapacity type, the garnishment's concept, court and grouping, the
-// allowance's third party, the loan's payment form and amortization type: each a code of its
-// table, checked when typed and again at "Aceptar".
+// allowance's third party and the loan's amortization type: each a code of its table, checked
+// when typed and again at "Aceptar" (tab_lookups).
 const ui::AnyLookup& incapacity_type_codes() {
   static const ui::AnyLookup l = ui::lookup(&data::INC::INCAPC, "INCLLAVE", [] { lookups::BRWINC(); });
   return l;
