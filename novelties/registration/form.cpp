@@ -352,6 +352,11 @@ FormControls form_controls(NoveltyWindow& f) {
   namespace c = control;
   FormControls h;
   h.empleado = &f[c::Empleado];
+  h.inc_end = &f[c::IncEnd];
+  h.abs_end = &f[c::AbsEnd];
+  h.vac_exit = &f["?nax:f1:4"];
+  h.vac_real_exit = &f["?nax:f3:2"];
+  h.loan_date = &f[c::LoanDate];
   h.earlier = &f[c::Earlier];
   h.earlier_calendar = &f[c::EarlierCalendar];
   h.inc_kind = &f[c::IncKind];
@@ -424,7 +429,7 @@ void NoveltyForm::default_start_date() {
   display();
 }
 
-bool choose_date(NoveltyForm& nf, const std::string& control) { return nf.fw.choose_date(control); }
+bool choose_date(NoveltyForm& nf, const ui::Control* control) { return nf.fw.choose_date(control->name()); }
 
 }  // namespace novelties
 

@@ -27,6 +27,8 @@ using NoveltyWindow = ui::FormWindow<data::NAX, NoveltyFormEngine>;
 // that was not declared throws then, not when a rule first runs).
 struct FormControls {
   ui::Control* empleado = nullptr;
+  ui::Control* inc_end = nullptr;           // the end dates of a sick leave and an absence
+  ui::Control* abs_end = nullptr;
   ui::Control* earlier = nullptr;           // the earlier incapacity's date and its calendar
   ui::Control* earlier_calendar = nullptr;
   ui::Control* inc_kind = nullptr;
@@ -35,6 +37,9 @@ struct FormControls {
   ui::Control* dpto = nullptr;
   ui::Control* dpto_name = nullptr;
   ui::Control* ovt_year = nullptr;
+  ui::Control* vac_exit = nullptr;          // the programmed and the real exit of a vacation
+  ui::Control* vac_real_exit = nullptr;
+  ui::Control* loan_date = nullptr;
   ui::Control* loan_instalment = nullptr;
   ui::Control* amortizacion = nullptr;
   ui::Control* plazo = nullptr;
@@ -117,7 +122,7 @@ void name_absence_structure(NoveltyForm& nf);
 void open_vacation(NoveltyForm& nf);
 void open_loan(NoveltyForm& nf);
 // A calendar button's date for the date control: true when the user chose another date.
-bool choose_date(NoveltyForm& nf, const std::string& control);
+bool choose_date(NoveltyForm& nf, const ui::Control* control);
 // The checks of "Aceptar" before the required fields, and the loan's after them before the save:
 // the control at fault, or "".
 std::string early_accept_checks(NoveltyForm& nf);

@@ -29,10 +29,10 @@ namespace {
 
 
 // Refuses an end date before its start: the message, the focus on the end, and true.
-bool end_refused(NoveltyForm& nf, const char* end_control) {
+bool end_refused(NoveltyForm& nf, const ui::Control* end_control) {
   if (!end_before_start(nf.nax().F1, nf.nax().F2)) return false;
   nf.message(kEndBeforeStartMessage, kEndBeforeStartCaption, ui::Icon::Exclamation);
-  nf.w.select(end_control);
+  nf.focus(end_control);
   return true;
 }
 
@@ -53,7 +53,7 @@ void days_accepted(NoveltyForm& nf) {
 
 void sick_end_accepted(NoveltyForm& nf) {
   if (nf.type() != NoveltyType::SickLeave) return;
-  if (end_refused(nf, c::IncEnd)) return;
+  if (end_refused(nf, nf.ctl.inc_end)) return;
   nf.nax().D_INCAPC = sick_leave_days(nf.nax().F1, nf.nax().F2);
   nf.display();
 }
@@ -136,7 +136,7 @@ void hours_accepted(NoveltyForm& nf) {
 
 void absence_end_accepted(NoveltyForm& nf) {
   if (nf.type() != NoveltyType::Absence) return;
-  if (end_refused(nf, c::AbsEnd)) return;
+  if (end_refused(nf, nf.ctl.abs_end)) return;
   if (auto h = absence_hours(nf.nax().F1, nf.nax().F2, nf.horas_dia, nf.f_final_ausencia))
     nf.nax().HORAS = from_hours(*h);
   nf.display();
@@ -335,7 +335,7 @@ void payment_form_done(NoveltyForm& nf) {
 }
 
 void request_date_calendar(NoveltyForm& nf) {
-  choose_date(nf, c::LoanDate);
+  choose_date(nf, nf.ctl.loan_date);
   if (nf.nax().F2 == 0) nf.nax().F2 = nf.nax().F1;
   nf.display();
 }
@@ -346,8 +346,8 @@ std::string loan_accept_check(NoveltyForm& nf) {
   if (nf.type() != NoveltyType::Loan) return {};
   const data::NAX& n = nf.nax();
   const data::MAM& mam = read_by_code(&data::MAM::TP_AMORTIZA, n.TP_AMORTIZA.str(), "MAMLLAVE");
-  if (mam.USA_AMORTIZACION == 1 && n.AMORTIZACION == 0) return "?NAX:AMORTIZACION";
-  if (mam.USA_PLAZO == 1 && n.PLAZO == 0) return "?NAX:PLAZO";
+  if (mam.USA_AMORTIZACION == 1 && n.AMORTIZACION == 0) return nf.ctl.amortizacion->name();
+  if (mam.USA_PLAZO == 1 && n.PLAZO == 0) return nf.ctl.plazo->name();
   return {};
 }
 
@@ -393,7 +393,7 @@ std::vector<ControlRule> incapacity_rules() {
   return {
       {c::IncDays, days_accepted},
       {c::IncEnd, sick_end_accepted},
-      {c::IncEndCalendar, [](NoveltyForm& nf) { if (choose_date(nf, c::IncEnd)) sick_end_accepted(nf); }},
+      {c::IncEndCalendar, [](NoveltyForm& nf) { if (choose_date(nf, nf.ctl.inc_end)) sick_end_accepted(nf); }},
       {c::IncKind, pick_extended_incapacity},
   };
 }
@@ -402,7 +402,7 @@ std::vector<ControlRule> absence_rules() {
   return {
       {c::AbsHours, hours_accepted},
       {c::AbsEnd, absence_end_accepted},
-      {c::AbsEndCalendar, [](NoveltyForm& nf) { if (choose_date(nf, c::AbsEnd)) absence_end_accepted(nf); }},
+      {c::AbsEndCalendar, [](NoveltyForm& nf) { if (choose_date(nf, nf.ctl.abs_end)) absence_end_accepted(nf); }},
       {c::Area, [](NoveltyForm& nf) { dimension_accepted(nf, kArea, false); }},
       {c::AreaLookup, [](NoveltyForm& nf) { dimension_accepted(nf, kArea, true); }},
       {c::Dpto, [](NoveltyForm& nf) { dimension_accepted(nf, kDpto, false); }},

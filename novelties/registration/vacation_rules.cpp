@@ -212,12 +212,12 @@ std::vector<ControlRule> vacation_rules() {
   return {
       {"?Button:Vacacion", choose_vacation_period},
       {"?NAX:DIASPROG", programmed_return_date},
-      {"?Calendar:VacExit", [](NoveltyForm& nf) { if (choose_date(nf, "?nax:f1:4")) programmed_return_date(nf); }},
+      {"?Calendar:VacExit", [](NoveltyForm& nf) { if (choose_date(nf, nf.ctl.vac_exit)) programmed_return_date(nf); }},
       {"?NAX:DIASVAC", real_return_date},
       {"?nax:f3:2", real_exit_accepted},
       {"?Calendar:VacRealExit",
        [](NoveltyForm& nf) {
-         if (!choose_date(nf, "?nax:f3:2")) return;
+         if (!choose_date(nf, nf.ctl.vac_real_exit)) return;
          real_return_date(nf);
          real_exit_accepted(nf);
        }},
