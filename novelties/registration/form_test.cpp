@@ -762,3 +762,36 @@ TEST_F(NoveltyFormTest, ACodeOfTheTypesTabIsRefusedAtAceptarWhileItsTabShows) {
   EXPECT_EQ(n.TIPO, "A");
   EXPECT_EQ(n.JUZGADO, "");
 }
+
+// A day chosen with the calendar of an end date runs the rule of the end date typed: the days of a
+// sick leave, the hours of an absence.
+TEST_F(NoveltyFormTest, AnEndChosenWithItsCalendarRunsTheRuleOfTheEndTyped) {
+  const struct {
+    const char* what;
+    const char* type;
+    const char* start_control;
+    const char* calendar;
+    const char* end_control;
+    std::int32_t day;
+    const char* follows;  // the control that follows the end
+    const char* expected;
+  } cases[] = {
+      {"sick leave: its days", "I", c::IncStart, "?Calendar:IncEnd", c::IncEnd, d(4, 12), c::IncDays, "3"},
+      {"absence: its hours at 8 a day", "A", c::AbsStart, "?Calendar:AbsEnd", c::AbsEnd, d(4, 12), c::AbsHours, "24"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    ui::ScriptedDriver user;
+    auto out = std::make_shared<Result>();
+    const int t = open(runtime::kInsertRecord, out);
+    auto w = user.wait(novelties::kFormTitle);
+    type_novelty(w, "1001", k.type, "01");
+    w.type(k.start_control, "10.04.2026");
+    user.answer_day(k.day);
+    w.press(k.calendar);
+    user.settle();
+    EXPECT_EQ(w.value(k.end_control), std::to_string(k.day));
+    EXPECT_EQ(w.value(k.follows), k.expected);
+    finish(user, w, t);
+  }
+}
