@@ -13,6 +13,7 @@
 #include "frame/procedures.h"
 #include "frame/self_service.h"
 #include "frame/window_frame.h"
+#include "novelties/registration/novelty_type.h"
 #include "novelties/registration/registration.h"
 #include "platform/ui/engines/declare.h"
 #include "suite/sqlsupport/davu.h"
@@ -78,8 +79,7 @@ std::vector<ui::BrowseColumn> columns() {
 
 bool row_test() {
   const data::NAX& n = db::buf<data::NAX>();
-  const std::string t = core::upper(core::clip(n.TIPO.str()));
-  if (t == "C" || t == "S" || t == "N") return false;
+  if (of_structure_form(type_of(n))) return false;
   return frame::SelfServiceRowCheck(n.EMPLEADO.str());
 }
 

@@ -1,7 +1,9 @@
 // RENU:FRMNAX declared on the form layer from the layout tables: the General tab (employee, type,
-// class) with the sheet of the type tabs under it, the two passes of field rights, the set-up (the
-// stored novelty, the policy settings), the opening, and "Aceptar" leading to the save. The rules
-// of each type are rows of the type rules files; the save is save.cpp's.
+// class) with the sheet of the type tabs under it, the two passes of field rights, the tab each type
+// shows and the fields it requires (shown_when and required_when over the type shown), the typed
+// codes on their fields' lookups, the set-up (the stored novelty, the policy settings), the opening,
+// and "Aceptar" leading to the save. The rules of each type are rows of the type rules files; the
+// save is save.cpp's.
 #include <map>
 #include <optional>
 
@@ -62,8 +64,24 @@ bool in_first_pass(const std::string& control) {
   return false;
 }
 
+// The codes of the General tab: the employee and the class.
+std::vector<FieldLookup> general_lookups();
+
+// A code on the layer's lookup: nothing in a view, and what follows the lookup after it.
+void attach(ui::FieldDecl& d, const FieldLookup& x, const std::string& button, std::optional<NoveltyForm>& nf) {
+  d.lookup([&nf, choose = x.choose]() -> const ui::AnyLookup* {
+    if (!nf || nf->form.viewing()) return nullptr;
+    return choose(*nf);
+  }, button);
+  if (x.then)
+    d.then([&nf, then = x.then](bool accepted) {
+      if (nf && !nf->form.viewing()) then(*nf, accepted);
+    });
+  if (x.checked_first) d.checked_first();
+}
+
 // One control of the layout, declared where the layer stands (tab or group).
-void declare(NoveltyWindow& f, const FieldLayout& l) {
+void declare(NoveltyWindow& f, const FieldLayout& l, std::optional<NoveltyForm>& nf) {
   if (l.kind == FieldKind::Display && l.field.empty()) {
     f.display(l.control, l.picture, l.shows, l.prompt);
     f[l.control].set_beside(l.beside);
@@ -79,11 +97,22 @@ void declare(NoveltyWindow& f, const FieldLayout& l) {
   if (l.beside) d.beside();
   if (!in_first_pass(l.control)) d.no_right();
   if (!l.tip.empty()) d.entry().set_tip(l.tip);
-  if (!l.lookup.empty()) d.button(l.lookup);
+  if (!l.lookup.empty()) {
+    static const std::vector<FieldLookup> codes = [] {
+      std::vector<FieldLookup> all = general_lookups();
+      for (FieldLookup& x : tab_lookups()) all.push_back(std::move(x));
+      return all;
+    }();
+    const FieldLookup* x = nullptr;
+    for (const FieldLookup& c : codes)
+      if (ui::Window::is(c.control, l.control)) x = &c;
+    if (x) attach(d, *x, l.lookup, nf);
+    else d.button(l.lookup);
+  }
   if (!l.calendar.empty()) d.calendar(l.calendar);
 }
 
-void declare_tab(NoveltyWindow& f, const TabLayout& t) {
+void declare_tab(NoveltyWindow& f, const TabLayout& t, std::optional<NoveltyForm>& nf) {
   f.tab(t.text, t.tab);
   std::string group;
   for (const FieldLayout& l : t.fields) {
@@ -96,42 +125,59 @@ void declare_tab(NoveltyWindow& f, const TabLayout& t) {
           if (g.control == group) f.group(g.control, g.text);
       }
     }
-    declare(f, l);
+    declare(f, l, nf);
   }
 }
 
-void declare_window(NoveltyWindow& f) {
+void declare_window(NoveltyWindow& f, std::optional<NoveltyForm>& nf) {
   f.sheet("?Sheet0");
-  declare_tab(f, general_tab());
+  declare_tab(f, general_tab(), nf);
   // The type tabs under the General tab's own fields.
   f.sheet(control::Sheet);
-  for (const TabLayout& t : form_tabs()) declare_tab(f, t);
+  for (const TabLayout& t : form_tabs()) declare_tab(f, t, nf);
   f.end_group();
   f.rights_pass(second_pass(), /*module_group=*/true, /*disable_on_change=*/false);
 }
 
+// What the type shows and requires, over the form's values: the tab of the type shown last
+// (ShowTabsByType), the fields that tab requires, the third party of an allowance paid by the
+// treasury, the loan's interest and remission as its class and payment form allow; the
+// beneficiary type never shows (an allowance keeps the value it is given on insert).
+void declare_type_rules(NoveltyWindow& f, std::optional<NoveltyForm>& nf) {
+  auto shown = [&nf](NoveltyType t) { return [&nf, t] { return nf && nf->shown == t; }; };
+  for (const TypeRules& r : all_type_rules()) f.shown_when(r.tab, shown(r.type));
+  for (const TabLayout& t : form_tabs())
+    for (const FieldLayout& l : t.fields)
+      if (l.kind != FieldKind::Display)
+        f.required_when(l.control, [&nf, control = l.control] { return nf && nf->required(control); });
+  auto third_party = [&nf] { return nf && nf->shown == NoveltyType::Allowance && paid_by_treasury(nf->nax()); };
+  for (const char* c : {control::AllThirdParty, control::AllThirdPartyLookup})
+    f.shown_when(c, third_party);
+  f.shown_when(std::string(control::AllThirdParty) + ":Prompt", third_party);
+  f.shown_when("?NAX:PAG_INTERES", [&nf] { return !nf || nf->interest_shown; });
+  for (const char* c : {"?NAX:REMISION", "?NAX:REMISION:Prompt"})
+    f.shown_when(c, [&nf] { return !nf || nf->remission_shown; });
+  for (const std::string& c : {std::string(control::AllBeneficiary), std::string(control::AllBeneficiary) + ":Prompt"})
+    f.shown_when(c, [] { return false; });
+}
+
 // ---- Lookups of the General tab -------------------------------------------------------------
 
-ui::Lookup<data::EMP> employee_lookup() {
-  ui::Lookup<data::EMP> l;
-  l.control = control::Empleado;
-  l.key = "EMPLLAVE";
-  l.prime = [](data::EMP& e, const std::string& v) { e.EMPLEADO = v; };
-  l.code = [](const data::EMP& e) { return e.EMPLEADO.str(); };
-  l.browse = [] { lookups::SLCEMP(); };
+const ui::AnyLookup& employee_codes() {
+  static const ui::AnyLookup l = ui::lookup(&data::EMP::EMPLEADO, "EMPLLAVE", [] { lookups::SLCEMP(); });
   return l;
 }
 
-// The class lookup primed with the control's value in `field` and the novelty's type and class.
-ui::Lookup<data::CLX> class_lookup(NoveltyForm& nf, const char* control, bool type_field) {
+// A typed type letter is checked among the classes with the novelty's own class.
+ui::Lookup<data::CLX> type_lookup(NoveltyForm& nf) {
   ui::Lookup<data::CLX> l;
-  l.control = control;
+  l.control = control::Tipo;
   l.key = "CLXLLAVE";
-  l.prime = [&nf, type_field](data::CLX& c, const std::string& v) {
-    c.TIPO = type_field ? v : nf.nax().TIPO.str();
-    c.CLASE = type_field ? nf.nax().CLASE.str() : v;  // a typed type is checked with its own class
+  l.prime = [&nf](data::CLX& c, const std::string& v) {
+    c.TIPO = v;
+    c.CLASE = nf.nax().CLASE.str();
   };
-  l.code = [type_field](const data::CLX& c) { return type_field ? c.TIPO.str() : c.CLASE.str(); };
+  l.code = [](const data::CLX& c) { return c.TIPO.str(); };
   l.browse = [] { renu::BRWCLX(); };
   l.required = true;
   return l;
@@ -148,12 +194,12 @@ void take_class(NoveltyForm& nf) {
 // instalment and the default start date.
 void class_taken(NoveltyForm& nf, bool picked) {
   nf.show_tabs_by_type();
-  const std::string t = core::upper(core::clip(db::buf<data::CLX>().TIPO.str()));
-  if (foreign_type(t)) {
+  const NoveltyType t = type_of(db::buf<data::CLX>().TIPO.str());
+  if (of_structure_form(t)) {
     nf.message(kWrongTypeMessage, kWrongTypeCaption, ui::Icon::Information);
     return;
   }
-  if (picked && t == "U") {
+  if (picked && t == NoveltyType::Allowance) {
     auto& axt = db::access<data::AXT>();
     axt.clear();
     axt.buffer().TIPO_AUXILIO = nf.nax().CLASE.str().substr(0, 10);
@@ -165,12 +211,8 @@ void class_taken(NoveltyForm& nf, bool picked) {
   name_absence_structure(nf);
 }
 
-void employee_accepted(NoveltyForm& nf, bool button) {
-  if (button) {
-    if (!ui::lookup_button(nf.form, nf.w, &nf.f, employee_lookup())) return;
-  } else if (ui::validate_lookup(nf.form, nf.w, &nf.f, employee_lookup()) == ui::LookupOutcome::Refused) {
-    return;
-  }
+// An employee typed and found, or chosen.
+void employee_taken(NoveltyForm& nf) {
   nf.employee_hand_over();
   nf.display();
   WarnRetiredEmployee();
@@ -178,90 +220,58 @@ void employee_accepted(NoveltyForm& nf, bool button) {
   nf.show_tabs_by_type();  // the hours per day follow the employee
 }
 
-void type_accepted(NoveltyForm& nf, const char* control) {
-  const bool type_field = ui::Window::is(control, control::Tipo);
-  // A class typed before its type is checked when the type comes.
-  if (!type_field && core::clip(nf.nax().TIPO.str()).empty()) return;
-  if (ui::validate_lookup(nf.form, nf.w, &nf.f, class_lookup(nf, control, type_field)) == ui::LookupOutcome::Refused)
-    return;
+void type_accepted(NoveltyForm& nf) {
+  if (ui::validate_lookup(nf.form, nf.w, &nf.f, type_lookup(nf)) == ui::LookupOutcome::Refused) return;
   take_class(nf);
   class_taken(nf, false);
 }
 
-void class_button(NoveltyForm& nf) {
-  if (ui::lookup_button(nf.form, nf.w, &nf.f, class_lookup(nf, control::Clase, false))) {
-    take_class(nf);
-    class_taken(nf, true);
-  } else {
-    nf.show_tabs_by_type();
-  }
+// The class of the type typed before it, among the classes.
+const ui::AnyLookup& class_codes() {
+  static const ui::AnyLookup l = [] {
+    ui::Lookup<data::CLX> c;
+    c.key = "CLXLLAVE";
+    c.prime = [](data::CLX& r, const std::string& v) {
+      r.TIPO = db::buf<data::NAX>().TIPO;
+      r.CLASE = v;
+    };
+    c.code = [](const data::CLX& r) { return r.CLASE.str(); };
+    c.browse = [] { renu::BRWCLX(); };
+    c.required = true;
+    return ui::erase(std::move(c));
+  }();
+  return l;
 }
 
-// The entries whose typed code "Aceptar" checks once more against its table, as the catalogs'
-// lookups do: a code left in the entry after a cancelled lookup is never stored.
-struct TypedCode {
-  const char* control;
-  std::function<ui::LookupOutcome(NoveltyForm&)> validate;
-  std::function<void(NoveltyForm&)> taken;  // what the entry's accepted event does with a code chosen
-};
-const std::vector<TypedCode>& typed_codes() {
-  static const std::vector<TypedCode> codes = {
-      {control::Empleado, [](NoveltyForm& nf) { return ui::validate_lookup(nf.form, nf.w, &nf.f, employee_lookup()); },
-       [](NoveltyForm& nf) { employee_accepted(nf, false); }},
-      {control::Clase,
-       [](NoveltyForm& nf) {
-         return ui::validate_lookup(nf.form, nf.w, &nf.f, class_lookup(nf, control::Clase, false));
+// After the class's lookup: from its button, a class chosen is taken and none chosen shows the tabs
+// again; typed, a class found is taken once the type is there (a class typed before its type is
+// checked when the type comes); at "Aceptar", a row chosen is taken as from the button.
+void class_then(NoveltyForm& nf, bool accepted) {
+  const std::string& from = nf.w.event().control;
+  const bool typed = ui::Window::is(from, control::Clase);
+  if (typed && core::clip(nf.nax().TIPO.str()).empty()) return;
+  if (!accepted) return nf.show_tabs_by_type();
+  take_class(nf);
+  class_taken(nf, !typed);
+}
+
+std::vector<FieldLookup> general_lookups() {
+  return {
+      {control::Empleado, [](NoveltyForm&) { return &employee_codes(); },
+       [](NoveltyForm& nf, bool accepted) {
+         if (accepted) employee_taken(nf);
        },
-       [](NoveltyForm& nf) {
-         take_class(nf);
-         class_taken(nf, true);
-       }},
-      {control::Disease, [](NoveltyForm& nf) { return ui::validate_lookup(nf.form, nf.w, &nf.f, disease_lookup()); },
-       [](NoveltyForm&) {}},
+       true},
+      {control::Clase,
+       [](NoveltyForm& nf) -> const ui::AnyLookup* {
+         const bool typed = ui::Window::is(nf.w.event().control, control::Clase);
+         return typed && core::clip(nf.nax().TIPO.str()).empty() ? nullptr : &class_codes();
+       },
+       class_then, true},
   };
-  return codes;
 }
 
-void remember_typed_codes(NoveltyForm& nf) {
-  nf.codes_at_open.clear();
-  for (const TypedCode& t : typed_codes()) nf.codes_at_open[t.control] = nf.w[t.control].value();
-}
-
-// Each typed code changed since the form opened, in an entry the user can change: one that is not
-// in its table opens its lookup; none chosen keeps the form open with the cursor in the entry, a row
-// chosen is taken as the entry takes it and the form stays open to show it. What the form opened
-// with and the user left as it was is kept.
-// Whether the user can change the entry now: it, its tab and every holder around it shown and
-// enabled.
-bool changeable(ui::Window& w, const std::string& control) {
-  const ui::Control& c = w[control];
-  if (c.read_only()) return false;
-  for (std::string name = control; !name.empty() && w.has(name);) {
-    const ui::Control& at = w[name];
-    if (at.hidden() || !at.enabled()) return false;
-    name = at.state().parent;
-  }
-  return true;
-}
-
-std::string typed_codes_check(NoveltyForm& nf) {
-  for (const TypedCode& t : typed_codes()) {
-    const ui::Control& c = nf.w[t.control];
-    if (!changeable(nf.w, t.control)) continue;
-    if (nf.codes_at_open[t.control] == c.value()) continue;
-    switch (t.validate(nf)) {
-      case ui::LookupOutcome::Refused: return t.control;
-      case ui::LookupOutcome::Picked:
-        t.taken(nf);
-        nf.w.select(t.control);
-        return t.control;
-      default: break;
-    }
-  }
-  return {};
-}
-
-// "Aceptar": the type's checks, a loan's instalment, then the save.
+// "Aceptar", once the refusals passed: the loan's checks, its instalment, then the save.
 std::string accept(NoveltyForm& nf) {
   std::string fault = accept_checks(nf);
   if (!fault.empty()) return fault;
@@ -304,7 +314,6 @@ void open_form(NoveltyForm& nf) {
   open_vacation(nf);
   open_loan(nf);
   nf.display();
-  remember_typed_codes(nf);
 }
 
 // Set-up once the frame let the user in: a change or view reads the stored novelty (one that is
@@ -331,18 +340,38 @@ std::map<std::string, std::function<void(NoveltyForm&)>, std::less<>> control_ru
   auto add = [&](const std::vector<ControlRule>& rows) {
     for (const ControlRule& r : rows) rules[core::upper(r.control)] = r.handler;
   };
-  add({{control::Empleado, [](NoveltyForm& n) { employee_accepted(n, false); }},
-       {control::EmpleadoLookup, [](NoveltyForm& n) { employee_accepted(n, true); }},
-       {control::Tipo, [](NoveltyForm& n) { type_accepted(n, control::Tipo); }},
-       {control::Clase, [](NoveltyForm& n) { type_accepted(n, control::Clase); }},
-       {control::ClaseLookup, class_button}});
-  for (const auto& rows : {incapacity_rules(), absence_rules(), overtime_rules(), allowance_rules(),
-                           garnishment_rules(), loan_rules(), vacation_rules()})
+  add({{control::Tipo, type_accepted}});
+  for (const auto& rows : {incapacity_rules(), absence_rules(), overtime_rules(), loan_rules(), vacation_rules()})
     add(rows);
   return rules;
 }
 
 }  // namespace
+
+FormControls form_controls(NoveltyWindow& f) {
+  namespace c = control;
+  FormControls h;
+  h.empleado = &f[c::Empleado];
+  h.inc_end = &f[c::IncEnd];
+  h.abs_end = &f[c::AbsEnd];
+  h.vac_exit = &f["?nax:f1:4"];
+  h.vac_real_exit = &f["?nax:f3:2"];
+  h.loan_date = &f[c::LoanDate];
+  h.earlier = &f[c::Earlier];
+  h.earlier_calendar = &f[c::EarlierCalendar];
+  h.inc_kind = &f[c::IncKind];
+  h.area = &f[c::Area];
+  h.area_name = &f[c::AreaName];
+  h.dpto = &f[c::Dpto];
+  h.dpto_name = &f[c::DptoName];
+  h.ovt_year = &f[c::OvtYear];
+  h.loan_instalment = &f[c::LoanInstalment];
+  h.amortizacion = &f["?NAX:AMORTIZACION"];
+  h.plazo = &f["?NAX:PLAZO"];
+  h.all_pay_form = &f[c::AllPayForm];
+  h.all_beneficiary = &f[c::AllBeneficiary];
+  return h;
+}
 
 // ---- The shared routines ------------------------------------------------------------------------
 
@@ -378,8 +407,6 @@ void WarnRetiredEmployee() {
     ui::Dialogs::message("El empleado esta retirado - revise", {}, ui::Icon::Information);
 }
 
-std::string NoveltyForm::type() const { return core::upper(core::clip(form.record().TIPO.str())); }
-
 void NoveltyForm::display() { fw.refresh(); }
 
 void NoveltyForm::message(const std::string& text, const std::string& caption, ui::Icon icon) {
@@ -389,36 +416,20 @@ void NoveltyForm::message(const std::string& text, const std::string& caption, u
 void NoveltyForm::employee_hand_over() { novelties::employee_hand_over(); }
 
 void NoveltyForm::show_tabs_by_type() {
-  // No field of the type tabs is required, and every type tab is hidden, until the type says.
-  for (const TabLayout& t : form_tabs()) {
-    w[t.tab].hide();
-    for (const FieldLayout& f : t.fields)
-      if (f.kind != FieldKind::Display) w[f.control].set_required(false);
-  }
-  // The beneficiary type stays hidden: an allowance keeps the value it is given on insert.
-  w[control::AllBeneficiary].hide();
-  w[std::string(control::AllBeneficiary) + ":Prompt"].hide();
+  // The tab of the type shows, with the fields it requires (declared with the form); its rules run.
   data::NAX& n = nax();
-  const std::string exact(core::clip(n.TIPO.str()));
-  if (exact == "C" || exact == "S") return display();
-  if (core::clip(n.TIPO.str()).empty() || core::clip(n.CLASE.str()).empty()) return display();
-  const TypeRules* r = type_rules(n.TIPO.str());
-  if (!r) return display();
-  if (r->clear_tipo_vac) n.TIPO_VAC = "";
-  if (r->clear_calendar) n.CALENDAR = "";
-  w[r->tab].unhide();
-  for (const std::string& c : r->required) w[c].set_required();
-  run_tab_rules(*this, r->rules);
+  shown = tab_type(n);
+  clear_for_tab(shown, n);
+  run_tab_rules(*this, shown);
   display();
 }
 
 void NoveltyForm::default_start_date() {
-  const TypeRules* r = type_rules(nax().TIPO.str());
-  if (r && r->default_start && nax().F1 == 0) nax().F1 = core::today();
+  novelties::default_start_date(nax(), core::today());
   display();
 }
 
-bool choose_date(NoveltyForm& nf, const std::string& control) { return nf.fw.choose_date(control); }
+bool choose_date(NoveltyForm& nf, const ui::Control* control) { return nf.fw.choose_date(control->name()); }
 
 }  // namespace novelties
 
@@ -427,7 +438,10 @@ namespace renu {
 void FRMNAX() {
   using namespace novelties;
   NoveltyWindow f(kFormTitle);
-  declare_window(f);
+  std::optional<NoveltyForm> nf;
+  declare_window(f, nf);
+  declare_type_rules(f, nf);
+  const FormControls controls = form_controls(f);
   f.without_status();
   f.prime([](data::NAX& n) {
     if (core::clip(n.TIPO.str()).empty()) glo.DSCNMN = "";
@@ -436,14 +450,13 @@ void FRMNAX() {
     n.TIPO_VAC = "Dias";
     n.CALENDAR = "J";
   });
-  std::optional<NoveltyForm> nf;
   f.on_start([&] {
-    nf.emplace(NoveltyForm{f, f.window(), *f.frame(), *f.engine()});
+    nf.emplace(NoveltyForm{f, f.window(), *f.frame(), *f.engine(), controls});
     nf->request = f.frame()->request();
     return start(*nf);
   });
   f.rule_before_required([&] { return early_accept_checks(*nf); });
-  f.rule_before_required([&] { return typed_codes_check(*nf); });
+  f.refuse_when([&] { return outside_the_employees_payroll(*nf); }, kNoPeriodMessage, control::OvtYear);
   f.rule([&] { return accept(*nf); });
   f.on_open([&] { open_form(*nf); });
   // Each rule runs on its control's accepted event, with a bound entry's value in the record

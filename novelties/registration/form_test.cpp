@@ -132,6 +132,24 @@ class NoveltyFormTest : public frame::testing::ClerkTest {
     w.type(c::Clase, clase);
     w.type(c::Tipo, type);
   }
+  // A code typed and its lookup closed without a choice; then "Aceptar": the lookup opens once
+  // more and, closed again, leaves the form open with the cursor in the entry and the code as typed.
+  static void refused_at_aceptar(ui::ScriptedDriver& user, ui::ScriptedWindow& w, const char* control,
+                                 const char* code, const char* lookup_title) {
+    w.type(control, code);
+    auto typed = user.wait(lookup_title);  // the entry's own check
+    typed.press("?Close");
+    user.wait_closed(typed);
+    user.settle();
+    w.press(c::Ok);
+    auto again = user.wait(lookup_title);  // the check of "Aceptar"
+    again.press("?Close");
+    user.wait_closed(again);
+    user.settle();
+    EXPECT_TRUE(w.is_open());
+    EXPECT_TRUE(ui::Window::is(w.snapshot()->focus, control)) << w.snapshot()->focus;
+    EXPECT_EQ(w.value(control), code);
+  }
   void finish(ui::ScriptedDriver& user, ui::ScriptedWindow& w, int thread) {
     if (w.is_open()) {
       w.press(c::Cancel);
@@ -316,6 +334,11 @@ TEST_F(NoveltyFormTest, OvertimePeriodOfTheEmployeesOwnPayroll) {
   user.answer(ui::button::OK);
   w.press(c::Ok);
   EXPECT_TRUE(w.is_open());
+  ASSERT_FALSE(user.messages().empty());
+  EXPECT_EQ(user.messages().back().text, "El periodo no es de la nómina del empleado - revise");
+  EXPECT_EQ(user.messages().back().caption, "Revise");
+  EXPECT_EQ(user.messages().back().icon, ui::Icon::Exclamation);
+  EXPECT_TRUE(ui::Window::is(w.snapshot()->focus, c::OvtYear)) << w.snapshot()->focus;
   EXPECT_EQ(count(), 0);
   finish(user, w, t);
 }
@@ -623,19 +646,7 @@ TEST_F(NoveltyFormTest, ATypedCodeThatIsNotInItsTableIsRefusedAtAceptar) {
     const int t = open(runtime::kInsertRecord, out);
     auto w = user.wait(novelties::kFormTitle);
     type_novelty(w, "1001", k.type, "01");
-    w.type(k.control, k.typed);
-    auto typed = user.wait(k.lookup_title);  // the entry's own check
-    typed.press("?Close");
-    user.wait_closed(typed);
-    user.settle();
-    w.press(c::Ok);
-    auto again = user.wait(k.lookup_title);  // the check of "Aceptar"
-    again.press("?Close");
-    user.wait_closed(again);
-    user.settle();
-    EXPECT_TRUE(w.is_open());
-    EXPECT_TRUE(ui::Window::is(w.snapshot()->focus, k.control)) << w.snapshot()->focus;
-    EXPECT_EQ(w.value(k.control), k.typed);
+    refused_at_aceptar(user, w, k.control, k.typed, k.lookup_title);
     finish(user, w, t);
     EXPECT_EQ(count(), 0);
   }
@@ -693,3 +704,94 @@ TEST_F(NoveltyFormTest, AGarnishmentsCodesAreCheckedInTheirTables) {
 }
 
 }  // namespace
+
+// The codes of a type's tab are checked at "Aceptar" as well, once the type's required fields are
+// given; a code left on the tab of a type the novelty no longer has is not asked for.
+TEST_F(NoveltyFormTest, ACodeOfTheTypesTabIsRefusedAtAceptarWhileItsTabShows) {
+  put(data::CLX{"E", "ALIM", "Cuota alimentaria"});
+  put(data::CLX{"E", "01", "Embargo judicial"});
+  put(data::CPT{"EMBA", "Descuento por embargo"});
+  const struct {
+    const char* what;
+    const char* type;
+    const char* clase;
+    std::vector<std::pair<const char*, const char*>> given;
+    const char* control;
+    const char* typed;
+    const char* lookup_title;
+  } cases[] = {
+      {"incapacity type of a sick leave", "I", "01", {{c::Disease, "J06"}, {c::IncDays, "3"}}, c::IncType, "99",
+       "Tipos de Incapacidad"},
+      {"court of a garnishment", "E", "ALIM",
+       {{c::GarConcept, "EMBA"}, {c::GarStart, "01.04.2026"}, {c::GarDate, "01.04.2026"}, {c::GarValue, "100"}},
+       "?NAX:JUZGADO", "JUZ99", "Terceros"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    ui::ScriptedDriver user;
+    auto out = std::make_shared<Result>();
+    const int t = open(runtime::kInsertRecord, out);
+    auto w = user.wait(novelties::kFormTitle);
+    type_novelty(w, "1001", k.type, k.clase);
+    for (const auto& [control, value] : k.given) w.type(control, value);
+    refused_at_aceptar(user, w, k.control, k.typed, k.lookup_title);
+    finish(user, w, t);
+    EXPECT_EQ(count(), 0);
+  }
+  // A court left on the garnishment's tab, and the novelty made an absence: its tab is hidden, the
+  // court is not asked for and the absence is stored without it.
+  ui::ScriptedDriver user;
+  auto out = std::make_shared<Result>();
+  const int t = open(runtime::kInsertRecord, out);
+  auto w = user.wait(novelties::kFormTitle);
+  type_novelty(w, "1001", "E", "ALIM");
+  w.type("?NAX:JUZGADO", "JUZ99");
+  auto typed = user.wait("Terceros");
+  typed.press("?Close");
+  user.wait_closed(typed);
+  user.settle();
+  w.type(c::Clase, "01");
+  w.type(c::Tipo, "A");
+  ASSERT_TRUE(w.hidden("?Tab:Embargos"));
+  w.type(c::AbsHours, "8");
+  w.press(c::Ok);
+  user.wait_closed(w);
+  ASSERT_TRUE(runtime::wait_finished(t, 20s));
+  EXPECT_EQ(out->response, runtime::kRequestCompleted);
+  const data::NAX n = stored_only();
+  EXPECT_EQ(n.TIPO, "A");
+  EXPECT_EQ(n.JUZGADO, "");
+}
+
+// A day chosen with the calendar of an end date runs the rule of the end date typed: the days of a
+// sick leave, the hours of an absence.
+TEST_F(NoveltyFormTest, AnEndChosenWithItsCalendarRunsTheRuleOfTheEndTyped) {
+  const struct {
+    const char* what;
+    const char* type;
+    const char* start_control;
+    const char* calendar;
+    const char* end_control;
+    std::int32_t day;
+    const char* follows;  // the control that follows the end
+    const char* expected;
+  } cases[] = {
+      {"sick leave: its days", "I", c::IncStart, "?Calendar:IncEnd", c::IncEnd, d(4, 12), c::IncDays, "3"},
+      {"absence: its hours at 8 a day", "A", c::AbsStart, "?Calendar:AbsEnd", c::AbsEnd, d(4, 12), c::AbsHours, "24"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    ui::ScriptedDriver user;
+    auto out = std::make_shared<Result>();
+    const int t = open(runtime::kInsertRecord, out);
+    auto w = user.wait(novelties::kFormTitle);
+    type_novelty(w, "1001", k.type, "01");
+    w.type(k.start_control, "10.04.2026");
+    user.answer_day(k.day);
+    w.press(k.calendar);
+    user.settle();
+    EXPECT_EQ(w.value(k.end_control), std::to_string(k.day));
+    EXPECT_EQ(w.value(k.follows), k.expected);
+    finish(user, w, t);
+  }
+}

@@ -2,8 +2,10 @@
 
 #include "data/globals.h"
 #include "data/payroll.h"
+#include "novelties/registration/day_hours.h"
 #include "platform/core/text.h"
 #include "platform/db/session.h"
+#include "platform/ui/window.h"
 
 namespace novelties {
 
@@ -16,6 +18,7 @@ const char* const kEndBeforeStartCaption = "Revise";
 const char* const kVacationDaysMessage = "Dias de Vacaciones debe ser mayor que Cero ";
 const char* const kNoVacationHandlingMessage = "Debe Indicar manejo de Vacaciones en Parametros";
 const char* const kNoVacationHandlingCaption = "Revise Parametros";
+const char* const kNoPeriodMessage = "El periodo no es de la nómina del empleado - revise";
 const char* const kPolicyErrorMessage = "Error al Ejecutar la Politica ";
 const char* const kCalculatorErrorMessage = "Error de Ejecución del DLL : ";
 
@@ -203,32 +206,82 @@ const std::vector<GroupLayout>& form_groups() {
 const std::vector<TypeRules>& all_type_rules() {
   static const std::vector<TypeRules> r{
       // Sick leave: the disease and the days are required (IncapacityFieldRules).
-      {'I', "?Tab:Incapacidades", true, true, true, {c::Disease, c::IncDays}, c::IncEnd, TabRules::Incapacity},
-      {'A', "?Tab:Ausencias", true, true, true, {c::AbsStart, c::AbsHours, c::AbsEnd, c::Area, c::Dpto}, c::AbsEnd,
-       TabRules::Absence},
-      {'H', "?Tab:HorasExtras", true, true, true, {c::OvtYear, c::OvtMonth, c::OvtPeriod, c::OvtDate, c::OvtHours, c::OvtValue},
-       {}, TabRules::Overtime},
-      {'V', "?Tab:Vacaciones", false, true, false, {c::VacPayYear, c::VacKind}, "?nax:f2:2", TabRules::Vacation},
-      {'P', "?Tab:Prestamos", true, false, true, {}, {}, TabRules::Loan},
-      {'E', "?Tab:Embargos", false, false, false, {c::GarConcept, c::GarStart, c::GarDate, c::GarValue}, {},
-       TabRules::Garnishment},
-      {'U', "?Tab:Auxilios", false, false, false, {c::AllStart, c::AllEnd, c::AllInstalment}, c::AllEnd,
-       TabRules::Allowance},
+      {NoveltyType::SickLeave, "?Tab:Incapacidades", true, true, true, {c::Disease, c::IncDays}, c::IncEnd},
+      {NoveltyType::Absence, "?Tab:Ausencias", true, true, true, {c::AbsStart, c::AbsHours, c::AbsEnd, c::Area, c::Dpto}, c::AbsEnd},
+      {NoveltyType::Overtime, "?Tab:HorasExtras", true, true, true, {c::OvtYear, c::OvtMonth, c::OvtPeriod, c::OvtDate, c::OvtHours, c::OvtValue},
+       {}},
+      {NoveltyType::Vacation, "?Tab:Vacaciones", false, true, false, {c::VacPayYear, c::VacKind}, "?nax:f2:2"},
+      {NoveltyType::Loan, "?Tab:Prestamos", true, false, true, {}, {}},
+      {NoveltyType::Garnishment, "?Tab:Embargos", false, false, false, {c::GarConcept, c::GarStart, c::GarDate, c::GarValue}, {}},
+      {NoveltyType::Allowance, "?Tab:Auxilios", false, false, false, {c::AllStart, c::AllEnd, c::AllInstalment}, c::AllEnd},
   };
   return r;
 }
 
 const TypeRules* type_rules(std::string_view letter) {
-  const std::string u = core::upper(core::clip(letter));
-  if (u.size() != 1) return nullptr;
-  for (const TypeRules& t : all_type_rules())
-    if (t.letter == u[0]) return &t;
+  const NoveltyType t = type_of(letter);
+  for (const TypeRules& r : all_type_rules())
+    if (r.type == t) return &r;
   return nullptr;
 }
 
-bool foreign_type(std::string_view letter) {
-  const std::string u = core::upper(core::clip(letter));
-  return u == "C" || u == "S" || u == "N";
+NoveltyType tab_type(const data::NAX& n) {
+  if (core::clip(n.CLASE.str()).empty()) return NoveltyType::None;
+  const TypeRules* r = type_rules(n.TIPO.str());
+  return r ? r->type : NoveltyType::None;
+}
+
+std::string tab_of(NoveltyType t) {
+  for (const TypeRules& r : all_type_rules())
+    if (r.type == t) return r.tab;
+  return {};
+}
+
+bool paid_by_treasury(const data::NAX& n) { return core::upper(core::clip(n.FORMAPAGO.str())) == "T"; }
+
+bool required_on_tab(NoveltyType shown, const data::NAX& n, std::string_view control) {
+  if (shown == NoveltyType::Allowance && ui::Window::is(control, c::AllThirdParty)) return paid_by_treasury(n);
+  for (const TypeRules& r : all_type_rules())
+    if (r.type == shown)
+      for (const std::string& req : r.required)
+        if (ui::Window::is(control, req)) return true;
+  return false;
+}
+
+void clear_for_tab(NoveltyType shown, data::NAX& n) {
+  for (const TypeRules& r : all_type_rules())
+    if (r.type == shown) {
+      if (r.clear_tipo_vac) n.TIPO_VAC = "";
+      if (r.clear_calendar) n.CALENDAR = "";
+    }
+}
+
+bool default_start_date(data::NAX& n, std::int32_t today) {
+  const TypeRules* r = type_rules(n.TIPO.str());
+  if (!r || !r->default_start || n.F1 != 0) return false;
+  n.F1 = today;
+  return true;
+}
+
+std::optional<Refusal> early_refusal(const data::NAX& n) {
+  const NoveltyType t = type_of(n);
+  if (t == NoveltyType::Vacation && core::clip(n.TIPO_VAC.str()).empty())
+    return Refusal{c::VacKind, kNoVacationKindMessage, {}, ui::Icon::Information};
+  if (t == NoveltyType::Garnishment && core::clip(n.FORMA_D.str()) == "D" && core::clip(n.AGR_DVG.str()).empty())
+    return Refusal{"?NAX:AGR_DVG", {}, {}, ui::Icon::None};
+  return std::nullopt;
+}
+
+std::optional<Refusal> save_refusal(const data::NAX& n) {
+  const NoveltyType t = type_of(n);
+  if (t == NoveltyType::Vacation && n.DIASVAC <= 0)
+    return Refusal{c::VacYear, kVacationDaysMessage, kWrongTypeCaption, ui::Icon::Information};
+  // The novelty's own type decides, not whatever class row the thread's buffer holds.
+  if (of_structure_form(t)) return Refusal{c::Tipo, {}, {}, ui::Icon::None};
+  const TypeRules* r = type_rules(n.TIPO.str());
+  if (r && !r->end_control.empty() && end_before_start(n.F1, n.F2))
+    return Refusal{r->end_control, kEndBeforeStartMessage, kEndBeforeStartCaption, ui::Icon::Exclamation};
+  return std::nullopt;
 }
 
 }  // namespace novelties

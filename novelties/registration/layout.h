@@ -2,17 +2,26 @@
 // The registration form as data: its controls tab by tab (field, prompt, picture, tip, lookup and
 // calendar buttons, entries of lists and options), and what each type letter does when its tab is
 // shown (fields cleared, required controls, the default start date, the end date checked against
-// the start, the type's own tab rules). A type's rules are a row of kTypes; the form reads both
-// tables and holds no branch per type beyond the handlers of the tab rules.
+// the start). A type's rules are a row of all_type_rules(); the form reads both tables and holds
+// no branch per type beyond the handlers of the tab rules.
 //
 //   for (const novelties::TabLayout& t : novelties::form_tabs()) ... declare t.fields ...
 //   const novelties::TypeRules* r = novelties::type_rules(nax.TIPO.str());   // nullptr: no tab
+//
+// What a type shows, requires, computes and refuses is also written as functions of the novelty
+// record alone (tab_type, required_on_tab, clear_for_tab, default_start_date, early_refusal,
+// save_refusal), so that the rules are known without a window.
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "data/nax.h"
+#include "novelties/registration/novelty_type.h"
 #include "platform/ui/control.h"
+#include "platform/ui/dialogs.h"
 
 namespace novelties {
 
@@ -53,26 +62,53 @@ struct GroupLayout {
 };
 const std::vector<GroupLayout>& form_groups();
 
-// The tab rules a type runs when its tab shows (the form holds one handler per value).
-enum class TabRules { None, Incapacity, Absence, Overtime, Vacation, Loan, Garnishment, Allowance };
-
 struct TypeRules {
-  char letter;
+  NoveltyType type;
   std::string tab;            // control name of the type's tab
   bool clear_tipo_vac;        // TIPO_VAC := blank when the tab shows
   bool clear_calendar;        // CALENDAR := blank when the tab shows
   bool default_start;         // DefaultStartDate gives F1 today
   std::vector<std::string> required;  // controls required while the tab shows
   std::string end_control;    // the end date that may not come before the start; empty: none
-  TabRules rules;
 };
 
 // The rules of a type letter (trailing blanks dropped, any letter case), or nullptr: no tab.
 const TypeRules* type_rules(std::string_view letter);
 const std::vector<TypeRules>& all_type_rules();
 
-// Letters of the novelties the salary and structure form keeps: refused here.
-bool foreign_type(std::string_view letter);
+// ---- The type rules over the record ------------------------------------------------------------
+
+// The type whose tab the form shows for the novelty (ShowTabsByType): one of the seven types of the
+// form when both the type and the class are given; None for a blank type or class, a type of the
+// salary and structure form or a letter that is no type.
+NoveltyType tab_type(const data::NAX& n);
+// The tab of a type ("?Tab:Ausencias"); empty for a type without one.
+std::string tab_of(NoveltyType t);
+// An allowance paid by the treasury (FORMAPAGO "T" in any letter case): it names its third party.
+bool paid_by_treasury(const data::NAX& n);
+// Whether `control` is required while the tab of `shown` is shown: the controls the type requires,
+// and the third party of an allowance paid by the treasury.
+bool required_on_tab(NoveltyType shown, const data::NAX& n, std::string_view control);
+// What showing the tab of `shown` clears in the record: the vacation kind and the loan calendar of
+// the types that do not keep them.
+void clear_for_tab(NoveltyType shown, data::NAX& n);
+// DefaultStartDate: a sick leave, absence, overtime or loan without a start date starts today;
+// true when the date was set.
+bool default_start_date(data::NAX& n, std::int32_t today);
+
+// A refusal of "Aceptar": the control at fault and the message shown (none when `message` is
+// empty).
+struct Refusal {
+  std::string control;
+  std::string message, caption;
+  ui::Icon icon = ui::Icon::None;
+};
+// The checks before the required fields: a vacation without its kind, a garnishment deducted from
+// the earnings without the grouping of earnings.
+std::optional<Refusal> early_refusal(const data::NAX& n);
+// The checks of the save: a vacation of no days, a type of the salary and structure form, an end
+// date before the start of the types that have one.
+std::optional<Refusal> save_refusal(const data::NAX& n);
 
 // Texts of the form.
 extern const char* const kFormTitle;            // "Registro de Novedades de Nomina"
@@ -90,6 +126,7 @@ extern const char* const kPeriodAssignedMessage;   // "Periodo ya se encuentra a
 extern const char* const kPeriodAssignedCaption;   // "Elija otro periodo"
 extern const char* const kDaysAboveBalanceMessage;
 extern const char* const kNoVacationKindMessage;   // "No ha elejido un tipo de vacación"
+extern const char* const kNoPeriodMessage;     // "El periodo no es de la nómina del empleado - revise"
 extern const char* const kPolicyErrorMessage;   // "Error al Ejecutar la Politica "
 extern const char* const kCalculatorErrorMessage;  // "Error de Ejecución del DLL : "
 

@@ -1,5 +1,6 @@
 #include "novelties/registration/save.h"
 
+#include <optional>
 #include <string>
 
 #include "data/catalogs.h"
@@ -21,8 +22,6 @@
 
 namespace novelties {
 namespace {
-
-std::string letter(const data::NAX& n) { return core::upper(core::clip(n.TIPO.str())); }
 
 // Snapshot fields of a novelty (copied from the employee on insert).
 void keep_snapshot(data::NAX& to, const data::NAX& from, bool with_area) {
@@ -96,7 +95,7 @@ bool run_policy(const PolicySettings& policy) {
 
 void instalment_calculator() {
   data::NAX& nax = db::buf<data::NAX>();
-  if (letter(nax) != "P") return;
+  if (type_of(nax) != NoveltyType::Loan) return;
   // The loan's own amortization type and class, read now: not what an earlier lookup left behind.
   auto& mam = db::access<data::MAM>();
   mam.clear();
@@ -132,27 +131,20 @@ void instalment_calculator() {
 std::string prepare_save(const SaveRequest& r) {
   data::NAX& nax = db::buf<data::NAX>();
   const bool insert = r.request == runtime::kInsertRecord;
-  const TypeRules* rules = type_rules(nax.TIPO.str());
   if (insert) {
     nax.NUMERO = data::next_novelty_number();
-    if (rules && rules->default_start && nax.F1 == 0) nax.F1 = core::today();
+    default_start_date(nax, core::today());
     nax.F_CTROL = 0;
     nax.F_APROBACION = 0;
     nax.F_NOVEDAD = 0;
   }
-  const std::string t = letter(nax);
-  if (t == "V" && nax.DIASVAC <= 0) {
-    ui::Dialogs::message(kVacationDaysMessage, kWrongTypeCaption, ui::Icon::Information);
-    return control::VacYear;
-  }
-  // The novelty's own type decides, not whatever class row the thread's buffer holds.
-  if (foreign_type(nax.TIPO.str())) return control::Tipo;
-  if (rules && !rules->end_control.empty() && nax.F2 != 0 && nax.F1 != 0 && nax.F2 < nax.F1) {
-    ui::Dialogs::message(kEndBeforeStartMessage, kEndBeforeStartCaption, ui::Icon::Exclamation);
-    return rules->end_control;
+  const NoveltyType t = type_of(nax);
+  if (const std::optional<Refusal> refused = save_refusal(nax)) {
+    if (!refused->message.empty()) ui::Dialogs::message(refused->message, refused->caption, refused->icon);
+    return refused->control;
   }
   if (core::clip(nax.FORMAPAGO.str()) == "N") nax.IDTERCERO = "";
-  if (t == "U" && nax.VALOR == 0) nax.VALOR = nax.CUOTA;
+  if (t == NoveltyType::Allowance && nax.VALOR == 0) nax.VALOR = nax.CUOTA;
   if (!run_policy(r.policy)) return control::Ok;
 
   if (insert) {
@@ -173,7 +165,7 @@ std::string prepare_save(const SaveRequest& r) {
   } else if (r.stored) {
     // A change keeps the snapshot taken when the novelty was inserted; an absence keeps its own
     // area and department.
-    keep_snapshot(row, *r.stored, t != "A");
+    keep_snapshot(row, *r.stored, t != NoveltyType::Absence);
   }
   nax = row;
   return {};

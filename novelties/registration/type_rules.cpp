@@ -1,6 +1,7 @@
-// The rules of the registration form's type tabs as rows of (control, handler): sick leave, absence
-// and overtime; the tab rules each type runs when its tab shows; the checks of "Aceptar" per type.
-// Vacations, loans, garnishments and allowances add their rows and tab rules the same way.
+// The rules of the registration form's type tabs as rows of (control, handler): sick leave, absence,
+// overtime and loan; the codes of the type tabs on the layer's lookups; the tab rules each type runs
+// when its tab shows; the checks of "Aceptar" that need the database. Vacations add their rows the
+// same way (vacation_rules.cpp).
 #include <cmath>
 
 #include "data/catalogs.h"
@@ -26,53 +27,40 @@ namespace c = control;
 
 namespace {
 
-const char* const kNoPeriodMessage = "El periodo no es de la nómina del empleado - revise";
 
 // Refuses an end date before its start: the message, the focus on the end, and true.
-bool end_refused(NoveltyForm& nf, const char* end_control) {
+bool end_refused(NoveltyForm& nf, const ui::Control* end_control) {
   if (!end_before_start(nf.nax().F1, nf.nax().F2)) return false;
   nf.message(kEndBeforeStartMessage, kEndBeforeStartCaption, ui::Icon::Exclamation);
-  nf.w.select(end_control);
+  nf.focus(end_control);
   return true;
 }
 
 // ---- Sick leave ---------------------------------------------------------------------------
 
 void incapacity_field_rules(NoveltyForm& nf) {
-  if (nf.type() != "I") return;
+  if (nf.type() != NoveltyType::SickLeave) return;
   // The earlier incapacity comes only from the extension pick.
-  nf.w[c::Earlier].disable();
-  nf.w[c::EarlierCalendar].disable();
-  nf.w[c::Disease].set_required();
-  nf.w[c::IncDays].set_required();
+  nf.ctl.earlier->disable();
+  nf.ctl.earlier_calendar->disable();
 }
 
 void days_accepted(NoveltyForm& nf) {
-  if (nf.type() != "I") return;
+  if (nf.type() != NoveltyType::SickLeave) return;
   if (auto end = sick_leave_end(nf.nax().F1, nf.nax().D_INCAPC)) nf.nax().F2 = *end;
   nf.display();
 }
 
 void sick_end_accepted(NoveltyForm& nf) {
-  if (nf.type() != "I") return;
-  if (end_refused(nf, c::IncEnd)) return;
+  if (nf.type() != NoveltyType::SickLeave) return;
+  if (end_refused(nf, nf.ctl.inc_end)) return;
   nf.nax().D_INCAPC = sick_leave_days(nf.nax().F1, nf.nax().F2);
   nf.display();
 }
 
-ui::Lookup<data::INC> incapacity_type_lookup() {
-  ui::Lookup<data::INC> l;
-  l.control = c::IncType;
-  l.key = "INCLLAVE";
-  l.prime = [](data::INC& r, const std::string& v) { r.INCAPC = v; };
-  l.code = [](const data::INC& r) { return r.INCAPC.str(); };
-  l.browse = [] { lookups::BRWINC(); };
-  return l;
-}
-
 void select_incapacity_kind(NoveltyForm& nf) {
   const std::string k = core::upper(core::clip(nf.nax().TIPO_I.str()));
-  nf.w[c::IncKind].choose(k == "P" ? 2 : k == "H" ? 3 : 1);
+  nf.ctl.inc_kind->choose(k == "P" ? 2 : k == "H" ? 3 : 1);
 }
 
 void pick_extended_incapacity(NoveltyForm& nf) {
@@ -115,7 +103,7 @@ void pick_extended_incapacity(NoveltyForm& nf) {
     glo.F_H = ine.buffer().FECHA_ANT;
     nf.display();
     if (glo.F_ANT == 0) {
-      nf.w.select(c::Empleado);
+      nf.focus(nf.ctl.empleado);
       nf.message(kNoIncapacityMessage, {}, ui::Icon::Question);
       return;
     }
@@ -138,7 +126,7 @@ void hours_per_day_rule(NoveltyForm& nf) {
 }
 
 void hours_accepted(NoveltyForm& nf) {
-  if (nf.type() != "A") return;
+  if (nf.type() != NoveltyType::Absence) return;
   if (auto end = absence_end(nf.nax().F1, to_hours(nf.nax().HORAS), nf.horas_dia)) {
     nf.nax().F2 = *end;
     nf.f_final_ausencia = *end;
@@ -147,8 +135,8 @@ void hours_accepted(NoveltyForm& nf) {
 }
 
 void absence_end_accepted(NoveltyForm& nf) {
-  if (nf.type() != "A") return;
-  if (end_refused(nf, c::AbsEnd)) return;
+  if (nf.type() != NoveltyType::Absence) return;
+  if (end_refused(nf, nf.ctl.abs_end)) return;
   if (auto h = absence_hours(nf.nax().F1, nf.nax().F2, nf.horas_dia, nf.f_final_ausencia))
     nf.nax().HORAS = from_hours(*h);
   nf.display();
@@ -171,39 +159,41 @@ std::optional<std::string> structure_code(NoveltyForm& nf, std::string& code, bo
 
 struct Dimension {
   const char* name;  // "Area", "Depto"
-  const char* entry;
-  const char* description;
+  ui::Control* FormControls::*entry;
+  ui::Control* FormControls::*description;
   core::Text<20> data::NAX::*field;
 };
-const Dimension kArea{"Area", c::Area, c::AreaName, &data::NAX::AREA};
-const Dimension kDpto{"Depto", c::Dpto, c::DptoName, &data::NAX::DPTO};
+const Dimension kArea{"Area", &FormControls::area, &FormControls::area_name, &data::NAX::AREA};
+const Dimension kDpto{"Depto", &FormControls::dpto, &FormControls::dpto_name, &data::NAX::DPTO};
 
 void dimension_accepted(NoveltyForm& nf, const Dimension& d, bool button) {
   data::NAX& n = nf.nax();
   std::string code = (n.*d.field).str();
-  if (!button && core::clip(code).empty() && !nf.w[d.entry].required()) {
-    nf.w[d.description].set_value("");  // no area, no description
+  ui::Control& entry = *(nf.ctl.*d.entry);
+  ui::Control& description = *(nf.ctl.*d.description);
+  if (!button && core::clip(code).empty() && !nf.required(entry.name())) {
+    description.set_value("");  // no area, no description
     nf.display();
     return;
   }
   glo.INDICE = d.name;
-  const auto description = structure_code(nf, code, button);
-  if (!description) {
+  const auto found = structure_code(nf, code, button);
+  if (!found) {
     if (!button) {
-      nf.w[d.description].set_value("");  // the description of the code typed before is gone
-      nf.w.select(d.entry);
+      description.set_value("");  // the description of the code typed before is gone
+      nf.focus(&entry);
     }
     return;
   }
   n.*d.field = code;
   nf.display();
-  nf.w[d.description].set_value(*description);
+  description.set_value(*found);
 }
 
 void fetch_structure_description(NoveltyForm& nf, const Dimension& d) {
   glo.INDICE = d.name;
   const std::string code = (nf.nax().*d.field).str();
-  nf.w[d.description].set_value(data::fetch_structure_code(d.name, code, glo.CIAUSR.str()).description);
+  (nf.ctl.*d.description)->set_value(data::fetch_structure_code(d.name, code, glo.CIAUSR.str()).description);
 }
 
 // ---- Overtime -----------------------------------------------------------------------------
@@ -228,13 +218,13 @@ void take_period(NoveltyForm& nf) {
 }
 
 void year_accepted(NoveltyForm& nf) {
-  if (nf.type() != "H") return;
-  if (core::clip(nf.nax().ANO.str()).empty() && !nf.w[c::OvtYear].required()) return;
+  if (nf.type() != NoveltyType::Overtime) return;
+  if (core::clip(nf.nax().ANO.str()).empty() && !nf.required(c::OvtYear)) return;
   prime_period(nf);
   if (db::access<data::CPR>().fetch("CPRLLAVE") != 0) {
     prime_period(nf);
     if (ui::run_lookup(&nf.f, [] { nom::SLCCPR(); }) != runtime::kRequestCompleted) {
-      nf.w.select(c::OvtYear);
+      nf.focus(nf.ctl.ovt_year);
       return;
     }
   }
@@ -253,48 +243,41 @@ bool period_of_the_employee(NoveltyForm& nf) {
   return db::access<data::CPR>().fetch("CPRLLAVE") == 0;
 }
 
-// ---- Lookups of the loan, garnishment and allowance tabs -----------------------------------
+// ---- Lookups of the type tabs -------------------------------------------------------------
 
-// The lookup of a code of T in its field `code` by `key`, for the entry `control`.
-template <class T, class F>
-ui::Lookup<T> lookup_of(const char* control, F T::*code, const char* key, void (*browse)()) {
-  ui::Lookup<T> l;
-  l.control = control;
-  l.key = key;
-  l.prime = [code](T& r, const std::string& v) { r.*code = v; };
-  l.code = [code](const T& r) { return (r.*code).str(); };
-  l.browse = browse;
+// The codes of the incapacity type, the garnishment's concept, court and grouping, the
+// allowance's third party and the loan's amortization type: each a code of its table, checked
+// when typed and again at "Aceptar" (tab_lookups).
+const ui::AnyLookup& incapacity_type_codes() {
+  static const ui::AnyLookup l = ui::lookup(&data::INC::INCAPC, "INCLLAVE", [] { lookups::BRWINC(); });
   return l;
 }
-
-template <class T>
-ControlRule typed(const char* control, ui::Lookup<T> (*make)(), const char* only_type = nullptr) {
-  return {control, [make, only_type](NoveltyForm& nf) {
-            if (only_type && nf.type() != only_type) return;
-            ui::validate_lookup(nf.form, nf.w, &nf.f, make());
-          }};
+const ui::AnyLookup& concept_codes() {
+  static const ui::AnyLookup l = ui::lookup(&data::CPT::CONCEPTO, "CPTLLAVE", [] { lookups::SLCCPT(); });
+  return l;
 }
-
-template <class T>
-ControlRule button(const char* control, ui::Lookup<T> (*make)()) {
-  return {control, [make](NoveltyForm& nf) { ui::lookup_button(nf.form, nf.w, &nf.f, make()); }};
+const ui::AnyLookup& third_party_codes() {
+  static const ui::AnyLookup l = ui::lookup(&data::PRO::CODIGO, "PROLLAVE", [] { lookups::BRWPRO(); });
+  return l;
 }
-
-ui::Lookup<data::CPT> concept_lookup() {
-  return lookup_of(c::GarConcept, &data::CPT::CONCEPTO, "CPTLLAVE", lookups::SLCCPT);
+const ui::AnyLookup& grouping_codes() {
+  static const ui::AnyLookup l = ui::lookup(&data::AGC::AGRUPACION, "AGCLLAVE", [] { lookups::BRWAGC(); });
+  return l;
 }
-ui::Lookup<data::PRO> court_lookup() { return lookup_of("?NAX:JUZGADO", &data::PRO::CODIGO, "PROLLAVE", lookups::BRWPRO); }
-ui::Lookup<data::AGC> grouping_lookup() {
-  return lookup_of("?NAX:AGR_DVG", &data::AGC::AGRUPACION, "AGCLLAVE", lookups::BRWAGC);
-}
-ui::Lookup<data::PRO> third_party_lookup() {
-  return lookup_of(c::AllThirdParty, &data::PRO::CODIGO, "PROLLAVE", lookups::BRWPRO);
-}
+// A loan's payment form: a code of its table when typed; "Aceptar" lets the insert default "N"
+// through as it stands.
 ui::Lookup<data::FPF> payment_form_lookup() {
-  return lookup_of(c::LoanPayForm, &data::FPF::FORMAPAGO, "FPFLLAVE", lookups::BRWFPF_P);
+  ui::Lookup<data::FPF> l;
+  l.control = c::LoanPayForm;
+  l.key = "FPFLLAVE";
+  l.prime = [](data::FPF& r, const std::string& v) { r.FORMAPAGO = v; };
+  l.code = [](const data::FPF& r) { return r.FORMAPAGO.str(); };
+  l.browse = [] { lookups::BRWFPF_P(); };
+  return l;
 }
-ui::Lookup<data::MAM> amortization_lookup() {
-  return lookup_of(c::LoanAmortType, &data::MAM::TP_AMORTIZA, "MAMLLAVE", lookups::BRWMAM);
+const ui::AnyLookup& amortization_codes() {
+  static const ui::AnyLookup l = ui::lookup(&data::MAM::TP_AMORTIZA, "MAMLLAVE", [] { lookups::BRWMAM(); });
+  return l;
 }
 
 // ---- Loan ---------------------------------------------------------------------------------
@@ -312,12 +295,11 @@ const T& read_by_code(F T::*field, const std::string& code, const char* key) {
 // LoanTabRules: the interest option follows the loan class; a loan without amortization days
 // gets the days per period of the employee's payroll.
 void loan_tab_rules(NoveltyForm& nf) {
-  if (nf.type() != "P") return;
+  if (nf.type() != NoveltyType::Loan) return;
   data::NAX& n = nf.nax();
-  nf.w["?NAX:PAG_INTERES"].unhide();
   const data::CMP& cmp = read_by_code(&data::CMP::CLASE, n.CLASE.str().substr(0, 4), "CMPLLAVE");
-  if (core::clip(cmp.INTERES.str()).empty()) {
-    nf.w["?NAX:PAG_INTERES"].hide();
+  nf.interest_shown = !core::clip(cmp.INTERES.str()).empty();
+  if (!nf.interest_shown) {
     n.PAG_INTERES = "N";
   } else if (nf.inserting() && core::clip(n.PAG_INTERES.str()).empty()) {
     n.PAG_INTERES = "A";
@@ -331,21 +313,18 @@ void loan_tab_rules(NoveltyForm& nf) {
 
 // ShowRemissionField: a payment form without remission numbers empties and hides the field.
 void show_remission_field(NoveltyForm& nf) {
-  for (const char* ctl : {"?NAX:REMISION", "?NAX:REMISION:Prompt"}) nf.w[ctl].unhide();
   const data::FPF& fpf = read_by_code(&data::FPF::FORMAPAGO, nf.nax().FORMAPAGO.str(), "FPFLLAVE");
-  if (core::clip(fpf.IND_REMISION.str()) == "N") {
-    nf.nax().REMISION = "";
-    for (const char* ctl : {"?NAX:REMISION", "?NAX:REMISION:Prompt"}) nf.w[ctl].hide();
-  }
+  nf.remission_shown = core::clip(fpf.IND_REMISION.str()) != "N";
+  if (!nf.remission_shown) nf.nax().REMISION = "";
   nf.display();
 }
 
 // LoanFieldRules: what the amortization type asks for is open to typing.
 void loan_field_rules(NoveltyForm& nf) {
   const data::MAM& mam = read_by_code(&data::MAM::TP_AMORTIZA, nf.nax().TP_AMORTIZA.str(), "MAMLLAVE");
-  nf.w[c::LoanInstalment].enable(core::clip(mam.TIPO_CUOTA.str()) == "I");
-  nf.w["?NAX:AMORTIZACION"].enable(mam.USA_AMORTIZACION != 0);
-  nf.w["?NAX:PLAZO"].enable(mam.USA_PLAZO != 0);
+  nf.ctl.loan_instalment->enable(core::clip(mam.TIPO_CUOTA.str()) == "I");
+  nf.ctl.amortizacion->enable(mam.USA_AMORTIZACION != 0);
+  nf.ctl.plazo->enable(mam.USA_PLAZO != 0);
 }
 
 void payment_form_done(NoveltyForm& nf) {
@@ -356,7 +335,7 @@ void payment_form_done(NoveltyForm& nf) {
 }
 
 void request_date_calendar(NoveltyForm& nf) {
-  choose_date(nf, c::LoanDate);
+  choose_date(nf, nf.ctl.loan_date);
   if (nf.nax().F2 == 0) nf.nax().F2 = nf.nax().F1;
   nf.display();
 }
@@ -364,54 +343,48 @@ void request_date_calendar(NoveltyForm& nf) {
 // The loan's checks of "Aceptar": its amortization type read by its code, then the days and the
 // term that type requires.
 std::string loan_accept_check(NoveltyForm& nf) {
-  if (nf.type() != "P") return {};
+  if (nf.type() != NoveltyType::Loan) return {};
   const data::NAX& n = nf.nax();
   const data::MAM& mam = read_by_code(&data::MAM::TP_AMORTIZA, n.TP_AMORTIZA.str(), "MAMLLAVE");
-  if (mam.USA_AMORTIZACION == 1 && n.AMORTIZACION == 0) return "?NAX:AMORTIZACION";
-  if (mam.USA_PLAZO == 1 && n.PLAZO == 0) return "?NAX:PLAZO";
+  if (mam.USA_AMORTIZACION == 1 && n.AMORTIZACION == 0) return nf.ctl.amortizacion->name();
+  if (mam.USA_PLAZO == 1 && n.PLAZO == 0) return nf.ctl.plazo->name();
   return {};
 }
 
 // ---- Allowance ----------------------------------------------------------------------------
 
-// The third party and its controls only for an allowance paid by the treasury.
-void third_party_rules(NoveltyForm& nf) {
-  const bool treasury = nf.type() == "U" && core::upper(core::clip(nf.nax().FORMAPAGO.str())) == "T";
-  for (const char* ctl : {c::AllThirdParty, c::AllThirdPartyLookup}) nf.w[ctl].hide(!treasury);
-  nf.w[std::string(c::AllThirdParty) + ":Prompt"].hide(!treasury);
-  nf.w[c::AllThirdParty].set_required(treasury);
-}
-
+// The third party and its controls show, and are required, only for an allowance paid by the
+// treasury (declared with the form).
 void allowance_tab_rules(NoveltyForm& nf) {
   if (nf.inserting()) nf.nax().TIPOBENEF = "E";
-  third_party_rules(nf);
-  if (nf.type() == "U") {
-    const bool treasury = core::upper(core::clip(nf.nax().FORMAPAGO.str())) == "T";
-    nf.w[c::AllPayForm].choose(treasury ? 2 : 1);
-    nf.w[c::AllBeneficiary].choose(core::upper(core::clip(nf.nax().TIPOBENEF.str())) == "B" ? 2 : 1);
+  if (nf.type() == NoveltyType::Allowance) {
+    nf.ctl.all_pay_form->choose(paid_by_treasury(nf.nax()) ? 2 : 1);
+    nf.ctl.all_beneficiary->choose(core::upper(core::clip(nf.nax().TIPOBENEF.str())) == "B" ? 2 : 1);
   }
   nf.display();
 }
 
 }  // namespace
 
-ui::Lookup<data::ENF> disease_lookup() {
-  ui::Lookup<data::ENF> l;
-  l.control = c::Disease;
-  l.key = "ENFLLAVE";
-  l.prime = [](data::ENF& r, const std::string& v) { r.COD_ENF = v; };
-  l.code = [](const data::ENF& r) { return r.COD_ENF.str().substr(0, 8); };
-  l.browse = [] { renu::BRWENF(); };
+const ui::AnyLookup& disease_codes() {
+  static const ui::AnyLookup l = [] {
+    ui::Lookup<data::ENF> x;
+    x.key = "ENFLLAVE";
+    x.prime = [](data::ENF& r, const std::string& v) { r.COD_ENF = v; };
+    x.code = [](const data::ENF& r) { return r.COD_ENF.str().substr(0, 8); };
+    x.browse = [] { renu::BRWENF(); };
+    return ui::erase(std::move(x));
+  }();
   return l;
 }
 
 
-void run_tab_rules(NoveltyForm& nf, TabRules rules) {
-  switch (rules) {
-    case TabRules::Incapacity: incapacity_field_rules(nf); break;
-    case TabRules::Absence: hours_per_day_rule(nf); break;
-    case TabRules::Allowance: allowance_tab_rules(nf); break;
-    case TabRules::Loan: loan_tab_rules(nf); break;
+void run_tab_rules(NoveltyForm& nf, NoveltyType shown) {
+  switch (shown) {
+    case NoveltyType::SickLeave: incapacity_field_rules(nf); break;
+    case NoveltyType::Absence: hours_per_day_rule(nf); break;
+    case NoveltyType::Allowance: allowance_tab_rules(nf); break;
+    case NoveltyType::Loan: loan_tab_rules(nf); break;
     default: break;
   }
 }
@@ -420,11 +393,7 @@ std::vector<ControlRule> incapacity_rules() {
   return {
       {c::IncDays, days_accepted},
       {c::IncEnd, sick_end_accepted},
-      {c::IncEndCalendar, [](NoveltyForm& nf) { if (choose_date(nf, c::IncEnd)) sick_end_accepted(nf); }},
-      {c::IncType, [](NoveltyForm& nf) { ui::validate_lookup(nf.form, nf.w, &nf.f, incapacity_type_lookup()); }},
-      {c::IncTypeLookup, [](NoveltyForm& nf) { ui::lookup_button(nf.form, nf.w, &nf.f, incapacity_type_lookup()); }},
-      {c::Disease, [](NoveltyForm& nf) { ui::validate_lookup(nf.form, nf.w, &nf.f, disease_lookup()); }},
-      {c::DiseaseLookup, [](NoveltyForm& nf) { ui::lookup_button(nf.form, nf.w, &nf.f, disease_lookup()); }},
+      {c::IncEndCalendar, [](NoveltyForm& nf) { if (choose_date(nf, nf.ctl.inc_end)) sick_end_accepted(nf); }},
       {c::IncKind, pick_extended_incapacity},
   };
 }
@@ -433,7 +402,7 @@ std::vector<ControlRule> absence_rules() {
   return {
       {c::AbsHours, hours_accepted},
       {c::AbsEnd, absence_end_accepted},
-      {c::AbsEndCalendar, [](NoveltyForm& nf) { if (choose_date(nf, c::AbsEnd)) absence_end_accepted(nf); }},
+      {c::AbsEndCalendar, [](NoveltyForm& nf) { if (choose_date(nf, nf.ctl.abs_end)) absence_end_accepted(nf); }},
       {c::Area, [](NoveltyForm& nf) { dimension_accepted(nf, kArea, false); }},
       {c::AreaLookup, [](NoveltyForm& nf) { dimension_accepted(nf, kArea, true); }},
       {c::Dpto, [](NoveltyForm& nf) { dimension_accepted(nf, kDpto, false); }},
@@ -448,29 +417,34 @@ std::vector<ControlRule> overtime_rules() {
   };
 }
 
-std::vector<ControlRule> allowance_rules() {
+std::vector<FieldLookup> tab_lookups() {
+  auto always = [](const ui::AnyLookup& l) { return [&l](NoveltyForm&) { return &l; }; };
+  // A loan's amortization type is a code of its table only on a loan; what it switches on and off
+  // follows it, chosen or not.
+  auto on_a_loan = [](const ui::AnyLookup& l) {
+    return [&l](NoveltyForm& nf) { return nf.type() == NoveltyType::Loan ? &l : nullptr; };
+  };
   return {
-      {c::AllPayForm, [](NoveltyForm& nf) { third_party_rules(nf); nf.display(); }},
-      typed(c::AllThirdParty, third_party_lookup),
-      button(c::AllThirdPartyLookup, third_party_lookup),
+      // The disease, checked at "Aceptar" before the required fields as the General tab's codes.
+      {c::Disease, always(disease_codes()), {}, true},
+      {c::IncType, always(incapacity_type_codes()), {}},
+      {c::GarConcept, always(concept_codes()), {}},
+      {"?NAX:JUZGADO", always(third_party_codes()), {}},
+      {"?NAX:AGR_DVG", always(grouping_codes()), {}},
+      {c::AllThirdParty, always(third_party_codes()), {}},
+      {c::LoanAmortType, on_a_loan(amortization_codes()),
+       [](NoveltyForm& nf, bool) {
+         loan_field_rules(nf);
+         nf.display();
+       }},
   };
 }
 
-std::vector<ControlRule> garnishment_rules() {
-  return {
-      typed(c::GarConcept, concept_lookup),         button("?CallLookup:5", concept_lookup),
-      typed("?NAX:JUZGADO", court_lookup),          button("?CallLookup:6", court_lookup),
-      typed("?NAX:AGR_DVG", grouping_lookup),       button("?CallLookup:7", grouping_lookup),
-  };
-}
-
-// The loan's payment form and amortization type are checked against their tables (a loan's blank,
-// unrequired payment form is let through); what they switch on and off follows.
 std::vector<ControlRule> loan_rules() {
   return {
       {c::LoanPayForm,
        [](NoveltyForm& nf) {
-         if (nf.type() == "P" &&
+         if (nf.type() == NoveltyType::Loan &&
              ui::validate_lookup(nf.form, nf.w, &nf.f, payment_form_lookup()) == ui::LookupOutcome::Refused)
            return;
          payment_form_done(nf);
@@ -479,20 +453,6 @@ std::vector<ControlRule> loan_rules() {
        [](NoveltyForm& nf) {
          ui::lookup_button(nf.form, nf.w, &nf.f, payment_form_lookup());
          payment_form_done(nf);
-       }},
-      {c::LoanAmortType,
-       [](NoveltyForm& nf) {
-         if (nf.type() == "P" &&
-             ui::validate_lookup(nf.form, nf.w, &nf.f, amortization_lookup()) == ui::LookupOutcome::Refused)
-           return;
-         loan_field_rules(nf);
-         nf.display();
-       }},
-      {c::LoanAmortTypeLookup,
-       [](NoveltyForm& nf) {
-         ui::lookup_button(nf.form, nf.w, &nf.f, amortization_lookup());
-         loan_field_rules(nf);
-         nf.display();
        }},
       {"?Calendar:LoanDate", request_date_calendar},
   };
@@ -506,31 +466,27 @@ void open_loan(NoveltyForm& nf) {
 void open_incapacity(NoveltyForm& nf) { select_incapacity_kind(nf); }
 
 void open_absence(NoveltyForm& nf) {
-  if (nf.changing() && nf.type() == "A") nf.f_final_ausencia = nf.nax().F2;
+  if (nf.changing() && nf.type() == NoveltyType::Absence) nf.f_final_ausencia = nf.nax().F2;
   if (!nf.inserting()) name_absence_structure(nf);
 }
 
 void name_absence_structure(NoveltyForm& nf) {
-  if (nf.type() != "A") return;
+  if (nf.type() != NoveltyType::Absence) return;
   fetch_structure_description(nf, kArea);
   fetch_structure_description(nf, kDpto);
 }
 
 std::string early_accept_checks(NoveltyForm& nf) {
-  if (std::string fault = vacation_kind_check(nf); !fault.empty()) return fault;
-  const data::NAX& n = nf.nax();
-  // A garnishment deducted from the earnings needs the grouping of earnings.
-  if (nf.type() == "E" && core::clip(n.FORMA_D.str()) == "D" && core::clip(n.AGR_DVG.str()).empty())
-    return "?NAX:AGR_DVG";
-  return {};
+  const std::optional<Refusal> refused = early_refusal(nf.nax());
+  if (!refused) return {};
+  if (!refused->message.empty()) nf.message(refused->message, refused->caption, refused->icon);
+  return refused->control;
 }
 
-std::string accept_checks(NoveltyForm& nf) {
-  if (nf.type() == "H" && !period_of_the_employee(nf)) {
-    nf.message(kNoPeriodMessage, kEndBeforeStartCaption, ui::Icon::Exclamation);
-    return c::OvtYear;
-  }
-  return loan_accept_check(nf);
+bool outside_the_employees_payroll(NoveltyForm& nf) {
+  return nf.type() == NoveltyType::Overtime && !period_of_the_employee(nf);
 }
+
+std::string accept_checks(NoveltyForm& nf) { return loan_accept_check(nf); }
 
 }  // namespace novelties

@@ -145,7 +145,7 @@ std::int32_t return_date(std::int32_t exit, double days) {
 }
 
 void programmed_return_date(NoveltyForm& nf) {
-  if (nf.type() != "V") return;
+  if (nf.type() != NoveltyType::Vacation) return;
   data::NAX& n = nf.nax();
   if (n.F1 != 0) {
     n.F2 = return_date(n.F1, n.DIASPROG);
@@ -158,7 +158,7 @@ void programmed_return_date(NoveltyForm& nf) {
 
 // Days above the free days are warned about; the novelty may still be saved with them.
 void real_return_date(NoveltyForm& nf) {
-  if (nf.type() != "V") return;
+  if (nf.type() != NoveltyType::Vacation) return;
   data::NAX& n = nf.nax();
   if (n.F3 == 0) {
     n.F4 = 0;
@@ -173,7 +173,7 @@ void real_return_date(NoveltyForm& nf) {
 }
 
 void payroll_period_of_vacation(NoveltyForm& nf) {
-  if (nf.type() != "V" || nf.periodo_fijo == 1) return;
+  if (nf.type() != NoveltyType::Vacation || nf.periodo_fijo == 1) return;
   const std::string payroll_concept(
       core::clip(LEERVSV("Wud:CptCons", 1, "Concepto de Vacaciones", "Alfanumerica", " ", "", "")));
   kovi::CALCPRD(nf.nax().F3, "N", payroll_concept, 0);
@@ -186,7 +186,7 @@ void real_exit_accepted(NoveltyForm& nf) {
 }
 
 void choose_payroll_period(NoveltyForm& nf) {
-  if (nf.type() != "V") return;
+  if (nf.type() != NoveltyType::Vacation) return;
   nf.form.update_record();
   read_employee(nf);
   const data::EMP& e = db::buf<data::EMP>();
@@ -212,12 +212,12 @@ std::vector<ControlRule> vacation_rules() {
   return {
       {"?Button:Vacacion", choose_vacation_period},
       {"?NAX:DIASPROG", programmed_return_date},
-      {"?Calendar:VacExit", [](NoveltyForm& nf) { if (choose_date(nf, "?nax:f1:4")) programmed_return_date(nf); }},
+      {"?Calendar:VacExit", [](NoveltyForm& nf) { if (choose_date(nf, nf.ctl.vac_exit)) programmed_return_date(nf); }},
       {"?NAX:DIASVAC", real_return_date},
       {"?nax:f3:2", real_exit_accepted},
       {"?Calendar:VacRealExit",
        [](NoveltyForm& nf) {
-         if (!choose_date(nf, "?nax:f3:2")) return;
+         if (!choose_date(nf, nf.ctl.vac_real_exit)) return;
          real_return_date(nf);
          real_exit_accepted(nf);
        }},
@@ -227,7 +227,7 @@ std::vector<ControlRule> vacation_rules() {
 
 void open_vacation(NoveltyForm& nf) {
   nf.periodo_fijo = 0;
-  if (!nf.changing() || nf.type() != "V") return;
+  if (!nf.changing() || nf.type() != NoveltyType::Vacation) return;
   const data::NAX& n = nf.nax();
   auto& vac = db::access<data::VAC>();
   vac.clear();
@@ -238,14 +238,6 @@ void open_vacation(NoveltyForm& nf) {
   nf.saldo_periodo = whole(balance(vac.buffer()));
   check_vacation_periods(nf, true);
   nf.periodo_fijo = 1;
-}
-
-std::string vacation_kind_check(NoveltyForm& nf) {
-  if (nf.type() == "V" && core::clip(nf.nax().TIPO_VAC.str()).empty()) {
-    nf.message(kNoVacationKindMessage, {}, ui::Icon::Information);
-    return c::VacKind;
-  }
-  return {};
 }
 
 }  // namespace novelties

@@ -267,6 +267,35 @@ TEST_F(VacationTabTest, ReturnDatesAndTheDaysAgainstTheFreeDays) {
   EXPECT_EQ(f.buffer().MES, "05");
 }
 
+// The calendars of the exits run the rules of the exits typed: the programmed return date, and the
+// real return date with the payroll period of the real exit.
+TEST_F(VacationTabTest, ExitsChosenWithTheirCalendarsGiveTheirReturnDates) {
+  periods({{2026, 1, 15, 0}});
+  ui::ScriptedDriver user;
+  const int t = open(runtime::kInsertRecord);
+  auto w = user.wait(novelties::kFormTitle);
+  type_vacation(w);
+  choose_period(user, w, 1);
+  w.type("?NAX:DIASPROG", "10");
+  user.answer_day(d(4, 6));
+  w.press("?Calendar:VacExit");
+  user.settle();
+  EXPECT_EQ(w.text("?nax:f1:4"), "06.04.2026");
+  EXPECT_EQ(w.text("?nax:f2:2"), "16.04.2026");
+  w.type("?nax:f3:2", "01.04.2026");
+  w.type("?NAX:DIASVAC", "5");
+  EXPECT_EQ(w.value("?nax:mes:2"), "04");
+  user.answer_day(d(5, 4));
+  w.press("?Calendar:VacRealExit");
+  user.settle();
+  EXPECT_EQ(w.text("?nax:f3:2"), "04.05.2026");
+  EXPECT_EQ(w.text("?NAX:F4"), "09.05.2026");
+  EXPECT_EQ(w.value("?nax:mes:2"), "05");
+  w.press(c::Cancel);
+  user.wait_closed(w);
+  ASSERT_TRUE(runtime::wait_finished(t, 20s));
+}
+
 TEST_F(VacationTabTest, ThePayrollPeriodComputedOrChosenByHand) {
   const struct Case {
     const char* name;

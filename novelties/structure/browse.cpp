@@ -8,6 +8,7 @@
 #include "data/structure.h"
 #include "frame/procedures.h"
 #include "frame/window_frame.h"
+#include "novelties/registration/novelty_type.h"
 #include "novelties/registration/registration.h"
 #include "novelties/structure/structure.h"
 #include "suite/sqlsupport/davu.h"
@@ -51,8 +52,7 @@ std::vector<ui::BrowseColumn> structure_columns() {
 }
 
 bool structure_row_test() {
-  const std::string t = core::upper(core::clip(db::buf<NAX>().TIPO.str()));
-  return t == "C" || t == "S" || t == "N";
+  return of_structure_form(type_of(db::buf<NAX>()));
 }
 
 }  // namespace

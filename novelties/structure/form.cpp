@@ -3,6 +3,10 @@
 // the employee's current salary and current structure code, the lookups of each field, the
 // default date and the save: a new number, the creation fields and the row rebuilt with only the
 // fields its type keeps, so that every save leaves the novelty pending.
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
 #include "data/catalogs.h"
 #include "data/emp.h"
 #include "data/globals.h"
@@ -15,6 +19,7 @@
 #include "novelties/classes.h"
 #include "novelties/registration/layout.h"
 #include "novelties/registration/lookups.h"
+#include "novelties/registration/novelty_type.h"
 #include "novelties/registration/registration.h"
 #include "novelties/registration/save.h"
 #include "novelties/structure/structure.h"
@@ -28,8 +33,7 @@ namespace {
 
 using data::NAX;
 
-std::string letter(const NAX& n) { return core::upper(core::clip(n.TIPO.str())); }
-bool own_type(const std::string& t) { return t == "C" || t == "S" || t == "N"; }
+using T = NoveltyType;
 
 // The novelty's employee read again: the salary and the structure code are always the ones of the
 // employee the novelty names (cleared when there is none).
@@ -88,12 +92,27 @@ const ui::AnyLookup& class_lookup() {
     ui::Lookup<data::CLX> c;
     c.key = "CLXLLAVE";
     c.prime = [](data::CLX& r, const std::string& v) {
-      r.TIPO = letter(db::buf<NAX>());
+      r.TIPO = core::upper(core::clip(db::buf<NAX>().TIPO.str()));
       r.CLASE = v;
     };
     c.code = [](const data::CLX& r) { return r.CLASE.str(); };
     c.browse = [] { renu::BRWCLX(); };
     return ui::erase(std::move(c), false);
+  }();
+  return l;
+}
+
+// The type letter among the classes. The letters are stored in capitals and the list is in key
+// order, so a letter typed in lower case is sought in capitals: as typed it would fall after every
+// type and the list would open on the last one.
+const ui::AnyLookup& type_lookup() {
+  static const ui::AnyLookup l = [] {
+    ui::Lookup<data::CLX> c;
+    c.key = "CLXLLAVE";
+    c.prime = [](data::CLX& r, const std::string& v) { r.TIPO = core::upper(core::clip(v)); };
+    c.code = [](const data::CLX& r) { return r.TIPO.str(); };
+    c.browse = [] { renu::BRWCLX(); };
+    return ui::erase(std::move(c));
   }();
   return l;
 }
@@ -125,29 +144,20 @@ class StructureForm {
 
   void display() { f_.refresh(); }
 
-  // The tab of the type, its fields and which of them are required.
+  // The type whose tab and fields show, and so which of them are required (declared with the
+  // form): one of the three when both the type and the class are given.
   void show_controls_by_type() {
-    for (const char* c : {"?NAX:CODIGO_H", "?NAX:COD_MOTIVO", "?NAX:F1:2", "?NAX:INDICE"})
-      f_[c].set_required(false);
-    shown_.clear();
+    shown_ = T::None;
     const NAX& n = nax();
-    if (!core::clip(n.TIPO.str()).empty() && !core::clip(n.CLASE.str()).empty()) {
-      const std::string t = letter(n);
-      if (t == "C") {
-        for (const char* c : {"?NAX:CODIGO_H", "?NAX:COD_MOTIVO", "?NAX:INDICE"}) f_[c].set_required();
-      } else if (t == "S") {
-        f_["?NAX:COD_MOTIVO"].set_required();
-      } else if (t == "N") {
-        f_["?NAX:F1:2"].set_required();
-      }
-      if (own_type(t)) shown_ = t;
-    }
+    if (!core::clip(n.TIPO.str()).empty() && !core::clip(n.CLASE.str()).empty() && of_structure_form(type_of(n)))
+      shown_ = type_of(n);
     display();
   }
-  const std::string& shown() const { return shown_; }
+  // The type whose controls are shown; None: none.
+  T shown() const { return shown_; }
 
   void fetch_current_salary() {
-    if (letter(nax()) != "S") return;
+    if (type_of(nax()) != T::SalaryChange) return;
     novelty_employee();
     auto& hsl = db::access<data::HSL>();
     hsl.clear();
@@ -182,22 +192,14 @@ class StructureForm {
 
   void wrong_type() { ui::Dialogs::message(kWrongTypeMessage, kWrongTypeCaption, ui::Icon::Information); }
 
-  // A typed type letter: its classes are offered from the type on. The letters are stored in
-  // capitals and the list is in key order, so a letter typed in lower case is sought in capitals:
-  // as typed it would fall after every type and the list would open on the last one.
+  // A typed type letter: its classes are offered from the type on.
   void type_accepted() {
     ui::FormBase& fb = *form();
     fb.update_record();
-    ui::Lookup<data::CLX> l;
-    l.control = "?NAX:TIPO";
-    l.key = "CLXLLAVE";
-    l.prime = [](data::CLX& c, const std::string& v) { c.TIPO = core::upper(core::clip(v)); };
-    l.code = [](const data::CLX& c) { return c.TIPO.str(); };
-    l.browse = [] { renu::BRWCLX(); };
-    if (ui::validate_lookup(fb, f_.window(), f_.frame(), l) == ui::LookupOutcome::Refused) return;
+    if (type_lookup().validate(fb, f_.window(), f_.frame(), "?NAX:TIPO") == ui::LookupOutcome::Refused) return;
     take_class();
     display();
-    if (own_type(core::upper(core::clip(db::buf<data::CLX>().TIPO.str())))) {
+    if (of_structure_form(type_of(db::buf<data::CLX>().TIPO.str()))) {
       show_controls_by_type();
       fetch_current_salary();
     } else {
@@ -205,14 +207,12 @@ class StructureForm {
     }
   }
 
-  void class_button() {
-    form()->update_record();
-    const bool chosen = class_lookup().pick(*form(), f_.window(), f_.frame(), "?NAX:CLASE");
-    form()->update_controls();
+  // After the class's lookup button: a class chosen is taken, and the type's controls follow.
+  void class_chosen(bool chosen) {
     if (chosen) take_class();
     show_controls_by_type();
     if (!chosen) return;
-    if (own_type(letter(nax()))) {
+    if (of_structure_form(type_of(nax()))) {
       default_change_date();
       fetch_current_salary();
     } else {
@@ -222,7 +222,7 @@ class StructureForm {
 
   // The dimension's second button: for a structure change only.
   void second_dimension_button() {
-    if (letter(nax()) != "C") return;
+    if (type_of(nax()) != T::StructureChange) return;
     form()->update_record();
     dimension_lookup().pick(*form(), f_.window(), f_.frame(), "?NAX:INDICE");
     form()->update_controls();
@@ -250,7 +250,7 @@ class StructureForm {
     NAX& n = nax();
     if (request == runtime::kInsertRecord) {
       n.NUMERO = data::next_novelty_number();
-      if (letter(n) != "N" && n.F1 == 0) n.F1 = core::today();
+      if (type_of(n) != T::SeveranceAdvance && n.F1 == 0) n.F1 = core::today();
       n.F_CTROL = 0;
       n.F_APROBACION = 0;
       n.F_NOVEDAD = 0;
@@ -258,8 +258,8 @@ class StructureForm {
     }
     // A letter other than the three is stored as a salary change would be: motive and salaries.
     NAX probe = n;
-    const std::string t = letter(n);
-    if (t != "C" && t != "N") probe.TIPO = "S";
+    const T t = type_of(n);
+    if (t != T::StructureChange && t != T::SeveranceAdvance) probe.TIPO = "S";
     NAX row = data::kept_fields(probe);
     row.TIPO = n.TIPO;
     n = row;
@@ -270,7 +270,7 @@ class StructureForm {
  private:
   ui::FormBase* form() { return f_.form(); }
   StructureWindow& f_;
-  std::string shown_;  // the letter whose controls are shown; "" none
+  T shown_ = T::None;
 };
 
 }  // namespace
@@ -298,6 +298,10 @@ void FRMNAXEST() {
   f.field(&NAX::CLASE, "Clase :")
       .history()
       .lookup(novelties::class_lookup(), "?CallLookup:2")
+      .then([&](bool chosen) {
+        // A typed class is taken as it is; only a class chosen with the button brings its type.
+        if (ui::Window::is(f.window().event().control, "?CallLookup:2")) sf.class_chosen(chosen);
+      })
       .entry()
       .set_tip("Clase de Novedad");
   f.display("?GLO:DSCNMN", "@s30", [] { return glo.DSCNMN.str(); });
@@ -324,7 +328,8 @@ void FRMNAXEST() {
   f.field(&NAX::CODIGO_D, "Actual :")
       .history()
       .lookup([&sf]() -> const ui::AnyLookup* {
-        return novelties::letter(sf.nax()) == "C" ? novelties::code_lookup() : nullptr;
+        return novelties::type_of(sf.nax()) == novelties::NoveltyType::StructureChange ? novelties::code_lookup()
+                                                                                         : nullptr;
       }, "?Button9")
       .entry()
       .set_tip(kCodeTip);
@@ -348,23 +353,31 @@ void FRMNAXEST() {
   // change; the date and the motive are always there. The dimension's second button and the
   // current code's button act for a structure change only, so they go with its fields rather
   // than stand beside nothing on a salary change.
-  auto when = [&sf](std::string letters) {
-    return [&sf, letters] { return !sf.shown().empty() && letters.find(sf.shown()) != std::string::npos; };
+  using novelties::NoveltyType;
+  auto when = [&sf](std::initializer_list<NoveltyType> types) {
+    return [&sf, types = std::vector<NoveltyType>(types)] {
+      return std::find(types.begin(), types.end(), sf.shown()) != types.end();
+    };
   };
-  f.shown_when("?Tab:2", when("CS"));
-  f.shown_when("?Tab:3", when("N"));
+  f.shown_when("?Tab:2", when({NoveltyType::StructureChange, NoveltyType::SalaryChange}));
+  f.shown_when("?Tab:3", when({NoveltyType::SeveranceAdvance}));
   for (const char* c : {"?NAX:INDICE", "?NAX:INDICE:Prompt", "?Button4:3", "?NAX:CODIGO_D", "?NAX:CODIGO_D:Prompt",
                         "?NAX:CODIGO_H", "?NAX:CODIGO_H:Prompt", "?Button10", "?Button9", "?Button11"})
-    f.shown_when(c, when("C"));
+    f.shown_when(c, when({NoveltyType::StructureChange}));
   for (const char* c : {"?NAX:SALARIO_A", "?NAX:SALARIO_A:Prompt", "?NAX:SALARIO_N", "?NAX:SALARIO_N:Prompt"})
-    f.shown_when(c, when("S"));
+    f.shown_when(c, when({NoveltyType::SalaryChange}));
+  // What each type requires: the new code, the motive and the dimension of a structure change, the
+  // motive of a salary change, the date of a severance advance.
+  f.required_when("?NAX:CODIGO_H", when({NoveltyType::StructureChange}));
+  f.required_when("?NAX:COD_MOTIVO", when({NoveltyType::StructureChange, NoveltyType::SalaryChange}));
+  f.required_when("?NAX:INDICE", when({NoveltyType::StructureChange}));
+  f.required_when("?NAX:F1:2", when({NoveltyType::SeveranceAdvance}));
 
   f.prime([](NAX& n) {
     if (core::clip(n.TIPO.str()).empty()) glo.DSCNMN = "";
     if (core::clip(n.EMPLEADO.str()).empty()) glo.NMBEMP = "";
   });
   f.on("?NAX:TIPO", [&] { sf.type_accepted(); });
-  f.on("?CallLookup:2", [&] { sf.class_button(); });
   f.on("?Button11", [&] { sf.second_dimension_button(); });
   f.on_open([&] { sf.open(); });
   f.rule([&] { return sf.save(); });

@@ -21,4 +21,14 @@ Control& control_of(Window& w, const std::string& name) {
   return *c;
 }
 
+bool reachable(Window& w, const std::string& name) {
+  const Control& c = control_of(w, name);
+  if (c.read_only()) return false;
+  for (const Control* at = &c; at;) {
+    if (at->hidden() || !at->enabled()) return false;
+    at = at->state().parent.empty() ? nullptr : w.find(at->state().parent);
+  }
+  return true;
+}
+
 }  // namespace ui::declare

@@ -35,15 +35,18 @@
 // offers the select browse, and the button follows the field's right. A lookup may be chosen when
 // the event comes (the master table of a type), or there may be none. "Aceptar" validates a code
 // once more when it or its lookup changed since the form opened (an entry the user cannot change
-// aside): a code that is not in the table is never stored, and the form stays open with the cursor
-// in the entry.
+// aside), before the form's own rules: a code that is not in the table is never stored, and the
+// form stays open with the cursor in the entry. checked_first() moves that check before the
+// required fields and keeps the form open on a row chosen there.
 //
 // Handlers: on(control, fn) runs fn on the control's accepted event; on_open(fn) when the window
 // has opened and the rights have been applied. A field's then(fn) runs after its entry was
 // accepted (a typed code that its lookup refused aside) and after its lookup button, with whether
 // the entry was accepted or a row chosen. shown_when(control, test) hides the control while
-// the test fails, re-checked after every event, and never shows a control the user's rights hid.
-// refuse_when(test, message, focus) stops "Aceptar" with the message and the focus on a control.
+// the test fails, re-checked after every event, and never shows a control the user's rights hid;
+// a tab shown for one type of record only is a tab with its shown_when. required_when(control,
+// test) makes an entry required while the test holds, re-checked alike. refuse_when(test,
+// message, focus) stops "Aceptar" with the message and the focus on a control.
 //
 // Larger forms: a tab may be named (tab(text, name)); sheet(name) starts a further sheet inside the
 // current tab (the tabs declared next go on it); group(name, text) ... end_group() puts the fields
@@ -108,6 +111,9 @@ std::string picture_of(const db::TableDef& t, const std::string& field);
 const db::KeyDef& key_of(const db::TableDef& t, const std::string& key);
 // The control of a window, or a throw naming both.
 Control& control_of(Window& w, const std::string& name);
+// Whether the user can change the control now: it is not read-only, and it, its tab and every
+// holder around it are shown and enabled.
+bool reachable(Window& w, const std::string& name);
 }  // namespace declare
 
 // The convention's names.
@@ -396,6 +402,13 @@ class FieldDecl {
     choose_ = std::move(choose);
     return *this;
   }
+  // "Aceptar" checks the lookup's code before the required fields rather than after them, and a
+  // row chosen there is taken as the entry takes it (then() runs) with the form left open on the
+  // entry, for the user to see what came with it (a name, the tabs of a type).
+  FieldDecl& checked_first() {
+    first_ = true;
+    return *this;
+  }
   // The entry is laid out on the row of the control declared before it.
   FieldDecl& beside() {
     (*w_)[entry_].set_beside();
@@ -428,6 +441,7 @@ class FieldDecl {
   const std::string& button() const { return button_; }
   const std::string& calendar_button() const { return calendar_; }
   bool in_history() const { return history_; }
+  bool is_checked_first() const { return first_; }
   bool in_rights() const { return right_; }
   const AnyLookup* chosen_lookup() const { return choose_ ? choose_() : nullptr; }
   void run_then(bool accepted) const {
@@ -451,7 +465,7 @@ class FieldDecl {
   Window* w_;
   std::string field_, entry_, prompt_, tab_, button_, calendar_;
   std::vector<std::string> buttons_;
-  bool history_ = false, right_ = true, option_ = false;
+  bool history_ = false, right_ = true, option_ = false, first_ = false;
   std::function<const AnyLookup*()> choose_;
   std::function<void(bool)> then_;
 };
@@ -624,6 +638,13 @@ class FormWindow {
     shown_.push_back({control, std::move(test), false});
     return *this;
   }
+  // The control is required while the test holds (a field a type asks for), re-checked with the
+  // visibility rules after every event.
+  FormWindow& required_when(const std::string& control, std::function<bool()> test) {
+    declare::control_of(w_, control);
+    required_.emplace_back(control, std::move(test));
+    return *this;
+  }
   FormWindow& refuse_when(std::function<bool()> test, std::string message, std::string focus) {
     declare::control_of(w_, focus);
     refusals_.push_back({std::move(test), std::move(message), std::move(focus)});
@@ -675,21 +696,30 @@ class FormWindow {
         Dialogs::message(r.message, kFormCaption, Icon::Exclamation);
         return r.focus;
       });
+    // "Aceptar" checks every typed code against its lookup's table again, before the form's own
+    // rules (which may prepare the row to store): a code left there after a cancelled lookup, or
+    // one that a later change made wrong (another type and so another table), is never stored.
+    // What the form opened with and the user left as it was is kept, and so is an entry the user
+    // cannot change (read-only, or it or the tab holding it hidden or disabled).
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+      if (!fields_[i].button().empty() && !fields_[i].is_checked_first())
+        form.add_rule([this, &form, &f, i]() -> std::string {
+          return recheck(form, f, i) == LookupOutcome::Refused ? fields_[i].entry_name() : std::string();
+        });
     for (const auto& r : rules_) form.add_rule(r);
     for (const auto& r : early_rules_) form.add_rule_before_required(r);
-    // "Aceptar" checks every typed code against its lookup's table again: a code left there after
-    // a cancelled lookup, or one that a later change made wrong (another type and so another
-    // table), is never stored. What the form opened with and the user left as it was is kept, and
-    // so is an entry the user cannot change (hidden or disabled).
     for (std::size_t i = 0; i < fields_.size(); ++i)
-      if (!fields_[i].button().empty())
-        form.add_rule([this, &form, &f, i]() -> std::string {
+      if (!fields_[i].button().empty() && fields_[i].is_checked_first())
+        form.add_rule_before_required([this, &form, &f, i]() -> std::string {
           const FieldDecl& d = fields_[i];
-          const AnyLookup* l = d.chosen_lookup();
-          const Control& c = w_[d.entry_name()];
-          if (!l || !l->typed_code_checked || c.hidden() || !c.enabled()) return {};
-          if (i < opened_.size() && opened_[i].value == c.value() && opened_[i].lookup == l) return {};
-          return l->validate(form, w_, &f, d.entry_name()) == LookupOutcome::Refused ? d.entry_name() : std::string();
+          switch (recheck(form, f, i)) {
+            case LookupOutcome::Refused: return d.entry_name();
+            case LookupOutcome::Picked:
+              d.run_then(true);
+              w_.select(d.entry_name());
+              return d.entry_name();
+            default: return {};
+          }
         });
     for (const auto& fn : on_start_)
       if (!fn()) {
@@ -771,9 +801,20 @@ class FormWindow {
     if (status_ && !w_.has("?StatusBar")) w_.status_bar("?StatusBar", {"", ""});
   }
 
+  // The check of a field's typed code at "Aceptar": Accepted when there is nothing to check.
+  LookupOutcome recheck(E& form, Frame& f, std::size_t i) {
+    const FieldDecl& d = fields_[i];
+    const AnyLookup* l = d.chosen_lookup();
+    if (!l || !l->typed_code_checked || !declare::reachable(w_, d.entry_name())) return LookupOutcome::Accepted;
+    if (i < opened_.size() && opened_[i].value == w_[d.entry_name()].value() && opened_[i].lookup == l)
+      return LookupOutcome::Accepted;
+    return l->validate(form, w_, &f, d.entry_name());
+  }
+
   void apply_shown() {
     for (const Shown& s : shown_)
       if (!s.vetoed) w_[s.control].hide(!s.test());
+    for (const auto& [control, test] : required_) w_[control].set_required(test());
   }
   void show_values() {
     for (const auto& [name, value] : displays_) w_[name].set_value(value());
@@ -860,6 +901,7 @@ class FormWindow {
   std::vector<std::function<void()>> on_open_;
   std::vector<std::function<bool()>> on_start_;
   std::vector<Shown> shown_;
+  std::vector<std::pair<std::string, std::function<bool()>>> required_;
   std::vector<Refusal> refusals_;
   std::vector<std::function<std::string()>> rules_, early_rules_;
   struct Opened {

@@ -90,7 +90,10 @@ int class_browse() {
 }
 
 // The form under test: code (required), class with its lookup and button, name, value. The
-// button shows only while the value is not 0; a value over 100 is refused.
+// button shows only while the value is not 0; a value over 100 is refused; a rule of the form's
+// own counts the times it ran.
+int g_rules_run = 0;
+
 void declared_form() {
   ui::FormWindow<TDE> f(kForm);
   f.tab("General");
@@ -100,6 +103,10 @@ void declared_form() {
   f.field(&TDE::VALOR, "Valor :", {.picture = "@n6"});
   f.shown_when("?Buscar", [&f] { return f.record().VALOR != 0; });
   f.refuse_when([&f] { return f.record().VALOR > 100; }, "El valor no puede pasar de 100", "?TDE:VALOR");
+  f.rule([] {
+    ++g_rules_run;
+    return std::string();
+  });
   f.run<StandInFrame>("DECL:FORM");
 }
 
@@ -181,6 +188,43 @@ void hooked_form() {
   f.run<StandInFrame>("DECL:FORM");
 }
 
+// A form whose tabs follow the class typed: "Uno" with the name for class K1, "Dos" with the value
+// for class K2; the entry of the tab shown is required.
+const char* const kTyped = "Registro por Clase";
+
+void typed_tabs_form() {
+  ui::FormWindow<TDE> f(kTyped);
+  f.tab("General", "?Tab:General");
+  f.field(&TDE::CODIGO, "Código :");
+  f.field(&TDE::CLASE, "Clase :");
+  f.sheet("?Sheet:Clases");
+  f.tab("Uno", "?Tab:Uno");
+  f.field(&TDE::NOMBRE, "Nombre :");
+  f.tab("Dos", "?Tab:Dos");
+  f.field(&TDE::VALOR, "Valor :", {.picture = "@n6"});
+  auto of_class = [&f](const char* clase) { return [&f, clase] { return core::clip(f.record().CLASE.str()) == clase; }; };
+  f.shown_when("?Tab:Uno", of_class("K1"));
+  f.shown_when("?Tab:Dos", of_class("K2"));
+  f.required_when("?TDE:NOMBRE", of_class("K1"));
+  f.required_when("?TDE:VALOR", of_class("K2"));
+  f.run<StandInFrame>("DECL:TYPED");
+}
+
+// A form whose class is checked at "Aceptar" before the required code, keeping the form open on a
+// row chosen there; then() records what it saw.
+const char* const kFirst = "Registro de Clase Primero";
+
+void first_form() {
+  ui::FormWindow<TDE> f(kFirst);
+  f.tab("General");
+  f.field(&TDE::CODIGO, "Código :").required();
+  f.field(&TDE::CLASE, "Clase :")
+      .lookup(ui::lookup(&TCL::CLASE, "TCLLLAVE", [] { class_browse(); }), "?Buscar")
+      .checked_first()
+      .then([](bool accepted) { g_then->push_back("then:" + std::to_string(accepted)); });
+  f.run<StandInFrame>("DECL:FIRST");
+}
+
 class DeclareTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -202,6 +246,14 @@ class DeclareTest : public ::testing::Test {
       db::access<TDE>().clear();
       runtime::GlobalRequest() = request;
       declared_form();
+    });
+  }
+  // A form procedure on a thread of its own, inserting.
+  static int start_inserting(void (*procedure)()) {
+    return runtime::start([procedure] {
+      db::access<TDE>().clear();
+      runtime::GlobalRequest() = runtime::kInsertRecord;
+      procedure();
     });
   }
   static std::string stored_name(const std::string& code) {
@@ -310,6 +362,67 @@ TEST_F(DeclareTest, AttachedLookupChecksTypedCodesAndItsButtonPicks) {
   w.press("?Cancel");
   user.wait_closed(w);
   ASSERT_TRUE(runtime::wait_finished(n, std::chrono::seconds(20)));
+}
+
+// A code left after its lookup was closed without a choice is refused at "Aceptar" before the
+// form's own rules run (they may prepare the row to store); once mended, the rules run and the
+// record is stored.
+TEST_F(DeclareTest, ACodeRefusedAtAceptarStopsItBeforeTheFormsOwnRules) {
+  g_rules_run = 0;
+  ui::ScriptedDriver user;
+  const int n = start_form(runtime::kInsertRecord);
+  auto w = user.wait(kForm);
+  w.type("?TDE:CODIGO", "R1");
+  w.type("?TDE:CLASE", "ZZ");
+  auto b = user.wait("Clases");
+  b.press(ui::select_control::Close);
+  user.wait_closed(b);
+  user.settle();
+  w.press("?OK");
+  auto again = user.wait("Clases");
+  again.press(ui::select_control::Close);
+  user.wait_closed(again);
+  user.settle();
+  ASSERT_TRUE(w.is_open());
+  EXPECT_TRUE(ui::Window::is(w.snapshot()->focus, "?TDE:CLASE")) << w.snapshot()->focus;
+  EXPECT_EQ(g_rules_run, 0);
+  EXPECT_EQ(stored_name("R1"), "(none)");
+  w.type("?TDE:CLASE", "K1");
+  w.press("?OK");
+  user.wait_closed(w);
+  ASSERT_TRUE(runtime::wait_finished(n, std::chrono::seconds(20)));
+  EXPECT_EQ(g_rules_run, 1);
+  EXPECT_EQ(stored_name("R1"), "");
+}
+
+TEST_F(DeclareTest, ACodeCheckedFirstComesBeforeTheRequiredFieldsAndKeepsTheFormOpenOnARowChosen) {
+  std::vector<std::string> then;
+  g_then = &then;
+  ui::ScriptedDriver user;
+  const int n = start_inserting(first_form);
+  auto w = user.wait(kFirst);
+  w.type("?TDE:CLASE", "ZZ");
+  auto b = user.wait("Clases");
+  b.press(ui::select_control::Close);
+  user.wait_closed(b);
+  user.settle();
+  EXPECT_TRUE(then.empty());  // refused: no hook
+  w.press("?OK");  // the code is blank and required, but the class comes first
+  auto again = user.wait("Clases");
+  again.press(ui::select_control::Select);
+  user.wait_closed(again);
+  user.settle();
+  ASSERT_TRUE(w.is_open());
+  EXPECT_TRUE(user.messages().empty());  // no required-field message yet
+  EXPECT_EQ(w.value("?TDE:CLASE"), "K1");
+  EXPECT_TRUE(ui::Window::is(w.snapshot()->focus, "?TDE:CLASE")) << w.snapshot()->focus;
+  EXPECT_EQ(then, (std::vector<std::string>{"then:1"}));
+  w.type("?TDE:CODIGO", "F1");
+  w.press("?OK");
+  user.wait_closed(w);
+  ASSERT_TRUE(runtime::wait_finished(n, std::chrono::seconds(20)));
+  EXPECT_EQ(stored_name("F1"), "");
+  g_then = nullptr;
 }
 
 // Enter presses the window's default button: the form's "Aceptar", and in a lookup the button
@@ -470,6 +583,44 @@ TEST_F(DeclareTest, HooksAfterAFieldAndAfterTheOpening) {
   g_then = nullptr;
 }
 
+TEST_F(DeclareTest, TabsAndRequiredEntriesFollowTheRecord) {
+  ui::ScriptedDriver user;
+  const int n = start_inserting(typed_tabs_form);
+  auto w = user.wait(kTyped);
+  const struct {
+    const char* clase;
+    bool uno_shown, dos_shown, name_required, value_required;
+  } steps[] = {
+      {"", false, false, false, false},
+      {"K1", true, false, true, false},
+      {"K2", false, true, false, true},
+      {"K3", false, false, false, false},
+      {"K1", true, false, true, false},
+  };
+  for (const auto& k : steps) {
+    SCOPED_TRACE(std::string("class ") + k.clase);
+    if (*k.clase) w.type("?TDE:CLASE", k.clase);
+    EXPECT_EQ(!w.hidden("?Tab:Uno"), k.uno_shown);
+    EXPECT_EQ(!w.hidden("?Tab:Dos"), k.dos_shown);
+    EXPECT_EQ(w.required("?TDE:NOMBRE"), k.name_required);
+    EXPECT_EQ(w.required("?TDE:VALOR"), k.value_required);
+  }
+  // Class K1 without its name: "Aceptar" stops on the name and stores nothing.
+  w.type("?TDE:CODIGO", "T1");
+  user.answer(ui::button::OK);
+  w.press("?OK");
+  ASSERT_TRUE(w.is_open());
+  EXPECT_TRUE(ui::Window::is(w.snapshot()->focus, "?TDE:NOMBRE")) << w.snapshot()->focus;
+  EXPECT_EQ(stored_name("T1"), "(none)");
+  // Class K2 asks for the value instead: the blank name no longer stops it.
+  w.type("?TDE:CLASE", "K2");
+  w.type("?TDE:VALOR", "7");
+  w.press("?OK");
+  user.wait_closed(w);
+  ASSERT_TRUE(runtime::wait_finished(n, std::chrono::seconds(20)));
+  EXPECT_EQ(stored_name("T1"), "");
+}
+
 TEST_F(DeclareTest, MistakesFailWhenTheWindowIsDeclared) {
   const struct {
     const char* name;
@@ -482,6 +633,8 @@ TEST_F(DeclareTest, MistakesFailWhenTheWindowIsDeclared) {
       {"handler of no control", [] { ui::FormWindow<TDE>("F").on("?Nada", [] {}); }, "?Nada"},
       {"visibility of no control", [] { ui::FormWindow<TDE>("F").shown_when("?Nada", [] { return true; }); },
        "?Nada"},
+      {"requirement of no control",
+       [] { ui::FormWindow<TDE>("F").required_when("?Nada", [] { return true; }); }, "?Nada"},
       {"refusal focusing no control",
        [] { ui::FormWindow<TDE>("F").refuse_when([] { return true; }, "x", "?Nada"); }, "?Nada"},
       {"further right of no field", [] { ui::FormWindow<TDE>("F").rights_pass({{"?Nada"}}); }, "?Nada"},
