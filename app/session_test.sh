@@ -367,6 +367,33 @@ focus "$browse"
 keys Escape
 gone '^Clases de Novedades de Nómina$'
 
+# ---- 4e. the registration form sized to what it shows ---------------------------------------------
+# A new novelty's form, before a type is chosen, is whole on the screen.
+whole() {
+  local x y wd ht
+  read -r x y wd ht <<<"$(geometry "$1")"
+  [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + wd)) -le 1366 ] && [ $((y + ht)) -le 768 ] ||
+    fail "$2 is at $x,$y (${wd}x$ht), not whole on the screen"
+}
+focus "$tree"
+keys alt+e
+typing 'Novedades de N'
+keys Return
+novelties=$(window '^Novedades de Nomina$')
+focus "$novelties"
+keys Insert
+form=$(window '^Registro de Novedades de Nomina$')
+opened_over "$form" "$novelties"
+sleep 0.5
+whole "$form" "the registration form"
+shot registration-form
+focus "$form"
+keys Escape
+gone '^Registro de Novedades de Nomina$'
+focus "$novelties"
+keys Escape
+gone '^Novedades de Nomina$'
+
 focus "$tree"
 keys Escape
 ended

@@ -439,6 +439,11 @@ class TabView final : public PlacedByContainer {
     if (u.changed(&ControlState::text)) v.sheet->setTabText(v.tab_index, q(s.text));
     if (u.changed(&ControlState::hidden)) {
       v.sheet->setTabVisible(v.tab_index, !s.hidden);
+      // The sheet is as large as its largest page shown: a hidden tab's page asks for no room.
+      if (QWidget* page = v.sheet->widget(v.tab_index)) {
+        const auto room = s.hidden ? QSizePolicy::Ignored : QSizePolicy::Preferred;
+        page->setSizePolicy(room, room);
+      }
       SheetView::show_with_its_tabs(w, s.parent);
     }
     if (u.changed(&ControlState::enabled)) v.sheet->setTabEnabled(v.tab_index, s.enabled);

@@ -671,6 +671,117 @@ TEST_F(QtDriverTest, HiddenRowsAndASheetWithNoTabShownLeaveNoSpace) {
   EXPECT_TRUE(until([&] { return driver_->window("Filas ocultas") == nullptr; }));
 }
 
+// A form whose second sheet holds the tabs of a type: a long tab, a short one, both hidden until
+// a type is chosen (or both shown, for a form that hides them once it is up). The window takes the
+// size of what it shows: no empty band where the hidden sheet would be, and room made when a tab
+// is shown.
+void typed_form(bool start_shown) {
+  ui::Window w("Ficha por tipo");
+  w.sheet("?General");
+  w.tab("?TabGeneral", "General");
+  for (const char* c : {"?Numero", "?Empleado", "?Tipo"}) {
+    w.prompt(std::string(c) + ":Prompt", std::string(c + 1) + " :").in("?TabGeneral");
+    w.entry(c, "@s12").in("?TabGeneral");
+  }
+  w.sheet("?Hoja");
+  w.tab("?Larga", "Larga");
+  for (int k = 1; k <= 9; ++k) {
+    const std::string name = "?L" + std::to_string(k);
+    w.prompt(name + ":Prompt", "Campo " + std::to_string(k) + " :").in("?Larga");
+    w.entry(name, "@s20").in("?Larga");
+  }
+  w.tab("?Corta", "Corta");
+  w.prompt("?C1:Prompt", "Causa :").in("?Corta");
+  w.entry("?C1", "@s20").in("?Corta");
+  if (!start_shown)
+    for (const char* t : {"?Larga", "?Corta"}) w[t].hide();
+  w.button("?VerLarga", "Ver &larga");
+  w.button("?VerCorta", "Ver &corta");
+  w.button("?Ninguna", "&Ninguna");
+  w.button("?OK", "&Aceptar");
+  while (auto e = w.next_event()) {
+    if (e->kind != EventKind::Accepted) continue;
+    const bool larga = e->control == "?VerLarga", corta = e->control == "?VerCorta";
+    if (larga || corta || e->control == "?Ninguna") {
+      larga ? w["?Larga"].unhide() : w["?Larga"].hide();
+      corta ? w["?Corta"].unhide() : w["?Corta"].hide();
+    }
+    if (e->control == "?OK") w.close();
+  }
+}
+
+TEST_F(QtDriverTest, AWindowTakesTheSizeOfTheControlsItShows) {
+  struct Step {
+    const char* button;  // nullptr: as the window opens
+    const char* tab;     // the tab shown then (its fields visible, the other tab's not); nullptr: none
+    const char* shot;
+  };
+  struct Case {
+    const char* name;
+    bool start_shown;
+    std::vector<Step> steps;
+  };
+  const std::vector<Case> cases = {
+      {"tabs hidden before it opens",
+       false,
+       {{nullptr, nullptr, "typed_form_new"},
+        {"?VerLarga", "?L9", "typed_form_long"},
+        {"?VerCorta", "?C1", "typed_form_short"},
+        {"?Ninguna", nullptr, "typed_form_none"}}},
+      {"tabs hidden once it is up", true, {{nullptr, "?L9", nullptr}, {"?Ninguna", nullptr, "typed_form_hidden_late"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    runtime::start([start = c.start_shown] { typed_form(start); });
+    QWidget* top = wait_window("Ficha por tipo");
+    ASSERT_TRUE(top);
+    QWidget* general = driver_->control(top, "?General");
+    QWidget* hoja = driver_->control(top, "?Hoja");
+    auto* ok = control<QPushButton>(top, "?OK");
+    ASSERT_TRUE(general && hoja && ok);
+    const auto bottom = [top](QWidget* w) { return w->mapTo(top, QPoint(0, w->height())).y(); };
+    const auto y = [top](QWidget* w) { return w->mapTo(top, QPoint(0, 0)).y(); };
+    int last_height = 0;
+    for (const Step& s : c.steps) {
+      SCOPED_TRACE(s.button ? s.button : "opened");
+      if (s.button) QTest::mouseClick(control<QPushButton>(top, s.button), Qt::LeftButton);
+      QWidget* larga = driver_->control(top, "?L9");
+      QWidget* corta = driver_->control(top, "?C1");
+      const bool sheet_shown = s.tab != nullptr;
+      ASSERT_TRUE(until([&] {
+        return ok->isVisible() && hoja->isVisible() == sheet_shown &&
+               (!sheet_shown || (larga->isVisible() == (std::string(s.tab) == "?L9") && corta->isVisible() != larga->isVisible()));
+      }));
+      QWidget* last = sheet_shown ? hoja : general;
+      // The rows of the form, then the buttons, then the window's edge: no empty band between.
+      EXPECT_TRUE(until([&] { return y(ok) - bottom(last) <= 24 && top->height() - bottom(ok) <= 16; }))
+          << "the last control shown ends at " << bottom(last) << ", the buttons are at " << y(ok) << ".."
+          << bottom(ok) << " of a window " << top->height() << " pixels tall";
+      EXPECT_GE(y(ok), bottom(last)) << "the buttons over the form";
+      if (sheet_shown) {
+        // A shown tab has room for its fields, and no more: its last entry is whole inside the
+        // sheet, near its bottom edge, however long the hidden tab is.
+        QWidget* field = driver_->control(top, s.tab);
+        EXPECT_LE(bottom(field), bottom(hoja)) << s.tab << " cut";
+        EXPECT_LE(bottom(hoja) - bottom(field), 24) << "empty room under " << s.tab;
+      }
+      const std::string pressed = s.button ? s.button : "";
+      if (pressed == "?VerLarga") {
+        EXPECT_GT(top->height(), last_height) << "it grew";
+      }
+      if (pressed == "?Ninguna") {
+        EXPECT_LT(top->height(), last_height) << "it shrank";
+      }
+      last_height = top->height();
+      if (s.shot) {
+        ASSERT_TRUE(top->grab().save(QString::fromStdString(screenshots() + "/" + s.shot + ".png")));
+      }
+    }
+    QTest::mouseClick(ok, Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return driver_->open_windows() == 0 && runtime::started_threads().empty(); }));
+  }
+}
+
 // ---- Two threads, each with its own message box -----------------------------------------------
 
 void asker(const std::string& title, Journal& j) {

@@ -165,6 +165,7 @@ void WindowView::recall() {
     if (const QSize room = room_on(top_, owner_); room.isValid()) want = want.boundedTo(room);
     top_->resize(want);  // never below what the window's content needs (its minimum size)
     opened_size_ = top_->size();
+    kept_size_ = true;
   }
 }
 

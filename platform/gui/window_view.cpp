@@ -41,13 +41,7 @@ WindowView::WindowView(ui::SnapshotPtr snapshot, QWidget* owner, Sender sender, 
   build();
   applying_ = true;
   apply_window(nullptr);
-  top_->adjustSize();
-  // Qt makes a window that may grow at least 100 pixels tall; a small one (a row of buttons, a
-  // short question) keeps the height its layout asks for.
-  QLayout* inside = top_->centralWidget() ? top_->centralWidget()->layout() : nullptr;
-  const bool wraps = inside && inside->hasHeightForWidth();  // its height follows its width
-  if (const int wanted = top_->sizeHint().height(); !wraps && wanted > 0 && top_->height() > wanted)
-    top_->resize(top_->width(), wanted);
+  fit();
   recall();  // the size and column widths the user gave this window last time
   place();
   if (!snap_->hidden) {
@@ -72,6 +66,45 @@ WindowView::~WindowView() {
 }
 
 QMainWindow* WindowView::top() const { return guard_; }
+
+// The size the controls shown now need (Qt's own choice for a window, at most two thirds of the
+// screen unless its content needs more). The layouts are asked afresh: what was hidden or shown
+// since they last ran still sits in their caches until the event loop comes round.
+void WindowView::fit() {
+  for (QWidget* w : top_->findChildren<QWidget*>()) {
+    if (QLayout* l = w->layout()) l->invalidate();
+    w->updateGeometry();
+  }
+  if (QLayout* l = top_->layout()) {
+    l->invalidate();
+    l->activate();  // the window's minimum size, from what is shown now
+  }
+  top_->adjustSize();
+  // Qt makes a window that may grow at least 100 pixels tall; a small one (a row of buttons, a
+  // short question) keeps the height its layout asks for.
+  QLayout* inside = top_->centralWidget() ? top_->centralWidget()->layout() : nullptr;
+  const bool wraps = inside && inside->hasHeightForWidth();  // its height follows its width
+  if (const int wanted = top_->sizeHint().height(); !wraps && wanted > 0 && top_->height() > wanted)
+    top_->resize(top_->width(), wanted);
+}
+
+// A window the user has not sized follows what it shows: controls shown or hidden since the last
+// publish make it as large as it would have opened with them, around the middle it had (so it
+// still stands over its caller) and the whole of it on the screen.
+void WindowView::refit() {
+  if (resized_ || kept_size_) return;
+  const QRect was = top_->frameGeometry();
+  fit();
+  if (!top_->isVisible() || top_->frameGeometry().size() == was.size()) return;
+  QScreen* screen = top_->screen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  QRect r(QPoint(0, 0), top_->frameGeometry().size());
+  r.moveCenter(was.center());
+  r.moveLeft(std::clamp(r.left(), area.left(), std::max(area.left(), area.right() - r.width())));
+  r.moveTop(std::clamp(r.top(), area.top(), std::max(area.top(), area.bottom() - r.height())));
+  top_->move(r.topLeft());
+}
 
 void WindowView::place() {
   // Over the caller (the window it is modal to, else the window the user was in), else in the
@@ -107,21 +140,25 @@ void WindowView::apply(ui::SnapshotPtr snapshot) {
   ui::SnapshotPtr before = std::move(snap_);
   snap_ = std::move(snapshot);
   applying_ = true;
+  bool shown_changed = false;  // a control shown or hidden, or the window built anew
   if (!same_structure(*snap_)) {
     clear();
     build();
     applying_ = true;
     if (top_->isVisible()) top_->centralWidget()->show();  // now, not when the loop comes round
     apply_window(nullptr);
+    shown_changed = true;
   } else {
     for (std::size_t i = 0; i < views_.size(); ++i) {
       if (snap_->controls[i] == views_[i]->st) continue;
       std::shared_ptr<const ControlState> old = views_[i]->st;
       views_[i]->st = snap_->controls[i];
+      shown_changed = shown_changed || old->hidden != views_[i]->st->hidden;
       apply_control(i, old.get());
     }
     apply_window(before.get());
   }
+  if (shown_changed) refit();
   hold_columns();
   applying_ = false;
 }

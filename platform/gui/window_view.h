@@ -75,6 +75,8 @@ class WindowView {
   void build();
   void clear();
   void place();  // the first position of the window
+  void fit();    // the size of what the window shows
+  void refit();  // fit() again after a publish, unless the window has a size of the user's
   int lay_out(QWidget* host, const std::string& parent);  // returns the number of stretching rows
   void scroll_when_too_tall(QVBoxLayout* column, QWidget* form);
   QWidget* make(std::size_t i);
@@ -120,6 +122,7 @@ class WindowView {
   runtime::SettingsManager* memory_ = nullptr;
   QSize opened_size_;                  // after the size kept was given back
   bool resized_ = false;               // the user resized the window
+  bool kept_size_ = false;             // it opened at the size kept from an earlier opening
   std::map<std::string, std::vector<int>> widths_;  // list name -> column widths held (-1: free)
   std::set<std::string> widened_;      // lists whose columns the user resized
 };
