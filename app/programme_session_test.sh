@@ -19,9 +19,9 @@ grab=$2
 out=$3
 # shellcheck source=app/session_helpers.sh
 source "$(dirname "$0")/session_helpers.sh" programme_session_test
-sql() { sqlite3 "$db" "$1"; }
 
 # ---- 1. first administrator, login -------------------------------------------------------------
+step "making the first administrator"
 "$kovi" --db "$db" >"$work/kovi.log" 2>&1 &
 kovi_pid=$!
 w=$(window '^Primer Administrador$')
@@ -31,78 +31,93 @@ typing Administrador; keys Tab
 typing clave-de-prueba; keys Tab
 typing clave-de-prueba
 keys Return
+step "logging in"
 w=$(window '^Ingreso al Sistema de Autorizaciones$')
 gone '^Primer Administrador$'
+drawn "$w"
 focus "$w"
 typing admin; keys Tab
 typing clave-de-prueba
 keys Return
+step "waiting for the tree after the login"
 tree=$(window '^kovi$')
 gone '^Ingreso al Sistema de Autorizaciones$'
-sleep 1
+drawn "$tree"
 
 # ---- 2. the parameters, the chooser and the programme window --------------------------------------
 pending_before=$(sql "SELECT COUNT(*) FROM NAX WHERE TIPO = 'V' AND CLASE = 'DISF' AND ESTADO_APROB = ''")
 [ "$(sql "SELECT COUNT(*) FROM NAX WHERE EMPLEADO = '1002' AND TIPO = 'V' AND F3 BETWEEN 20260402 AND 20260430")" = 0 ] ||
   fail "the demo already has a vacation of 1002 in April"
+step "opening the programme's parameters"
 focus "$tree"
 keys alt+e
 typing 'Programación Gr'
 shot tree-leaf
 keys Return
 params=$(window '^Parametros para la programacion Grafica de vacaciones$')
+drawn "$params"
 focus "$params"
-sleep 0.5
 shot parameters
 # The year, the first day, then the type: the class of type "V" is chosen in the class browse
 # the type opens.
+step "typing the parameters"
 typing 2026; keys Tab
 keys Tab Tab  # "C" and "..."
 typing 01.01.2026; keys Tab
 keys Tab  # "C"
 typing V; keys Tab
+step "choosing the class in its browse"
 classes=$(window '^Clases de Novedades de Nómina$')
+drawn "$classes"
 focus "$classes"
-sleep 0.5
+settled "$classes"
 keys Down  # from the locator: DINE, then DISF
-sleep 0.3
 shot class-lookup
 keys alt+s  # "Seleccionar"
 gone '^Clases de Novedades de Nómina$'
 focus "$params"
-sleep 0.3
 shot parameters-filled
+step "the staff chooser"
 keys alt+a  # "Aceptar"
 chooser=$(window '^Seleccion de Campos de Clasificacion$')
+drawn "$chooser"
 focus "$chooser"
-sleep 0.5
 shot chooser
 click "$chooser" 203 254  # "Continuar "
 told=$(window '^Atencion$')  # "No Indico Clasificacion": every employee
 focus "$told"
 keys Return
 gone '^Seleccion de Campos de Clasificacion$'
+step "the programme window"
 programme=$(window '^Programa de Vacaciones$')
-xdotool windowmove "$programme" 0 0 windowsize "$programme" 1366 768
+drawn "$programme"
+timeout "$limit" xdotool windowmove --sync "$programme" 0 0 windowsize --sync "$programme" 1366 768 ||
+  fail "the programme window cannot be moved and resized"
 focus "$programme"
-sleep 1
+settled "$programme"
 shot programme
 # From April, the first month of an open payroll period: week 14 (from 2 April) comes first.
+step "showing the programme from April"
+popups=$(matching '^kovi$' | wc -l)
 click "$programme" 298 209  # "A partir del mes ?"
-sleep 0.3
+# The month's list drops down: a window of the program's own more.
+popup_shown() { [ "$(matching '^kovi$' | wc -l)" -gt "$popups" ]; }
+await "the month's list did not drop down" popup_shown
 keys Down Down Down Return
-sleep 0.5
+await "the month's list did not close" eval '[ "$(matching "^kovi$" | wc -l)" -eq "$popups" ]'
+settled "$programme"
 shot programme-from-april
 # 1002's row (the sixth), on the first week shown.
+step "placing a period on 1002's row"
 click "$programme" 962 341
 form=$(window '^Programación Vacaciones$')
+drawn "$form"
 focus "$form"
-sleep 0.5
 shot period-form
 keys alt+a  # "Aceptar": the whole balance from 2 April
 gone '^Programación Vacaciones$'
-sleep 0.5
 shot period-placed
+step "saving the period"
 focus "$programme"
 keys alt+g  # "Guardar Registros"
 done_box=$(window '^Actualizacion Realizada$')
@@ -110,18 +125,19 @@ focus "$done_box"
 shot saved
 keys Return
 gone '^Actualizacion Realizada$'
-sleep 1
+settled "$programme"
 shot programme-after-save
 # A double click on a free week of 1005 (the third row) edits its day in place: the first press
 # opens no period form.
-xdotool mousemove --window "$programme" 1000 298 click --repeat 2 --delay 80 1
-sleep 1.2
-[ -z "$(matching '^Programación Vacaciones$')" ] || fail "the first press of a double click opened the period form"
+step "editing a week in place with a double click"
+xdotool mousemove --window "$programme" 1000 298 click --repeat 2 --delay 80 1 || fail "no double click"
+# Longer than a press waits for the second one of a double click.
+never_shows '^Programación Vacaciones$' 12
 typing 9
 shot programme-editing
 keys Return
-sleep 0.5
 shot programme-edited
+step "closing the programme"
 focus "$programme"
 keys alt+s  # "Salir": the parameters close with the programme
 gone '^Programa de Vacaciones$'
@@ -133,7 +149,9 @@ gone '^Parametros para la programacion Grafica de vacaciones$'
 april() { sql "SELECT COALESCE(SUM(DIASVAC), 0) || '/' || COALESCE(MIN(F3), 0) FROM NAX WHERE EMPLEADO = '1002' AND
   TIPO = 'V' AND CLASE = 'DISF' AND ESTADO_APROB = '' AND NROCTROL = '' AND F_APROBACION = 0 AND
   F3 BETWEEN 20260402 AND 20260430"; }
-[ "$(april)" = "17.0/20260402" ] || [ "$(april)" = "17/20260402" ] ||
+step "finding the novelty stored"
+placed() { [ "$(april)" = "17.0/20260402" ] || [ "$(april)" = "17/20260402" ]; }
+within placed ||
   fail "1002's pending novelties from 2 April are not the period placed: $(april); $(sql "SELECT EMPLEADO, TIPO, CLASE, ESTADO_APROB, F3, DIASVAC FROM NAX WHERE EMPLEADO = '1002'")"
 [ "$(sql "SELECT COUNT(*) FROM NAX WHERE TIPO = 'V' AND CLASE = 'DISF' AND ESTADO_APROB = ''")" -gt "$pending_before" ] ||
   fail "the programme stored no pending vacation novelty"
@@ -141,22 +159,20 @@ focus "$tree"
 keys alt+e
 typing 'Novedades de N'
 keys Return
+step "the novelty browse at 1002"
 novelties=$(window '^Novedades de Nomina$')
+drawn "$novelties"
 focus "$novelties"
-sleep 0.5
+settled "$novelties"
 click "$novelties" 154 271  # "Empleado :" of the locator
 typing 1002; keys Tab
-sleep 0.8
 shot novelties-browse
 focus "$novelties"
 keys Escape
 gone '^Novedades de Nomina$'
+step "closing the tree"
 focus "$tree"
 keys Escape
-for _ in $(seq 300); do kill -0 "$kovi_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$kovi_pid" 2>/dev/null && fail "the program did not end"
-status=0
-wait "$kovi_pid" || status=$?
-kovi_pid=
+ended
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 echo "programme_session_test: every step passed; screenshots in $out"

@@ -25,32 +25,20 @@ out=$3
 # shellcheck source=app/session_helpers.sh
 source "$(dirname "$0")/session_helpers.sh" session_test
 # The window has the keyboard by itself (nobody gave it the focus from outside).
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 has_keyboard() {
-  for _ in $(seq 50); do
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "window $1 does not have the keyboard; $(xdotool getwindowfocus getwindowname 2>/dev/null) has it"
+  within focused "$1" ||
+    fail "window $1 does not have the keyboard; $(xdotool getwindowfocus getwindowname 2>/dev/null || echo nobody) has it"
 }
-# Where a window is: X Y WIDTH HEIGHT.
-geometry() {
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  echo "$X $Y $WIDTH $HEIGHT"
-}
-# A window is painted: waits a moment for it, not for a move.
-drawn() {
-  local x y wd ht
-  read -r x y wd ht <<<"$(geometry "$1")"
-  for _ in $(seq 20); do "$grab" --drawn "$x" "$y" "$wd" "$ht" && return 0; sleep 0.1; done
-  fail "window $1 at $x,$y (${wd}x$ht) is not drawn"
-}
-# A window that has just opened is painted at once (not a flat rectangle waiting for a move) and
-# stands over the window it was opened from ($2), its middle inside that one.
+# A window that has just opened is painted without being moved (not a flat rectangle waiting for
+# a move) and stands over the window it was opened from ($2), its middle inside that one.
 opened_over() {
   local x y wd ht cx cy ox oy ow oh
   drawn "$1"
-  read -r x y wd ht <<<"$(geometry "$1")"
-  read -r ox oy ow oh <<<"$(geometry "$2")"
+  geometry "$1"
+  x=$gx y=$gy wd=$gw ht=$gh
+  geometry "$2"
+  ox=$gx oy=$gy ow=$gw oh=$gh
   cx=$((x + wd / 2))
   cy=$((y + ht / 2))
   [ "$cx" -ge "$ox" ] && [ "$cx" -le $((ox + ow)) ] && [ "$cy" -ge "$oy" ] && [ "$cy" -le $((oy + oh)) ] ||
@@ -60,25 +48,9 @@ start() {
   "$kovi" --db "$db" >"$work/kovi.log" 2>&1 &
   kovi_pid=$!
 }
-# Waits for the program to end; its status goes to $status. `watch` names a window that must not
-# show meanwhile.
-ended() {
-  local watch=${1:-}
-  for _ in $(seq 300); do
-    if [ -n "$watch" ] && [ -n "$(matching "$watch")" ]; then
-      fail "window '$watch' showed"
-    fi
-    if ! kill -0 "$kovi_pid" 2>/dev/null; then
-      status=0
-      wait "$kovi_pid" || status=$?
-      kovi_pid=
-      return 0
-    fi
-    sleep 0.1
-  done
-  fail "the program did not end"
-}
-classes() { sqlite3 "$db" "SELECT TIPO || '/' || CLASE FROM CLX ORDER BY TIPO, CLASE"; }
+classes() { sql "SELECT TIPO || '/' || CLASE FROM CLX ORDER BY TIPO, CLASE"; }
+# The classes stored are `expected`.
+classes_are() { [ "$(classes)" = "$1" ]; }
 # Deletes the highlighted row of the class browse through its form.
 delete_row() {
   focus "$1"
@@ -95,6 +67,7 @@ delete_row() {
   keys alt+s
   gone '^Registro de Clases de Novedades de Nómina$'
   has_keyboard "$1"  # the user types on in the browse, without a click
+  settled "$1"
 }
 
 # The settings file as an installation leaves it, with the size a browse was given on a bigger
@@ -103,6 +76,7 @@ ini="$work/home/KOVI.INI"
 printf '; hecho a mano\n[Kovi]\nPaso=S\n\n[Ventanas]\nRENU_3ABRWNAXEST.admin=3000x2000\n' >"$ini"
 
 # ---- 1. first administrator, login -------------------------------------------------------------
+step "making the first administrator"
 start
 w=$(window '^Primer Administrador$')
 shot first-administrator
@@ -115,6 +89,7 @@ shot first-administrator-filled
 keys Return
 w=$(window '^Ingreso al Sistema de Autorizaciones$')
 gone '^Primer Administrador$'
+step "logging in"
 drawn "$w"
 focus "$w"
 typing admin; keys Tab
@@ -123,13 +98,15 @@ shot login
 keys Return
 
 # ---- 2. the tree stays; the class browse opens ------------------------------------------------------
+step "waiting for the tree after the login"
 tree=$(window '^kovi$')
 gone '^Ingreso al Sistema de Autorizaciones$'
-sleep 1
+drawn "$tree"
 kill -0 "$kovi_pid" 2>/dev/null || fail "the program ended after the login"
 shot tree
 
 # ---- 2b. the salary and structure browse and its form ----------------------------------------------
+step "opening the salary and structure browse"
 focus "$tree"
 keys alt+e
 typing 'Cambio Salario'
@@ -138,17 +115,17 @@ salaries=$(window '^Autorización de Salario y Estructura Administrativa$')
 opened_over "$salaries" "$tree"
 shot structure-browse
 # The size kept from the bigger screen: as large as this screen allows, and whole on it.
-read -r x y wd ht <<<"$(geometry "$salaries")"
+geometry "$salaries"
+x=$gx y=$gy wd=$gw ht=$gh
 [ "$wd" -ge 1300 ] && [ "$ht" -ge 700 ] && [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + wd)) -le 1366 ] &&
   [ $((y + ht)) -le 768 ] || fail "the structure browse kept from a bigger screen is at $x,$y (${wd}x$ht)"
 focus "$salaries"
 keys Insert
 form=$(window '^Registro de Novedades de Nomina$')
 opened_over "$form" "$salaries"
+step "typing an employee in the salary and structure form"
 focus "$form"
-sleep 0.3
 typing 1001; keys Tab
-sleep 0.5
 shot structure-form
 keys Escape
 gone '^Registro de Novedades de Nomina$'
@@ -156,6 +133,7 @@ focus "$salaries"
 keys Escape
 gone '^Autorización de Salario y Estructura Administrativa$'
 
+step "opening the class browse"
 focus "$tree"
 keys alt+e
 typing 'Clase de'
@@ -168,24 +146,25 @@ before=$(classes)
 [ "$(echo "$before" | wc -l)" -gt 25 ] || fail "the demo has too few classes: $before"
 
 # ---- 3. past the first screen, row by row; then the last row ------------------------------------
+step "deleting row 26 of the class browse"
 focus "$browse"
 click "$browse" 200 53  # the first row
 for _ in $(seq 25); do keys Down; done
-sleep 0.5
 shot class-browse-row-26
 delete_row "$browse" row-26
+step "deleting the last row of the class browse"
 focus "$browse"
 keys ctrl+End
-sleep 0.5
 shot class-browse-last
 delete_row "$browse" last
-after=$(classes)
 expected=$(echo "$before" | sed -e '26d' -e '$d')
-[ "$after" = "$expected" ] || fail "deleted rows are not row 26 and the last: $(diff <(echo "$expected") <(echo "$after"))"
+within classes_are "$expected" ||
+  fail "deleted rows are not row 26 and the last: $(diff <(echo "$expected") <(classes) || true)"
 focus "$browse"
 shot class-browse-after
 
 # ---- 4. closing ends the program ----------------------------------------------------------------
+step "closing the class browse"
 keys Escape
 gone '^Clases de Novedades de Nómina$'
 
@@ -193,6 +172,7 @@ gone '^Clases de Novedades de Nómina$'
 # The novelty browse opens the registration form and closes it; the class browse, on a thread of
 # its own, saves a class; the novelty browse then approves a pending loan from
 # "Autorizaciones", and the approval is stored with no message in its way.
+step "opening the novelty browse and its form"
 focus "$tree"
 keys alt+e
 typing 'Novedades de N'
@@ -206,39 +186,48 @@ opened_over "$form" "$novelties"
 focus "$form"
 keys Escape
 gone '^Registro de Novedades de Nomina$'
+step "saving a class from the class browse beside the novelty browse"
 focus "$tree"
 keys alt+e
 typing 'Clase de'
 keys Return
 classes_browse=$(window '^Clases de Novedades de Nómina$')
+drawn "$classes_browse"
 focus "$classes_browse"
 keys Insert
 form=$(window '^Registro de Clases de Novedades de Nómina$')
+drawn "$form"
 focus "$form"
-sleep 0.3
 keys shift+Tab; typing V; keys Tab; typing ANTI; keys Tab; typing 'Anticipo vacaciones'
 click "$form" 194 156  # Aceptar
 gone '^Registro de Clases de Novedades de Nómina$'
-[ "$(sqlite3 "$db" "SELECT COUNT(*) FROM CLX WHERE TIPO = 'V' AND CLASE = 'ANTI'")" = 1 ] || fail "the class was not saved"
+class_saved() { [ "$(sql "SELECT COUNT(*) FROM CLX WHERE TIPO = 'V' AND CLASE = 'ANTI'")" = 1 ]; }
+await "the class was not saved" class_saved
 focus "$classes_browse"
 keys Escape
 gone '^Clases de Novedades de Nómina$'
+step "finding 1003's pending loan in the novelty browse"
 focus "$novelties"
-sleep 0.3
-[ "$(sqlite3 "$db" "SELECT COUNT(*) FROM NAX WHERE EMPLEADO = '1003' AND CLASE = 'LIB' AND ESTADO_APROB = ''")" = 1 ] ||
+settled "$novelties"
+[ "$(sql "SELECT COUNT(*) FROM NAX WHERE EMPLEADO = '1003' AND CLASE = 'LIB' AND ESTADO_APROB = ''")" = 1 ] ||
   fail "the demo has no pending loan of 1003"
 # 1003's pending loan: the locator brings 1003's first row to the top of the list, and the loan
 # stands as many rows below it as 1003 has novelties before it in the browse's order (type,
 # class, first day, number; the salary and structure changes are not listed), 14 pixels a row
 # below the first at 53.
+# The rows shown change once the locator has brought 1003's rows up.
+geometry "$novelties"
+rows_part=(0 45 $((gw - 20)) $((11 * 14 + 16)))
 click "$novelties" 154 271  # "Empleado :" of the locator
+keep_part "$novelties" "$work/rows-before.png" "${rows_part[@]}"
 typing 1003; keys Tab
-sleep 0.5
-loan_row=$(sqlite3 "$db" "SELECT COUNT(*) + 1 FROM NAX WHERE EMPLEADO = '1003' AND TIPO NOT IN ('C', 'S', 'N') AND
+part_changed "$novelties" "$work/rows-before.png" "${rows_part[@]}"
+loan_row=$(sql "SELECT COUNT(*) + 1 FROM NAX WHERE EMPLEADO = '1003' AND TIPO NOT IN ('C', 'S', 'N') AND
   (TIPO, CLASE, F1, NUMERO) < (SELECT TIPO, CLASE, F1, NUMERO FROM NAX WHERE EMPLEADO = '1003' AND CLASE = 'LIB')")
 [ "$loan_row" -le 11 ] || fail "1003's pending loan is its row $loan_row, below the browse's first screen"
 click "$novelties" 381 $((53 + (loan_row - 1) * 14))
-sleep 0.3
+settled "$novelties"
+step "approving 1003's loan"
 click "$novelties" 936 317  # Autorizaciones
 menu=$(window '^Autorización de Novedades$')
 drawn "$menu"
@@ -247,15 +236,14 @@ approval=$(window '^Aprobación de Novedades$')
 drawn "$approval"
 focus "$approval"
 typing 20.04.2026; keys Tab
-sleep 0.3
 shot two-windows-approval
 click "$approval" 358 108  # Aprobar
 gone '^Aprobación de Novedades$'
-sleep 0.5
+approval() { sql "SELECT ESTADO_APROB || F_APROBACION FROM NAX WHERE EMPLEADO = '1003' AND CLASE = 'LIB'"; }
+approved() { [ "$(approval)" = 120260420 ]; }
+within approved || fail "the browse's approval was not stored: $(approval)"
 [ -z "$(matching '^Base de datos ocupada$|^Aprobación de Novedades$')" ] || fail "the approval was refused"
 shot two-windows-approved
-[ "$(sqlite3 "$db" "SELECT ESTADO_APROB || F_APROBACION FROM NAX WHERE EMPLEADO = '1003' AND CLASE = 'LIB'")" = 120260420 ] ||
-  fail "the browse's approval was not stored"
 focus "$menu"
 keys Escape
 gone '^Autorización de Novedades$'
@@ -266,6 +254,7 @@ gone '^Novedades de Nomina$'
 # ---- 4c. the vacation query and the memo from the tree --------------------------------------------
 # The query between dates lists the periods back from vacation in its browse; the memo's window
 # prints its letters: a page in the preview, then the PDF file read back.
+step "the vacation query from the tree"
 focus "$tree"
 keys alt+e
 typing 'Vacaciones'  # the first leaf of that name: "Consultas" -> "Vacaciones"
@@ -273,14 +262,12 @@ keys Return
 query=$(window '^Consulta de vacaciones entre Fechas$')
 opened_over "$query" "$tree"
 focus "$query"
-sleep 0.3
 keys ctrl+a; typing 01.07.2026; keys Tab Tab
 keys ctrl+a; typing 31.12.2026; keys Tab Tab
 shot vacation-query
 keys Tab space  # "Personal que Salió"
 left=$(window '^Personal que Salió a Vacaciones$')
 opened_over "$left" "$query"
-sleep 0.5
 shot vacation-query-left
 focus "$left"
 keys Escape
@@ -289,6 +276,7 @@ has_keyboard "$query"
 keys Escape
 gone '^Consulta de vacaciones entre Fechas$'
 
+step "the memo from the tree"
 focus "$tree"
 keys alt+e
 typing 'Memorando'
@@ -296,7 +284,6 @@ keys Return
 memo=$(window '^Memorando de Vacaciones$')
 opened_over "$memo" "$tree"
 focus "$memo"
-sleep 0.3
 keys Tab ctrl+a; typing 01.07.2026; keys Tab Tab
 keys ctrl+a; typing 31.12.2026; keys Tab Tab
 typing 1001; keys Tab Tab
@@ -306,26 +293,22 @@ keys space  # "Informe"
 device=$(window '^Dispositivo de Salida$')
 opened_over "$device" "$memo"
 focus "$device"
-sleep 0.3
 keys ctrl+a; typing "$work/memo.pdf"
 keys shift+Tab shift+Tab Down  # "Disco (archivo PDF)"
 shot memo-device
 keys Return
 gone '^Dispositivo de Salida$'
-preview=
-for _ in $(seq 100); do
-  preview=$(matching '^Memorando de Vacaciones$' | grep -vx "$memo" | head -n 1)
-  [ -n "$preview" ] && break
-  sleep 0.1
-done
-[ -n "$preview" ] || fail "the memo shows no preview"
+step "the memo's preview"
+preview=$(window '^Memorando de Vacaciones$' "$memo")
 drawn "$preview"
-sleep 0.5
 shot memo-preview
+step "printing the memo to a PDF"
 focus "$preview"
 keys alt+i  # "Imprimir": the pages go to the PDF file
 gone '^Memorando de Vacaciones$'
-[ -s "$work/memo.pdf" ] || fail "the memo wrote no PDF"
+# Written whole: a PDF that reads.
+pdf_written() { [ -s "$work/memo.pdf" ] && pdfinfo "$work/memo.pdf" >/dev/null 2>&1; }
+await "the memo wrote no PDF" pdf_written
 memo_text=$(pdftotext "$work/memo.pdf" - | tr -s ' \n' '  ')
 for want in 'Industrias Andinas S.A.S.' 'Carnet :1004' \
   'CARLOS ANDRES HERNANDEZ DIAZ nos permitimos informarle que ud. disfrutará los periodos 2025 al 2026, 27 días' \
@@ -338,30 +321,30 @@ done
 # ---- 4d. the class browse as the clerk left it ---------------------------------------------------
 # Made larger and "Clase de Novedad" widened by dragging the right edge of its heading, closed and
 # opened again: it comes back as it was left.
+step "resizing the class browse and widening a column"
 focus "$tree"
 keys alt+e
 typing 'Clase de'
 keys Return
 browse=$(window '^Clases de Novedades de Nómina$')
 drawn "$browse"
-timeout 10 xdotool windowsize --sync "$browse" 1000 460 || fail "the class browse cannot be resized"
-sleep 0.5
+timeout "$limit" xdotool windowsize --sync "$browse" 1000 460 || fail "the class browse cannot be resized"
+settled "$browse"
 xdotool mousemove --window "$browse" 510 37 mousedown 1 mousemove --window "$browse" 550 37 \
-  mousemove --window "$browse" 590 37 mouseup 1
-sleep 0.3
+  mousemove --window "$browse" 590 37 mouseup 1 || fail "the column's heading was not dragged"
 shot class-browse-widened
 focus "$browse"
 keys Escape
 gone '^Clases de Novedades de Nómina$'
+step "opening the class browse again"
 focus "$tree"
 keys alt+e
 typing 'Clase de'
 keys Return
 browse=$(window '^Clases de Novedades de Nómina$')
 opened_over "$browse" "$tree"
-read -r x y wd ht <<<"$(geometry "$browse")"
-[ "$wd" -eq 1000 ] && [ "$ht" -eq 460 ] || fail "the class browse came back at ${wd}x$ht, not as it was left (1000x460)"
-sleep 0.5
+geometry "$browse"
+[ "$gw" -eq 1000 ] && [ "$gh" -eq 460 ] || fail "the class browse came back at ${gw}x$gh, not as it was left (1000x460)"
 shot class-browse-remembered
 focus "$browse"
 keys Escape
@@ -370,23 +353,26 @@ gone '^Clases de Novedades de Nómina$'
 # ---- 4e. the registration form sized to what it shows ---------------------------------------------
 # A new novelty's form, before a type is chosen, is whole on the screen.
 whole() {
-  local x y wd ht
-  read -r x y wd ht <<<"$(geometry "$1")"
-  [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + wd)) -le 1366 ] && [ $((y + ht)) -le 768 ] ||
-    fail "$2 is at $x,$y (${wd}x$ht), not whole on the screen"
+  geometry "$1"
+  [ "$gx" -ge 0 ] && [ "$gy" -ge 0 ] && [ $((gx + gw)) -le 1366 ] && [ $((gy + gh)) -le 768 ] ||
+    fail "$2 is at $gx,$gy (${gw}x$gh), not whole on the screen"
 }
+step "opening a new novelty's registration form"
 focus "$tree"
 keys alt+e
 typing 'Novedades de N'
 keys Return
 novelties=$(window '^Novedades de Nomina$')
+drawn "$novelties"
 focus "$novelties"
 keys Insert
 form=$(window '^Registro de Novedades de Nomina$')
 opened_over "$form" "$novelties"
-sleep 0.5
+drawn "$form"
+settled "$form"
 whole "$form" "the registration form"
 shot registration-form
+step "closing the registration form and its browse"
 focus "$form"
 keys Escape
 gone '^Registro de Novedades de Nomina$'
@@ -394,11 +380,13 @@ focus "$novelties"
 keys Escape
 gone '^Novedades de Nomina$'
 
+step "closing the tree"
 focus "$tree"
 keys Escape
 ended
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 shot closed
+step "checking the settings file"
 # What the settings file kept: the class browse as it was left (its third column 80 pixels wider
 # than the 174 it is made with), the size from the bigger screen untouched, the other lines as
 # they were.
@@ -411,11 +399,14 @@ third=$(echo "${kept#*=}" | cut -d, -f3)
 [ "$third" -ge 244 ] && [ "$third" -le 264 ] || fail "the widened column kept $third pixels: $kept"
 
 # ---- 5. three wrong passwords end it without a tree ----------------------------------------------
+step "starting again"
 start
 for try in 1 2 3; do
+  step "wrong password $try"
   w=$(window '^Ingreso al Sistema de Autorizaciones$')
+  drawn "$w"
   focus "$w"
-  sleep 0.3
+  settled "$w"
   if [ "$try" -eq 1 ]; then typing admin; keys Tab; fi
   typing equivocada
   keys Return
@@ -425,6 +416,7 @@ for try in 1 2 3; do
   keys Return
   gone '^Ingreso$'
 done
+step "the end after three wrong passwords"
 ended '^kovi$'
 [ "$status" -eq 0 ] || fail "the program ended with status $status after the wrong logins"
 shot wrong-login-ended

@@ -86,6 +86,7 @@ class CrashTest : public ::testing::Test {
     if (p.state() != QProcess::NotRunning) {
       p.kill();  // SIGKILL: no handler, no flush, no rollback of its own
       EXPECT_TRUE(p.waitForFinished(20000));
+      EXPECT_TRUE(server_session_ended()) << "the killed worker's session still holds locks on the test's tables";
     } else {
       r.finished_by_itself = true;
     }
@@ -94,6 +95,23 @@ class CrashTest : public ::testing::Test {
     if (r.finished_by_itself) r.exit_code = p.exitCode();
     r.errors = p.readAllStandardError().toStdString();
     return r;
+  }
+
+  // On PostgreSQL the killed worker's session lives on in the server until the server sees the
+  // connection gone, and a commit it had sent goes on to its end: what the worker left is looked
+  // at once its transaction has ended, when no other session holds a lock on a table of the
+  // test's own schema. On SQLite the process was the whole session: its end is the file's state.
+  bool server_session_ended() {
+    if (!tdb.postgres()) return true;
+    const std::string held =
+        "SELECT COUNT(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation JOIN pg_namespace n "
+        "ON n.oid = c.relnamespace WHERE n.nspname = current_schema() AND l.pid <> pg_backend_pid()";
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    do {
+      if (faults::column(tdb.session(), held) == std::vector<std::string>{"0"}) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < limit);
+    return false;
   }
 
   // The worker's own view: every control number it reported, each once in its type's sequence
