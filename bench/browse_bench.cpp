@@ -7,7 +7,8 @@
 // Page Downs, beside the browse's own page statements (the first page, then each next page from the
 // last row's key) run through the database's library, six pages of rows read. On PostgreSQL it also
 // counts the round trips to the server of the costliest of its Page Downs (pg_round_trips.h):
-// "page_down_round_trips".
+// "page_down_round_trips". The same again for a clerk whose self-service rule on the employees
+// hides one area of five ("browse.novelties_ruled"): each row read is checked against the rule.
 #include <unistd.h>
 
 #include <QSqlQuery>
@@ -31,6 +32,7 @@
 #include "platform/db/session.h"
 #include "platform/ui/engines/browse.h"
 #include "platform/ui/window.h"
+#include "suite/sqlsupport/selfservice.h"
 
 namespace {
 
@@ -120,8 +122,22 @@ std::map<std::string, Statements>& statements() {
   return *s;
 }
 
-void module_novelty_browse(benchmark::State& s, Backend b) {
+// The bench clerk's rule on EMP for the ruled runs (set for the run, removed after it).
+void set_clerk_rule(const db::ConnectionSpec& c, bool on) {
+  db::Session session(c);
+  db::Session::Use use(session);
+  const bool ok = on ? davu::set_self_service_rule("bench", "EMP", "EMP.AREA <> 'LOG'")
+                     : davu::remove_self_service_rule("bench", "EMP");
+  if (!ok) throw std::runtime_error("the bench clerk's self-service rule");
+}
+
+std::string statements_key(Backend b, long n, bool ruled) {
+  return std::string(bench::backend_name(b)) + std::to_string(n) + (ruled ? "ruled" : "");
+}
+
+void module_novelty_browse(benchmark::State& s, Backend b, bool ruled) {
   const db::ConnectionSpec& c = novelty_table(b, s.range(0));
+  if (ruled) set_clerk_rule(c, true);
   ui::ScriptedDriver user(120s);
   Statements seen;
   bench::MemoryWatch memory;
@@ -147,13 +163,14 @@ void module_novelty_browse(benchmark::State& s, Backend b) {
     s.ResumeTiming();
   }
   memory.done(s);
-  statements()[std::string(bench::backend_name(b)) + std::to_string(s.range(0))] = seen;
+  if (ruled) set_clerk_rule(c, false);
+  statements()[statements_key(b, s.range(0), ruled)] = seen;
 }
 
 
-void raw_novelty_browse(benchmark::State& s, Backend b) {
+void raw_novelty_browse(benchmark::State& s, Backend b, bool ruled) {
   const db::ConnectionSpec& c = novelty_table(b, s.range(0));
-  const auto it = statements().find(std::string(bench::backend_name(b)) + std::to_string(s.range(0)));
+  const auto it = statements().find(statements_key(b, s.range(0), ruled));
   if (it == statements().end() || it->second.next.empty()) {
     s.SkipWithError("the browse's statements were not seen");
     for (auto _ : s) {
@@ -210,11 +227,16 @@ void raw_novelty_browse(benchmark::State& s, Backend b) {
 }
 
 const bool registered = [] {
-  for (Backend b : bench::backends())
+  for (Backend b : bench::backends()) {
     bench::pair(
         std::string(bench::backend_name(b)) + ".browse.novelties",
-        [b](benchmark::State& s) { module_novelty_browse(s, b); },
-        [b](benchmark::State& s) { raw_novelty_browse(s, b); }, {1000, 10000, 100000, 1000000});
+        [b](benchmark::State& s) { module_novelty_browse(s, b, false); },
+        [b](benchmark::State& s) { raw_novelty_browse(s, b, false); }, {1000, 10000, 100000, 1000000});
+    bench::pair(
+        std::string(bench::backend_name(b)) + ".browse.novelties_ruled",
+        [b](benchmark::State& s) { module_novelty_browse(s, b, true); },
+        [b](benchmark::State& s) { raw_novelty_browse(s, b, true); }, {10000});
+  }
   const std::initializer_list<long> sizes = {1000, 100000, 1000000};
   bench::pair(
       "browse.page_down",

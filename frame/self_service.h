@@ -73,7 +73,8 @@ bool ApplySelfServiceFilter(std::string_view table, db::SqlText& statement);
 bool SelfServiceRowCheck(std::string_view employee, std::uint8_t mode = 1);
 
 // The row test of one browse with its self-service row checks reading the user's rule once, at
-// the first row, for as long as the returned test lives (see davu::RuleMemo):
+// the first row, and answering the employees of a page in one statement, for as long as the
+// returned test lives (see davu::RuleMemo):
 //
 //   browse.set_row_test(frame::rule_read_once([] { return frame::SelfServiceRowCheck(...); }));
 std::function<bool()> rule_read_once(std::function<bool()> row_test);

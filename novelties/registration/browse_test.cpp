@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,40 @@ TEST_F(NoveltyBrowseTest, ASelfServiceUserSeesOnlyTheEmployeesAllowed) {
   const int t = start();
   auto w = user.wait(novelties::kNoveltyBrowseTitle);
   EXPECT_EQ(column(w, Numero), (Texts{"2", "3"}));
+  close(user, w, t);
+}
+
+// A clerk whose rule on the employees admits some of them: every page lists the novelties of the
+// employees admitted and none of those refused or not on file, from the first page to the last.
+TEST_F(NoveltyBrowseTest, ARuleOnTheEmployeesLeavesOutTheRefusedOnesOnEveryPage) {
+  const char* const areas[] = {"ADM", "OPE", "VEN"};
+  std::set<std::string> admitted;  // novelty numbers
+  for (int i = 0; i < 30; ++i) {
+    const std::string code = std::to_string(3000 + i);
+    data::EMP e;
+    e.EMPLEADO = code;
+    e.AREA = areas[i % 3];
+    put(e);
+    for (const char* n : {"a", "b"}) {
+      put(novelty((code + n).c_str(), code.c_str(), "A", "01", d(4, 1)));
+      if (i % 3 != 1) admitted.insert(code + n);
+    }
+  }
+  put(novelty("3999a", "3999", "A", "01", d(4, 1)));  // an employee not on file
+  ASSERT_TRUE(davu::set_self_service_rule("ana", "EMP", "EMP.AREA IN ('ADM', 'VEN')"));
+  ui::ScriptedDriver user;
+  const int t = start();
+  auto w = user.wait(novelties::kNoveltyBrowseTitle);
+  ASSERT_EQ(w.rows(kList).size(), 20u);  // a full page: the rest comes with Page Down
+  std::set<std::string> seen;
+  for (int page = 0; page < 3; ++page) {
+    for (const std::string& n : column(w, Numero)) {
+      EXPECT_TRUE(admitted.count(n)) << n << " on page " << page;
+      seen.insert(n);
+    }
+    w.key(ui::browse_key::PageDown);
+  }
+  EXPECT_EQ(seen, admitted);
   close(user, w, t);
 }
 

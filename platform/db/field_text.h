@@ -5,6 +5,7 @@
 //   data::GRE g;
 //   db::set_field_value(g, "GRUPO_ENF", "A01");          // false: no such field
 //   db::field_value(g, "GRUPO_ENF");                     // "A01"; std::nullopt: no such field
+//   db::stored_text(g.GRUPO_ENF);                        // "A01", the field read directly
 //   db::field_name(&data::GRE::DESCRIPCION);             // "DESCRIPCION"
 //   db::record_image(g);                                 // 1500 bytes, blank-filled
 //
@@ -26,20 +27,25 @@ std::string real_text(double v);
 double real_from_text(std::string_view s);
 long long integer_from_text(std::string_view s);
 
+// The stored form of one field's value.
+template <class F>
+std::string stored_text(const F& f) {
+  if constexpr (std::is_same_v<F, double>)
+    return real_text(f);
+  else if constexpr (std::is_same_v<F, core::Date> || std::is_same_v<F, core::Time>)
+    return std::to_string(static_cast<std::int32_t>(f));
+  else if constexpr (std::is_integral_v<F>)
+    return std::to_string(static_cast<long long>(f));
+  else
+    return std::string(f.str());
+}
+
 template <class R>
 std::optional<std::string> field_value(const R& r, std::string_view name) {
   std::optional<std::string> out;
   r.visit([&](const char* n, const auto& f) {
     if (out || name != n) return;
-    using F = std::decay_t<decltype(f)>;
-    if constexpr (std::is_same_v<F, double>)
-      out = real_text(f);
-    else if constexpr (std::is_same_v<F, core::Date> || std::is_same_v<F, core::Time>)
-      out = std::to_string(static_cast<std::int32_t>(f));
-    else if constexpr (std::is_integral_v<F>)
-      out = std::to_string(static_cast<long long>(f));
-    else
-      out = f.str();
+    out = stored_text(f);
   });
   return out;
 }

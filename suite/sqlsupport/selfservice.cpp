@@ -2,8 +2,11 @@
 #include "suite/sqlsupport/selfservice.h"
 
 #include <atomic>
+#include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "data/globals.h"
 #include "platform/core/text.h"
@@ -66,6 +69,7 @@ struct RuleMemo::State {
   bool read = false;
   std::string user;  // whose rule `rule` is
   Rule rule;
+  std::map<std::string, bool> visible;  // the employees checked against `rule`: whether it admits them
 };
 
 RuleMemo::RuleMemo() : state_(std::make_unique<State>()) {}
@@ -83,8 +87,44 @@ Rule employee_rule() {
     t_memo->rule = read_rule("EMP");
     t_memo->user = user;
     t_memo->read = true;
+    t_memo->visible.clear();
   }
   return t_memo->rule;
+}
+
+// How many employees on either side of one asked for a memo's read takes along.
+constexpr int kNeighbours = 128;
+
+// Under a memo: whether the rule admits the employee, from the answers read so far, or else read
+// with one statement for it and up to kNeighbours employees on each side of it in the database's
+// order, so that the rows of a page or of a list, which come in runs of neighbouring employees,
+// cost one statement for many rows. Each employee read gets the answer the rule gives it; one not
+// in EMP is not admitted, as the single check finds no row for it. A read refused or stopped by the
+// time limit admits the asked employee not, and keeps nothing else.
+bool employee_visible_in_memo(const std::string& employee, const std::string& condition) {
+  if (const auto it = t_memo->visible.find(employee); it != t_memo->visible.end()) return it->second;
+  const std::string side = "SELECT EMP.EMPLEADO, CASE WHEN (" + condition + ") THEN 1 ELSE 0 END AS V FROM EMP WHERE ";
+  const std::string limit = " LIMIT " + std::to_string(kNeighbours) + ") ";
+  const std::string sql = "SELECT * FROM (" + side + "EMP.EMPLEADO >= ? ORDER BY EMP.EMPLEADO" + limit +
+                          "AS UP UNION ALL SELECT * FROM (" + side + "EMP.EMPLEADO < ? ORDER BY EMP.EMPLEADO DESC" +
+                          limit + "AS DOWN";
+  std::vector<std::pair<std::string, bool>> read;
+  core::VarText<1024> code;
+  std::int32_t admitted = 0;
+  const db::Result<int> n = [&] {
+    db::TimeLimit time_limit(db::session(), condition_time_limit());
+    return quiet::each_row(
+        "selfservice.neighbours " + sql, sql,
+        [&](const db::Row& row) {
+          row.read(0, code);
+          row.read(1, admitted);
+          read.emplace_back(code.str(), admitted == 1);
+        },
+        employee, employee);
+  }();
+  if (!n) return false;
+  for (auto& [e, v] : read) t_memo->visible.emplace(std::move(e), v);
+  return t_memo->visible.emplace(employee, false).first->second;
 }
 
 // Row check: whether the employee satisfies the user's rule on EMP. A condition that cannot be
@@ -95,6 +135,7 @@ bool employee_visible(std::string_view employee) {
   const Rule r = employee_rule();
   if (!r.found || r.condition.empty()) return true;
   if (!sound_condition(r.condition)) return false;
+  if (t_memo) return employee_visible_in_memo(std::string(core::clip(employee)), r.condition);
   const std::string sql = "SELECT COUNT(*) FROM EMP WHERE EMP.EMPLEADO = ? AND (" + r.condition + ")";
   // A condition that runs past its time hides the employee, as a refused one does.
   db::TimeLimit limit(db::session(), condition_time_limit());

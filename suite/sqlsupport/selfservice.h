@@ -41,7 +41,11 @@ bool remove_self_service_rule(std::string_view user, std::string_view table);
 // modes (0, 0) and (0, 1)) take the user's rule on "EMP" as the memo first read it, instead of
 // reading it for every row; a browse keeps one for its life, so that a page of rows reads the rule
 // once (none at all is read again for a user without one). A memo read for another user reads
-// again. Only the rule is kept: each employee is still tested against it.
+// again. The memo also keeps the rule's answer for each employee it was asked about: an employee
+// not yet answered is tested with one statement together with up to 128 employees on each side of
+// it in code order, so that the rows of a page, which come in runs of neighbouring employees, cost
+// one statement for the page or none. Like the rule, an answer counts for the memo's life: an
+// employee changed meanwhile counts from the next memo.
 //
 //   auto memo = std::make_shared<davu::RuleMemo>();
 //   browse.set_row_test([memo, test] { davu::RuleMemo::Use use(*memo); return test(); });

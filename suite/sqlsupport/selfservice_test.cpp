@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "data/emp.h"
 #include "data/globals.h"
 #include "data/tables.h"
+#include "platform/core/text.h"
 #include "platform/db/testing.h"
 #include "suite/sqlsupport/davu.h"
 
@@ -122,6 +127,78 @@ TEST_F(SelfServiceRulesTest, RowModesUnderAMemoReadEachUsersRuleOnce) {
   EXPECT_EQ(ask("ana", "1001", 0, 1), 0);
   ASSERT_TRUE(davu::remove_self_service_rule("ana", "EMP"));
   EXPECT_EQ(ask("ana", "9999", 0, 1), 0) << "still the memo's rule";
+}
+
+// Under a memo the employees are answered in runs of neighbours read together. Every answer is
+// still the rule's own for that employee alone (as asked without a memo): for pages read forward
+// and backward, jumps across the ends of a run, codes that are no employee, and a rule the
+// database refuses.
+TEST_F(SelfServiceRulesTest, UnderAMemoEachEmployeeGetsTheRulesOwnAnswer) {
+  const char* const areas[] = {"ADM", "OPE", "VEN"};
+  auto code = [](int i) {
+    char c[8];
+    std::snprintf(c, sizeof c, "E%03d", i);
+    return std::string(c);
+  };
+  auto& emp = db::access<data::EMP>();
+  for (int i = 0; i < 300; ++i) {
+    emp.clear();
+    emp.buffer().EMPLEADO = code(i);
+    emp.buffer().AREA = areas[i % 3];
+    ASSERT_EQ(emp.insert(), 0);
+  }
+  std::vector<std::string> asked;
+  for (int i = 10; i < 40; ++i) asked.push_back(code(i));
+  for (int i = 299; i > 255; --i) asked.push_back(code(i));
+  for (int i : {150, 0, 138, 139, 200, 10, 299, 127, 128, 129}) asked.push_back(code(i));
+  for (const char* other : {"E999", "", "E0005", "e005", "1001", "O'Neil", "E005 ", "9999"}) asked.push_back(other);
+  // What each rule admits, written apart from the database: by area (E<i> is areas[i % 3]; 1001
+  // and O'Neil are ADM) and by code; codes that are no employee are never admitted.
+  auto area_of = [&](const std::string& e) -> std::string {
+    const std::string c(core::clip(e));
+    if (c == "1001" || c == "O'Neil") return "ADM";
+    if (c.size() == 4 && c[0] == 'E') return areas[std::stoi(c.substr(1)) % 3];
+    return "";
+  };
+  const struct {
+    const char* condition;
+    std::function<bool(const std::string& code, const std::string& area)> admits;
+  } rules[] = {
+      {"EMP.AREA = 'OPE'", [](const std::string&, const std::string& a) { return a == "OPE"; }},
+      {"EMP.EMPLEADO IN ('E005', 'E250', 'O''Neil')",
+       [](const std::string& c, const std::string& a) { return !a.empty() && (c == "E005" || c == "E250" || c == "O'Neil"); }},
+      {"EMP.AREA <> 'ADM' AND EMP.EMPLEADO > 'E200'",
+       [](const std::string& c, const std::string& a) { return !a.empty() && a != "ADM" && c > "E200"; }},
+      {"EMP.NO_EXISTE = 1", [](const std::string&, const std::string&) { return false; }},
+  };
+  for (const auto& r : rules) {
+    SCOPED_TRACE(r.condition);
+    ASSERT_TRUE(davu::set_self_service_rule("ana", "EMP", r.condition));
+    int admitted = 0;
+    davu::RuleMemo memo;
+    for (const std::string& e : asked) {
+      const std::string c(core::clip(e));
+      const bool want = r.admits(c, area_of(c));
+      const bool alone = ask("ana", e.c_str(), 0, 1) != 0;
+      bool in_memo = false;
+      {
+        davu::RuleMemo::Use use(memo);
+        in_memo = ask("ana", e.c_str(), 0, 1) != 0;
+      }
+      EXPECT_EQ(alone, want) << "'" << e << "'";
+      EXPECT_EQ(in_memo, want) << "'" << e << "'";
+      admitted += in_memo;
+    }
+    // The same page asked again answers the same from what the memo kept.
+    davu::RuleMemo::Use use(memo);
+    for (const std::string& e : asked) {
+      const std::string c(core::clip(e));
+      EXPECT_EQ(ask("ana", e.c_str(), 0, 1) != 0, r.admits(c, area_of(c))) << "'" << e << "'";
+    }
+    if (std::string_view(r.condition) != "EMP.NO_EXISTE = 1") {
+      EXPECT_GT(admitted, 0);
+    }
+  }
 }
 
 TEST_F(SelfServiceRulesTest, ARuleIsReplacedOrRemovedAndAnOverlongOneRefused) {

@@ -127,13 +127,14 @@ struct BrowseColumn {
   std::function<std::string()> value;  // the stored value from the row's buffers
 };
 
-// A column showing a field of the row's record R (or of a table joined to it).
+// A column showing a field of the row's record R (or of a table joined to it). The field is
+// found by its name once, here; each cell reads the member directly.
 template <class R, class F>
 BrowseColumn col(F R::*member, std::string heading, std::string picture = {}, std::string group = {}) {
   const std::string name = db::field_name(member);
   if (picture.empty()) picture = declare::picture_of(R::def(), name);
   return {Column(std::move(heading), std::move(picture), 0, std::move(group)),
-          [name] { return db::field_value(db::buf<R>(), name).value_or(std::string()); }};
+          [member] { return db::stored_text(db::buf<R>().*member); }};
 }
 // A column computed from the buffers and globals.
 inline BrowseColumn col(std::function<std::string()> value, Column column) { return {std::move(column), std::move(value)}; }

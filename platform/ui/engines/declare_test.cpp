@@ -28,6 +28,18 @@ KOVI_RECORD(TDE, TDE_FIELDS, KOVI_KEY(TDELLAVE, "CODIGO", true))
   F(NOMBRE, core::Text<30>)
 KOVI_RECORD(TCL, TCL_FIELDS, KOVI_KEY(TCLLLAVE, "CLASE", true))
 
+// One field of every kind, for the columns that read a member.
+#define TKN_FIELDS(F)            \
+  F(CODIGO, core::Text<8>)       \
+  F(DIA, core::Date)             \
+  F(HORA, core::Time)            \
+  F(LARGO, std::int32_t)         \
+  F(CORTO, std::int16_t)         \
+  F(BYTE, std::uint8_t)          \
+  F(REAL, double)                \
+  F(OTRO, core::Text<8>)
+KOVI_RECORD(TKN, TKN_FIELDS, KOVI_KEY(TKNLLAVE, "CODIGO", true))
+
 // What the stand-in frame was asked.
 struct FrameLog {
   std::string table;                       // of the field rights
@@ -694,6 +706,38 @@ TEST_F(DeclareTest, ARowThatDoesNotFillTheColumnsStopsTheBrowse) {
   });
   ASSERT_TRUE(runtime::wait_finished(n, std::chrono::seconds(20)));
   EXPECT_NE(fault.find("?Browse:1 of Lista has 2 columns and its rows 3 values"), std::string::npos) << fault;
+}
+
+// A column declared by member shows that member's stored form, as the field read by its name
+// gives it, for every kind of field; and each column its own member, never a neighbour's.
+TEST_F(DeclareTest, AColumnByMemberReadsItsOwnFieldInTheStoredForm) {
+  TKN& r = db::buf<TKN>();
+  r.CODIGO = "A-7";
+  r.DIA = core::Date(46100);
+  r.HORA = core::Time(3600 * 100 + 1);
+  r.LARGO = -123456;
+  r.CORTO = -12;
+  r.BYTE = 200;
+  r.REAL = 1234.5;
+  r.OTRO = "zz";
+  const struct {
+    ui::BrowseColumn column;
+    const char* field;
+    const char* shown;
+  } cases[] = {
+      {ui::col(&TKN::CODIGO, "c"), "CODIGO", "A-7"},   {ui::col(&TKN::DIA, "d"), "DIA", "46100"},
+      {ui::col(&TKN::HORA, "h"), "HORA", "360001"},   {ui::col(&TKN::LARGO, "l"), "LARGO", "-123456"},
+      {ui::col(&TKN::CORTO, "s"), "CORTO", "-12"},    {ui::col(&TKN::BYTE, "b"), "BYTE", "200"},
+      {ui::col(&TKN::REAL, "r"), "REAL", "1234.5"},   {ui::col(&TKN::OTRO, "o"), "OTRO", "zz"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    EXPECT_EQ(c.column.value(), c.shown);
+    EXPECT_EQ(c.column.value(), db::field_value(r, c.field).value());
+  }
+  // Read when the cell is made: the buffer's value then, not the one at the declaration.
+  r.REAL = -0.25;
+  EXPECT_EQ(cases[6].column.value(), "-0.25");
 }
 
 }  // namespace
