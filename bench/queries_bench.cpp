@@ -23,6 +23,7 @@
 #include "data/catalogs.h"
 #include "data/emp.h"
 #include "data/globals.h"
+#include "data/novelty_type.h"
 #include "platform/core/date.h"
 #include "platform/db/keyset.h"
 #include "platform/db/session.h"
@@ -53,7 +54,7 @@ const db::ConnectionSpec& rare_state(Backend b, long n) {
   const long direct = std::min(n, 100000L);
   for (long i = 0; i < n && found < kDenied; i += n / kDenied) {
     long j = i;
-    while (j < n && bench::novelty(j % direct, false).TIPO != "A") ++j;
+    while (j < n && data::type_of(bench::novelty(j % direct, false)) != data::NoveltyType::Absence) ++j;
     if (j >= n) break;
     const std::string number =
         j < direct ? bench::number_of(j) : std::to_string(j / direct) + "-" + bench::number_of(j % direct);

@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "data/novelty_type.h"
 #include "platform/core/clock.h"
 #include "platform/core/date.h"
 #include "platform/db/command.h"
@@ -63,8 +64,8 @@ NAX kept_fields(const NAX& in) {
   o.ANO_GENERA = in.ANO_GENERA;
   o.MES_GENERA = in.MES_GENERA;
   o.DIA_GENERA = in.DIA_GENERA;
-  const std::string t = core::upper(core::clip(in.TIPO.str()));
-  if (t == "I") {
+  const NoveltyType t = type_of(in);
+  if (t == NoveltyType::SickLeave) {
     o.TIPO_I = in.TIPO_I;
     o.D_INCAPC = in.D_INCAPC;
     o.F2 = in.F2;
@@ -72,18 +73,18 @@ NAX kept_fields(const NAX& in) {
     o.N_INCAPC = in.N_INCAPC;
     o.LEXPEDICION = in.LEXPEDICION;
     o.F3 = in.F3;
-  } else if (t == "A") {
+  } else if (t == NoveltyType::Absence) {
     o.HORAS = in.HORAS;
     o.F2 = in.F2;
     o.AREA = in.AREA;
     o.DPTO = in.DPTO;
-  } else if (t == "H") {
+  } else if (t == NoveltyType::Overtime) {
     o.HORAS = in.HORAS;
     o.VALOR = in.VALOR;
     o.ANO = in.ANO;
     o.MES = in.MES;
     o.PERIODO = in.PERIODO;
-  } else if (t == "V") {
+  } else if (t == NoveltyType::Vacation) {
     o.ANOVAC = in.ANOVAC;
     o.CNS = in.CNS;
     o.TIPO_VAC = in.TIPO_VAC;
@@ -95,7 +96,7 @@ NAX kept_fields(const NAX& in) {
     o.ANO = in.ANO;
     o.MES = in.MES;
     o.PERIODO = in.PERIODO;
-  } else if (t == "P") {
+  } else if (t == NoveltyType::Loan) {
     o.F2 = in.F2;
     o.VALOR = in.VALOR;
     o.FORMAPAGO = in.FORMAPAGO;
@@ -106,7 +107,7 @@ NAX kept_fields(const NAX& in) {
     o.CUOTA = in.CUOTA;
     o.CALENDAR = in.CALENDAR;
     o.PAG_INTERES = in.PAG_INTERES;
-  } else if (t == "E") {
+  } else if (t == NoveltyType::Garnishment) {
     o.RESOLUCION = in.RESOLUCION;
     o.F2 = in.F2;
     o.CONCEPTO = in.CONCEPTO;
@@ -116,7 +117,7 @@ NAX kept_fields(const NAX& in) {
     o.AGR_DVG = in.AGR_DVG;
     o.FORMA_D = in.FORMA_D;
     o.ESTADO = in.ESTADO;
-  } else if (t == "U") {
+  } else if (t == NoveltyType::Allowance) {
     o.F2 = in.F2;
     o.CUOTA = in.CUOTA;
     o.VALOR = in.VALOR;
@@ -124,16 +125,16 @@ NAX kept_fields(const NAX& in) {
     o.IDTERCERO = in.IDTERCERO;
     o.NROCTROL = in.NROCTROL;  // the document number typed in the form
     o.TIPOBENEF = in.TIPOBENEF;
-  } else if (t == "C") {
+  } else if (t == NoveltyType::StructureChange) {
     o.COD_MOTIVO = in.COD_MOTIVO;
     o.INDICE = in.INDICE;
     o.CODIGO_D = in.CODIGO_D;
     o.CODIGO_H = in.CODIGO_H;
-  } else if (t == "S") {
+  } else if (t == NoveltyType::SalaryChange) {
     o.COD_MOTIVO = in.COD_MOTIVO;
     o.SALARIO_A = in.SALARIO_A;
     o.SALARIO_N = in.SALARIO_N;
-  } else if (t == "N") {
+  } else if (t == NoveltyType::SeveranceAdvance) {
     o.LEXPEDICION = in.LEXPEDICION;
   }
   return o;

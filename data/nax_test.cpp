@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
+#include "data/novelty_type.h"
 #include "data/tables.h"
 #include "platform/core/clock.h"
 #include "platform/core/date.h"
@@ -24,6 +26,30 @@ TEST(NaxRecord, DeclaresItsFieldsInRecordOrder) {
   EXPECT_EQ(d.key("NAXLLAVE")->fields.front(), "EMPLEADO");
   EXPECT_EQ(d.key("NAXLLAVE1")->fields.front(), "TIPO");
   EXPECT_EQ(d.primary()->name, "NAXLLAVE0");
+}
+
+// type_of takes a letter in any case; type_as_typed only in upper case (the entries that refuse a
+// lower-case letter). Both drop trailing blanks; the value of a type is its letter.
+TEST(NoveltyTypeOfALetter, AnyLetterCaseOrUpperCaseOnly) {
+  using T = data::NoveltyType;
+  const struct {
+    const char* letter;
+    T any_case, as_typed;
+  } cases[] = {
+      {"V", T::Vacation, T::Vacation},      {"v", T::Vacation, T::Other},   {"V ", T::Vacation, T::Vacation},
+      {"i", T::SickLeave, T::Other},        {"H", T::Overtime, T::Overtime}, {"n", T::SeveranceAdvance, T::Other},
+      {" V", T::Other, T::Other},           {"T", T::Other, T::Other},      {"VV", T::Other, T::Other},
+      {"", T::None, T::None},               {" ", T::None, T::None},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string("\"") + k.letter + "\"");
+    EXPECT_EQ(data::type_of(k.letter), k.any_case);
+    EXPECT_EQ(data::type_as_typed(k.letter), k.as_typed);
+  }
+  NAX n;
+  n.TIPO = "e";
+  EXPECT_EQ(data::type_of(n), T::Garnishment);
+  EXPECT_EQ(static_cast<char>(data::type_of(n)), 'E');
 }
 
 TEST(NoveltyNumber, DateFollowedByTheTimeWithoutLeadingZeros) {

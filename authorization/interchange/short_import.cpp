@@ -19,6 +19,7 @@
 #include "novelties/message_file.h"
 #include "platform/core/utf8.h"
 #include "platform/db/session.h"
+#include "platform/db/transaction.h"
 #include "platform/textfile/textfile.h"
 
 namespace interchange {
@@ -250,7 +251,6 @@ void import_clearing(textfile::LineFile& nv1, long total, bool validate, const R
     return;
   }
 
-  db::Session& session = db::session();
   auto& f = db::access<data::NAX>();
   long generated = 0;
   // Every row of the file reported, in line order, as not imported: the unit was undone. The row
@@ -260,8 +260,10 @@ void import_clearing(textfile::LineFile& nv1, long total, bool validate, const R
       report.refused(rows[i].first, i == failed ? "no se pudo agregar la novedad: " + why
                                                 : "la importación se deshizo; no se borró ninguna novedad");
   };
-  if (!session.begin()) {
-    const db::ErrorState e = session.error();
+  // The clearing and the adds are one unit: every return before the commit rolls it back.
+  db::Transaction tx;
+  if (!tx.began()) {
+    const db::ErrorState e = db::last_error();
     hooks.ask_go_on(e.text + " " + e.file_error);  // either way nothing of the file is stored
     undone();
     report.finish(out);
@@ -272,7 +274,7 @@ void import_clearing(textfile::LineFile& nv1, long total, bool validate, const R
   ok = ok && f.sql(" DELETE NAX WHERE NROCTROL = '' AND F_CTROL = 0") == 0;
   if (!ok) {
     const db::ErrorState e = db::last_error();
-    session.rollback();
+    tx.rollback();
     hooks.ask_go_on(e.text + " " + e.file_error);
     undone();
     report.finish(out);
@@ -284,15 +286,14 @@ void import_clearing(textfile::LineFile& nv1, long total, bool validate, const R
       std::string why = db::last_error().file_error;
       for (char& c : why)
         if (c == '\n' || c == '\r') c = ' ';
-      session.rollback();
+      tx.rollback();
       undone(i, why);
       report.finish(out);
       return;
     }
   }
-  if (!session.commit()) {
-    const db::ErrorState e = session.error();
-    session.rollback();
+  if (!tx.commit().ok()) {  // a refused commit has rolled back
+    const db::ErrorState e = db::last_error();
     hooks.ask_go_on(e.text + " " + e.file_error);
     undone();
     report.finish(out);

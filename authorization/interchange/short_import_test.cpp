@@ -69,6 +69,16 @@ class ShortImportTest : public interchange::testing::RunTest {
     });
     return progress;
   }
+  // A pending absence of employee 1001 stored before the import.
+  static data::NAX pending_absence(const char* numero) {
+    data::NAX n;
+    n.EMPLEADO = "1001";
+    n.TIPO = "A";
+    n.CLASE = "02";
+    n.NUMERO = numero;
+    n.F1 = core::date_mdy(2, 1, 2024);
+    return n;
+  }
   static std::optional<data::NAX> novelty(const std::string& numero) {
     for (const auto& n : stored())
       if (n.NUMERO == numero) return n;
@@ -360,12 +370,7 @@ namespace {
 TEST_F(ShortImportTest, AClearingImportThatCannotFinishLeavesTheTableAsItWas) {
   auto seed = [&] {
     ASSERT_TRUE(tdb.session().exec("DELETE FROM NAX"));
-    data::NAX pending;
-    pending.EMPLEADO = "1001";
-    pending.TIPO = "A";
-    pending.CLASE = "02";
-    pending.NUMERO = "OLD-1";
-    pending.F1 = core::date_mdy(2, 1, 2024);
+    const data::NAX pending = pending_absence("OLD-1");
     put(pending);
     data::NAX generated = pending;
     generated.NUMERO = "OLD-2";
@@ -408,6 +413,50 @@ TEST_F(ShortImportTest, AClearingImportThatCannotFinishLeavesTheTableAsItWas) {
     EXPECT_TRUE(found) << ::testing::PrintToString(got);
     driver.clear();
   }
+}
+
+// A commit the database refuses (a deferred key broken by the second add, checked only at the
+// commit) undoes the clearing and the adds: the stop dialog with the driver's reason, every line
+// told as undone, the table as it was.
+TEST_F(ShortImportTest, AClearingImportWhoseCommitIsRefusedLeavesTheTableAsItWas) {
+  put(pending_absence("OLD-1"));
+  db::Session& s = tdb.session();
+  ASSERT_TRUE(s.exec("CREATE TABLE IMPP (ID INTEGER PRIMARY KEY)"));
+  ASSERT_TRUE(s.exec("CREATE TABLE IMPH (ID INTEGER, PID INTEGER REFERENCES IMPP (ID) DEFERRABLE INITIALLY DEFERRED)"));
+  if (tdb.postgres()) {
+    ASSERT_TRUE(s.exec("CREATE OR REPLACE FUNCTION orphan() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                       "INSERT INTO IMPH (ID, PID) VALUES (1, 99); RETURN NEW; END $$"));
+    ASSERT_TRUE(s.exec("CREATE TRIGGER orphan_NAX AFTER INSERT ON NAX FOR EACH ROW WHEN (NEW.NUMERO = 'NEW-2') "
+                       "EXECUTE FUNCTION orphan()"));
+  } else {
+    ASSERT_TRUE(s.exec("CREATE TRIGGER orphan_NAX AFTER INSERT ON NAX WHEN NEW.NUMERO = 'NEW-2' "
+                       "BEGIN INSERT INTO IMPH (ID, PID) VALUES (1, 99); END"));
+  }
+  std::string b;
+  for (const char* n : {"NEW-1", "NEW-2", "NEW-3"}) b += textfile::to_cp1252(nv1("1001", "A", "02", n)) + "\r\n";
+  const std::string p = path("reloj.txt");
+  write_bytes(p, b);
+  glo.ARCHIVO = p;
+  glo.VALIDA = 0;
+  glo.BORRA = "1";
+  run([&] {
+    // SQLite checks keys only where the connection asks: the import's own connection.
+    if (!tdb.postgres()) {
+      ASSERT_TRUE(db::session().exec("PRAGMA foreign_keys = ON"));
+    }
+    OIMPNAN();
+  });
+  EXPECT_EQ(numbers(), std::vector<std::string>{"OLD-1"});
+  const auto d = driver.dialogs();
+  ASSERT_FALSE(d.empty());
+  EXPECT_EQ(d[0].kind, ui::DialogKind::Stop);
+  EXPECT_EQ(d[0].text.rfind("File System Error ", 0), 0u) << d[0].text;
+  EXPECT_GT(d[0].text.size(), std::string("File System Error ").size()) << d[0].text;  // the driver's reason
+  const auto got = message_lines();
+  ASSERT_EQ(got.size(), 3u) << ::testing::PrintToString(got);
+  for (std::size_t i = 0; i < got.size(); ++i)
+    EXPECT_EQ(got[i], " Línea " + std::to_string(i + 1) +
+                          " no importada: la importación se deshizo; no se borró ninguna novedad");
 }
 
 // A name that cannot be imported is told as what it is.

@@ -1,6 +1,7 @@
 #include "authorization/interchange/short_line.h"
 
 #include "authorization/interchange/nax_line.h"
+#include "data/novelty_type.h"
 #include "platform/core/date.h"
 #include "platform/core/utf8.h"
 #include "platform/textfile/textfile.h"
@@ -80,8 +81,11 @@ std::optional<std::string> read_short_line(std::string_view line, ShortLine& out
 }
 
 char short_line_type(const ShortLine& s) {
-  const std::string t = core::upper(s.TIPO);
-  return t == "I" || t == "A" || t == "H" ? t[0] : ' ';
+  switch (const data::NoveltyType t = data::type_of(s.TIPO)) {
+    case data::NoveltyType::SickLeave: case data::NoveltyType::Absence: case data::NoveltyType::Overtime:
+      return static_cast<char>(t);
+    default: return ' ';
+  }
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "data/master.h"
 #include "data/nax.h"
 #include "data/nax_writes.h"
+#include "data/novelty_type.h"
 #include "data/payroll.h"
 #include "data/vacation.h"
 #include "frame/procedures.h"
@@ -263,13 +264,14 @@ Undo undo_vacation(Step& s) {
 using Undoer = Undo (*)(Step&);
 
 Undoer undoer_of(const data::NAX& n) {
-  const std::string t(core::clip(n.TIPO.upper()));
-  if (t == "I") return undo_sick_leave;
-  if (t == "A") return undo_absence;
-  if (t == "P") return undo_loan;
-  if (t == "H") return undo_overtime;
-  if (t == "V") return undo_vacation;
-  return nullptr;
+  switch (data::type_of(n)) {
+    case data::NoveltyType::SickLeave: return undo_sick_leave;
+    case data::NoveltyType::Absence: return undo_absence;
+    case data::NoveltyType::Loan: return undo_loan;
+    case data::NoveltyType::Overtime: return undo_overtime;
+    case data::NoveltyType::Vacation: return undo_vacation;
+    default: return nullptr;
+  }
 }
 
 // A failed reversal, told after its transaction was undone (no transaction waits on the user).

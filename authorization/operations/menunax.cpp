@@ -5,6 +5,7 @@
 #include "authorization/operations/extranax.h"
 #include "authorization/reports/chooser.h"
 #include "data/globals.h"
+#include "data/novelty_type.h"
 #include "data/payroll.h"
 #include "frame/window_frame.h"
 #include "platform/core/text.h"
@@ -88,7 +89,7 @@ void MENUNAX() {
   // The batch only for overtime and all types, and then it must be given.
   auto batch_wanted = [] {
     const std::string t = glo.TIPO_NV.upper();
-    return t == "H" || t == "T";
+    return data::type_of(t) == data::NoveltyType::Overtime || t == "T";
   };
   p.shown_when({"?GLO:ENVIO_:Prompt", "?GLO:ENVIO_", "?CALLLOOKUP"}, batch_wanted);
   auto batch_rule = [&w, batch_wanted] { w["?GLO:ENVIO_"].set_required(batch_wanted()); };

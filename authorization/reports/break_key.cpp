@@ -8,6 +8,7 @@
 #include "data/globals.h"
 #include "data/labor.h"
 #include "data/nax.h"
+#include "data/novelty_type.h"
 #include "data/payroll.h"
 #include "data/structure.h"
 #include "data/vacation.h"
@@ -194,16 +195,16 @@ bool description(const reports::BreakRow& row, const data::QCL& e, std::string& 
     return true;
   }
   if (name == "CLASE") {
-    const std::string tipo = core::upper(core::clip(row.type));
-    if (tipo == "I") {
+    const data::NoveltyType tipo = data::type_of(row.type);
+    if (tipo == data::NoveltyType::SickLeave) {
       out = reports::read<data::INC>("INCLLAVE", [&](data::INC& r) { r.INCAPC = nax.CLASE.str(); }).DESCRIPCION.clip();
       return true;
     }
-    if (tipo == "A") {
+    if (tipo == data::NoveltyType::Absence) {
       out = reports::read<data::APT>("APTLLAVE", [&](data::APT& r) { r.AUSENCIA = nax.CLASE.str(); }).DESCRIPCION.clip();
       return true;
     }
-    if (tipo == "H") {
+    if (tipo == data::NoveltyType::Overtime) {
       out = reports::read<data::CPT>("CPTLLAVE", [&](data::CPT& r) { r.CONCEPTO = nax.CLASE.str(); }).DESCRIPCION.clip();
       return true;
     }

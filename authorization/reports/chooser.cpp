@@ -4,6 +4,7 @@
 
 #include "authorization/reports/rptnax.h"
 #include "data/globals.h"
+#include "data/novelty_type.h"
 #include "frame/window_frame.h"
 #include "platform/runtime/thread.h"
 #include "suite/sqlsupport/davu.h"
@@ -16,7 +17,7 @@ namespace reports {
 std::vector<Offered> novelty_classifications(std::string_view tipo_nv) {
   std::vector<Offered> v{{"Empleado", "NAX.empleado"}};
   const std::string t = core::upper(core::clip(tipo_nv));
-  if (t != "T" && t != "V") v.push_back({"Clase", "NAX.clase"});
+  if (t != "T" && data::type_of(t) != data::NoveltyType::Vacation) v.push_back({"Clase", "NAX.clase"});
   for (const Offered& o : std::initializer_list<Offered>{{"Nomina", "EMP.tipo_nom,EMP.clase_nom"},
                                                          {"Area", "EMP.Area"},
                                                          {"Depto", "EMP.Dpto", "Departamento"},

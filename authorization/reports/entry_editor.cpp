@@ -11,6 +11,7 @@
 #include "data/emp.h"
 #include "data/globals.h"
 #include "data/labor.h"
+#include "data/novelty_type.h"
 #include "data/payroll.h"
 #include "frame/window_frame.h"
 #include "platform/core/picture.h"
@@ -126,11 +127,12 @@ Check period_check(const Context& c) {
 // The novelty classes of the type in GLO:TIPO_NV: incapacities, absences or overtime concepts (a
 // longer value is checked cut to the code's width, as the record's field takes it).
 std::optional<Check> class_check(const Context&) {
-  const std::string t = core::upper(glo.TIPO_NV.clip());
-  if (t == "I") return code_check(&data::INC::INCAPC, "INCLLAVE", fi7::BRWINC);
-  if (t == "A") return code_check(&data::APT::AUSENCIA, "APTLLAVE", fi7::BRWAPT);
-  if (t == "H") return code_check(&data::CPT::CONCEPTO, "CPTLLAVE", fi7::SLCCPT);
-  return std::nullopt;
+  switch (data::type_of(glo.TIPO_NV.str())) {
+    case data::NoveltyType::SickLeave: return code_check(&data::INC::INCAPC, "INCLLAVE", fi7::BRWINC);
+    case data::NoveltyType::Absence: return code_check(&data::APT::AUSENCIA, "APTLLAVE", fi7::BRWAPT);
+    case data::NoveltyType::Overtime: return code_check(&data::CPT::CONCEPTO, "CPTLLAVE", fi7::SLCCPT);
+    default: return std::nullopt;
+  }
 }
 
 // Which editor knows a classification.

@@ -10,6 +10,7 @@
 #include "data/emp.h"
 #include "data/globals.h"
 #include "data/nax.h"
+#include "data/novelty_type.h"
 #include "data/payroll.h"
 #include "data/structure.h"
 #include "data/support.h"
@@ -145,12 +146,13 @@ void print_row(report::Run& run, State& st) {
 }  // namespace
 
 std::string type_text(std::string_view letter) {
-  const std::string u = core::upper(core::clip(letter));
-  if (u == "A") return "A - Ausencias";
-  if (u == "I") return "I - Incapacidades";
-  if (u == "V") return "V - Vacaciones";
-  if (u == "H") return "H - Horas Extras";
-  return {};
+  switch (data::type_of(letter)) {
+    case data::NoveltyType::Absence: return "A - Ausencias";
+    case data::NoveltyType::SickLeave: return "I - Incapacidades";
+    case data::NoveltyType::Vacation: return "V - Vacaciones";
+    case data::NoveltyType::Overtime: return "H - Horas Extras";
+    default: return {};
+  }
 }
 
 RptnaxRequest RptnaxRequest::from_globals() {

@@ -5,6 +5,7 @@
 #include "data/globals.h"
 #include "data/nax.h"
 #include "data/nax_writes.h"
+#include "data/novelty_type.h"
 #include "frame/procedures.h"
 #include "frame/self_service.h"
 #include "platform/core/text.h"
@@ -32,13 +33,17 @@ Choice Choice::from_globals() {
 }
 
 bool listed(const Choice& c, const data::NAX& n) {
-  const std::string type = core::upper(n.TIPO.str());
+  const data::NoveltyType type = data::type_of(n);
   const bool of_period = n.ANO.str() + n.MES.str() + n.PERIODO.str() == c.period;
-  if (c.type == "V") return type == "V" && of_period;
-  if (c.type == "T") return type != "V" || of_period;
-  static const std::string kOne = "AIHPCSE";
-  if (c.type.size() == 1 && kOne.find(c.type) != std::string::npos) return type == c.type;
-  return true;
+  if (c.type == "T") return type != data::NoveltyType::Vacation || of_period;
+  switch (const data::NoveltyType chosen = data::type_as_typed(c.type)) {
+    case data::NoveltyType::Vacation: return type == chosen && of_period;
+    case data::NoveltyType::Absence: case data::NoveltyType::SickLeave: case data::NoveltyType::Overtime:
+    case data::NoveltyType::Loan: case data::NoveltyType::StructureChange: case data::NoveltyType::SalaryChange:
+    case data::NoveltyType::Garnishment:
+      return type == chosen;
+    default: return true;
+  }
 }
 
 std::int32_t percent(long long done, long long total) {

@@ -9,6 +9,7 @@
 #include "data/catalogs.h"
 #include "data/globals.h"
 #include "data/nax.h"
+#include "data/novelty_type.h"
 #include "data/payroll.h"
 #include "data/support.h"
 #include "frame/self_service.h"
@@ -75,7 +76,7 @@ void run_parameters(const Kind& k) {
   p.progress(&glo.TREG, "?GLO:TREG");
   p.shown(&glo.ACCION, "?GLO:ACCION", "@s30");
   auto vacation_fields_missing = [] {
-    return glo.TIPO_NV.upper() == "V" && (glo.TIPO_NOM.blank() || glo.CLASE_NOM.blank() || glo.ANO.blank() ||
+    return data::type_of(glo.TIPO_NV.str()) == data::NoveltyType::Vacation && (glo.TIPO_NOM.blank() || glo.CLASE_NOM.blank() || glo.ANO.blank() ||
                                           glo.MES.blank() || glo.PRD.blank());
   };
   auto proceso = p.button("?Button4", "Proceso", [&] {
@@ -88,7 +89,7 @@ void run_parameters(const Kind& k) {
   // The payroll and period controls only for vacations and all types.
   auto show_period_controls = [&w] {
     const std::string t = glo.TIPO_NV.upper();
-    const bool on = t == "V" || t == "T";
+    const bool on = data::type_of(t) == data::NoveltyType::Vacation || t == "T";
     for (const char* c : {"?GLO:ANO:Prompt", "?GLO:ANO", "?GLO:MES", "?GLO:PRD", "?GLO:TIPO_NOM:Prompt",
                           "?GLO:TIPO_NOM", "?GLO:CLASE_NOM", "?CallLookup", "?CallLookup:2"})
       w[c].hide(!on);
@@ -246,7 +247,7 @@ void run_browse(const Kind& k) {
   b.whole_list();
   b.list(columns());
   b.tab("Por &Empleado", "NAXLLAVE", &NAX::EMPLEADO, "Empleado :", "@s12");
-  const bool batch = k.batch && (choice.type == "H" || choice.type == "T");
+  const bool batch = k.batch && (data::type_as_typed(choice.type) == data::NoveltyType::Overtime || choice.type == "T");
   if (k.batch) {
     w.prompt("?glo:envio_:Prompt", "Envio o Lote :").hide(!batch);
     w.entry("?glo:envio_", "@s2", glo.ENVIO_.str()).hide(!batch);

@@ -7,6 +7,7 @@
 #include "data/emp.h"
 #include "data/globals.h"
 #include "data/nax.h"
+#include "data/novelty_type.h"
 #include "data/structure.h"
 #include "frame/self_service.h"
 #include "frame/window_frame.h"
@@ -33,7 +34,7 @@ struct DetailRow {
 
 struct Member {
   const char* procedure;
-  char type;
+  data::NoveltyType type;
   StateForm form;
   bool row_self_service;  // the absence browse checks every row against the self-service rule too
   bool classes;           // the class columns read CLX
@@ -71,14 +72,14 @@ ui::BrowseColumn class_description(const char* group) {
   return col([] { return db::buf<data::CLX>().DESCRIPCION.str(); }, Column("Descripción", "@s20", 0, group));
 }
 
-std::vector<ui::BrowseColumn> own_columns(char type) {
+std::vector<ui::BrowseColumn> own_columns(data::NoveltyType type) {
   switch (type) {
-    case 'A':
+    case data::NoveltyType::Absence:
       return {col(&NAX::CLASE, "Clase", "@s20", "Ausencia"),     class_description("Ausencia"),
               col(&NAX::F1, "Inicial", "@d6.", "Fechas Ausencia"), col(&NAX::F2, "Final", "@d6.", "Fechas Ausencia"),
               col(&NAX::HORAS, "Horas", "@n12.2"),                 col(&NAX::TIPO, "Tipo de Novedad", "@s1"),
               col(&NAX::NROCTROL, "Número", "@s12"),               col(&NAX::ESTADO_APROB, "Estado de Aprobacion", "@s1")};
-    case 'I':
+    case data::NoveltyType::SickLeave:
       return {col(&NAX::CLASE, "Clase", "@s20", "Incapacidad"),
               class_description("Incapacidad"),
               col(&NAX::F1, "Inicial", "@d6.", "Fechas Incapacidad"),
@@ -91,7 +92,7 @@ std::vector<ui::BrowseColumn> own_columns(char type) {
               col(&NAX::ESTADO_APROB, "Estado de Aprobacion", "@s1"),
               col(&NAX::NROCTROL, "Número", "@s12"),
               col(&NAX::TIPO, "Tipo de Novedad", "@s1")};
-    case 'P':
+    case data::NoveltyType::Loan:
       return {col(&NAX::CLASE, "Clase", "@s20", "Prestamo"),
               class_description("Prestamo"),
               col(&NAX::F1, "Solicitud", "@d6.", "Fechas"),
@@ -105,7 +106,7 @@ std::vector<ui::BrowseColumn> own_columns(char type) {
               col(&NAX::TIPO, "Tipo de Novedad", "@s1"),
               col(&NAX::NROCTROL, "Número", "@s12"),
               col(&NAX::ESTADO_APROB, "Estado de Aprobacion", "@s1")};
-    case 'H':
+    case data::NoveltyType::Overtime:
       return {col(&NAX::CLASE, "Clase", "@s20", "Novedad"),
               class_description("Novedad"),
               col(&NAX::F1, "Fecha Novedad", "@d6."),
@@ -117,7 +118,7 @@ std::vector<ui::BrowseColumn> own_columns(char type) {
               col(&NAX::NROCTROL, "Número", "@s12"),
               col(&NAX::ESTADO_APROB, "Estado de Aprobacion", "@s1"),
               col(&NAX::TIPO, "Tipo de Novedad", "@s1")};
-    default:  // 'V'
+    default:  // Vacation
       return {col(&NAX::ANOVAC, "Año", "@n4"),
               col(&NAX::CNS, "Cns", "@n2"),
               col(&NAX::F1, "Salida", "@d6.", "Fechas Programadas"),
@@ -166,7 +167,7 @@ void query_browse(const Member& m) {
   const std::size_t shown = columns.size();
   for (ui::BrowseColumn& c : detail_columns()) columns.push_back(std::move(c));
   columns.push_back(ui::unseen("NAX:NUMERO", [] { return db::buf<NAX>().NUMERO.str(); }));
-  if (m.type == 'V') columns.push_back(ui::unseen("NAX:CLASE", [] { return db::buf<NAX>().CLASE.str(); }));
+  if (m.type == data::NoveltyType::Vacation) columns.push_back(ui::unseen("NAX:CLASE", [] { return db::buf<NAX>().CLASE.str(); }));
   b.list(std::move(columns));
   b.select_buttons();
   b.tab("Por Empleado", "NAXLLAVE", &NAX::EMPLEADO, "Empleado :", "@s12");
@@ -178,7 +179,7 @@ void query_browse(const Member& m) {
     w.entry(r.code_control, r.code_picture).set_read_only().set_beside();
     w.entry(r.description_control, r.description_picture).set_read_only().set_beside();
   }
-  b.filter(query_condition(m.type, state, m.form));
+  b.filter(query_condition(static_cast<char>(m.type), state, m.form));
   b.self_service("NAX");
   const Member member = m;
   b.setup([&w, state, member, shown](ui::Browse<NAX>& browse) {
@@ -217,21 +218,23 @@ namespace renu {
 using queries::Member;
 using queries::StateForm;
 
-void SLCNAXAPE() { queries::query_browse({"RENU:SLCNAXAPE", 'A', StateForm::Full, true, true, queries::kAbsenceDetail}); }
+void SLCNAXAPE() {
+  queries::query_browse({"RENU:SLCNAXAPE", data::NoveltyType::Absence, StateForm::Full, true, true, queries::kAbsenceDetail});
+}
 void SLCNAXINE() {
-  queries::query_browse({"RENU:SLCNAXINE", 'I', StateForm::Full, false, true,
+  queries::query_browse({"RENU:SLCNAXINE", data::NoveltyType::SickLeave, StateForm::Full, false, true,
                          queries::detail_rows("Ubicación :", "Centro de Costos :", "@s6", "Departamento :", "Subgrupo :")});
 }
 void SLCNAXMSP() {
-  queries::query_browse({"RENU:SLCNAXMSP", 'P', StateForm::Full, false, true,
+  queries::query_browse({"RENU:SLCNAXMSP", data::NoveltyType::Loan, StateForm::Full, false, true,
                          queries::detail_rows("Ubicación :", "Centro de Costo :", "@s16", "Departamento :", "Sugrupo :")});
 }
 void SLCNAXNVN() {
-  queries::query_browse({"RENU:SLCNAXNVN", 'H', StateForm::Text, false, true,
+  queries::query_browse({"RENU:SLCNAXNVN", data::NoveltyType::Overtime, StateForm::Text, false, true,
                          queries::detail_rows("Ubicación :", "Centro de Costo :", "@s6", "Departamento:", "Subgrupo :")});
 }
 void SLCNAXVAC() {
-  queries::query_browse({"RENU:SLCNAXVAC", 'V', StateForm::Text, false, false,
+  queries::query_browse({"RENU:SLCNAXVAC", data::NoveltyType::Vacation, StateForm::Text, false, false,
                          queries::detail_rows("Ubicación :", "Centro de Costo :", "@s6", "Departamento :", "Subgrupo :")});
 }
 

@@ -6,6 +6,7 @@
 #include "data/emp.h"
 #include "data/globals.h"
 #include "data/nax.h"
+#include "data/novelty_type.h"
 #include "frame/window_frame.h"
 #include "suite/sqlsupport/davu.h"
 #include "platform/ui/engines/declare.h"
@@ -18,12 +19,13 @@ const char* const kEmployeeNoveltiesTitle = "Consulta de Novedades de Nomina";
 namespace {
 // NoveltyTypeName.
 std::string type_name(std::string_view letter) {
-  const std::string t = core::upper(core::clip(letter));
-  if (t == "A") return "Ausencias";
-  if (t == "I") return "Incapacidades";
-  if (t == "V") return "Vacaciones";
-  if (t == "H") return "Horas Extras";
-  return {};
+  switch (data::type_of(letter)) {
+    case data::NoveltyType::Absence: return "Ausencias";
+    case data::NoveltyType::SickLeave: return "Incapacidades";
+    case data::NoveltyType::Vacation: return "Vacaciones";
+    case data::NoveltyType::Overtime: return "Horas Extras";
+    default: return {};
+  }
 }
 }  // namespace
 

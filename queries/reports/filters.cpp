@@ -1,6 +1,7 @@
 #include <string>
 
 #include "data/globals.h"
+#include "data/novelty_type.h"
 #include "frame/self_service.h"
 #include "platform/db/sqltext.h"
 #include "suite/sqlsupport/davu.h"
@@ -31,8 +32,10 @@ Filter authorization_filter(std::string_view estado, std::string_view tipo, core
   if (s == "4") f.filtrado = "NAX.f_aprobacion <= 0 and  NAX.estado_aprob <= " + FNSQLFMT("");
   if (s == "5") f.filtrado = "NAX.estado_aprob = " + FNSQLFMT("2");
   and_term(f.filtrado, " NAX.f1 >=  " + davu::sql_date(from) + " AND " + " NAX.f1 <= " + davu::sql_date(to));
-  const std::string t = core::upper(core::clip(tipo));
-  if (t == "A" || t == "I" || t == "H" || t == "P") and_term(f.filtrado, " NAX.TIPO = " + FNSQLFMT(core::clip(tipo)));
+  const data::NoveltyType t = data::type_of(tipo);
+  if (t == data::NoveltyType::Absence || t == data::NoveltyType::SickLeave || t == data::NoveltyType::Overtime ||
+      t == data::NoveltyType::Loan)
+    and_term(f.filtrado, " NAX.TIPO = " + FNSQLFMT(core::clip(tipo)));
   return f;
 }
 
@@ -45,7 +48,7 @@ Filter vacation_filter(std::string_view estado, std::string_view tipo, core::Dat
   if (s == "3") f.filtrado = "NAX.estado_aprob = " + FNSQLFMT("1");
   if (s == "4") f.filtrado = "NAX.estado_aprob <= " + FNSQLFMT("");
   if (s == "5") f.filtrado = "NAX.estado_aprob = " + FNSQLFMT("2");
-  if (core::upper(core::clip(tipo)) == "V") {
+  if (data::type_of(tipo) == data::NoveltyType::Vacation) {
     const std::string range = "upper(NAX.tipo) = 'V' AND NAX.f3 >= " + davu::sql_date(from) + " AND NAX.f3 <= " +
                               davu::sql_date(to);
     f.filtrado = f.filtrado.empty() ? range : std::string(core::clip(f.filtrado)) + " and " + range;

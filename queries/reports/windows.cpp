@@ -7,6 +7,7 @@
 #include "authorization/reports/entry_editor.h"
 #include "authorization/reports/chooser.h"
 #include "data/globals.h"
+#include "data/novelty_type.h"
 #include "frame/procedures.h"
 #include "frame/window_frame.h"
 #include "platform/runtime/thread.h"
@@ -79,12 +80,14 @@ void dispatch_report(const char* state) {
   const queries::Filter f = queries::authorization_filter(state, glo.TIPO_NV.str(), glo.F_D, glo.F_H);
   glo.FILTRADO = f.filtrado;
   glo.ORDEN = f.orden;
-  const std::string t = glo.TIPO_NV.upper();
-  if (t == "A") RPTNAXAPE();
-  else if (t == "I") RPTNAXINE();
-  else if (t == "V") WINCLANAXVAC();
-  else if (t == "H") RPTNAXHEXT();
-  else if (t == "P") RPTNAXMSP();
+  switch (data::type_of(glo.TIPO_NV.str())) {
+    case data::NoveltyType::Absence: RPTNAXAPE(); break;
+    case data::NoveltyType::SickLeave: RPTNAXINE(); break;
+    case data::NoveltyType::Vacation: WINCLANAXVAC(); break;
+    case data::NoveltyType::Overtime: RPTNAXHEXT(); break;
+    case data::NoveltyType::Loan: RPTNAXMSP(); break;
+    default: break;
+  }
 }
 
 }  // namespace

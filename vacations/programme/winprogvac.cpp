@@ -4,6 +4,7 @@
 
 #include "data/catalogs.h"
 #include "data/globals.h"
+#include "data/novelty_type.h"
 #include "frame/window_frame.h"
 #include "novelties/classes.h"
 #include "platform/core/clock.h"
@@ -36,7 +37,7 @@ std::string refusal(const std::string& year, core::Date first_day, const std::st
                     const std::string& klass) {
   if (core::clip(year).empty() || first_day.days <= 0 || core::clip(type).empty() || core::clip(klass).empty())
     return "Diligencie campos de pantalla";
-  if (core::clip(type) != "V") return "El tipo de novedad de las vacaciones programadas debe ser V";
+  if (data::type_as_typed(type) != data::NoveltyType::Vacation) return "El tipo de novedad de las vacaciones programadas debe ser V";
   auto& clx = db::access<data::CLX>();
   clx.clear();
   clx.buffer().TIPO = "V";

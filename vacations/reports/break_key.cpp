@@ -55,9 +55,9 @@ bool catalog_description(const std::string& name, std::string& out) {
 
 }  // namespace
 
-namespace renu {
+namespace vacations {
 
-void VacationBreakKey() {
+reports::BreakMember vacation_break_member() {
   reports::BreakMember m;
   m.excluded = {"EMPLEADO", "SALIDA REAL", "REGRESO REAL", "SALIDA PROGRAMADA"};
   m.describe = [](const reports::BreakRow& key_row, data::QCL& entry, const std::string& value, int n,
@@ -73,7 +73,13 @@ void VacationBreakKey() {
     const std::string text = std::string(core::clip(entry.CLASIFICA.str())) + ": " + row.code + " " + row.description;
     descriptions = core::clip(descriptions).empty() ? text : std::string(core::clip(descriptions)) + ", " + text;
   };
-  reports::compute_break_key(m);
+  return m;
 }
+
+}  // namespace vacations
+
+namespace renu {
+
+void VacationBreakKey() { reports::compute_break_key(vacations::vacation_break_member()); }
 
 }  // namespace renu

@@ -60,9 +60,11 @@ struct Column {
 constexpr Column kCols[] = {{0, 800},    {850, 1600},  {2500, 350},  {2850, 150}, {3050, 700},
                             {3750, 700}, {4450, 700},  {5150, 700},  {5900, 900}, {6850, 900}};
 
-// What a footer needs of the group it closes, and the days the kind prints.
+// What a footer needs of the group it closes, and what the groups break on (taken when the report
+// starts).
 struct State {
   std::string rpmto, descpmto;
+  reports::BreakInput breaks;
 };
 
 core::Decimal dec(double v) { return core::Decimal::from_double(v, 4); }
@@ -172,7 +174,7 @@ void data_pass(report::Run& run, const Kind& k, State& st) {
     if (emp.fetch("EMPLLAVE") != 0) return;  // a period whose employee is missing
     if (!row_prints(k.kind)) return;
     run.progress_text(glo.APENMB.clip());
-    renu::VacationBreakKey();
+    reports::compute_break_key(vacation_break_member(), st.breaks);
     const auto [a, b] = days(k.kind);
     run.detail(glo.RPMTO_GRUPO, {core::Decimal(1), dec(a), dec(b)});
     st.rpmto = glo.RPMTO.str();
@@ -185,8 +187,9 @@ void data_pass(report::Run& run, const Kind& k, State& st) {
   }
 }
 
-void run_report(const Kind& k, std::string title) {
+report::Member member(const Kind& k, const std::string& title, const reports::BreakInput& breaks) {
   auto st = std::make_shared<State>();
+  st->breaks = breaks;
   report::Member m;
   m.procedure = k.procedure;
   m.rights_name = k.rights_name;
@@ -197,10 +200,14 @@ void run_report(const Kind& k, std::string title) {
     if (glo.SALTO != 0) run.report().layout().page_after_group = true;
   };
   m.data_pass = [&k, st](report::Run& run) { data_pass(run, k, *st); };
-  reports::run(m);
+  return m;
 }
 
 }  // namespace
+
+report::Member report_member(VacationReport kind, const std::string& title, const reports::BreakInput& breaks) {
+  return member(kind == VacationReport::Programming ? kProgramming : kState, title, breaks);
+}
 
 std::string vacation_statement() {
   db::SqlText st;
@@ -261,8 +268,16 @@ std::string row_line(VacationReport kind) {
 
 namespace renu {
 
-void RPTVACPRO() { vacations::run_report(vacations::kProgramming, "Programacion de Vacaciones"); }
+void RPTVACPRO() {
+  using namespace vacations;
+  const std::string title = "Programacion de Vacaciones";
+  reports::run(report_member(VacationReport::Programming, title, reports::BreakInput::from_globals()));
+}
 
-void RPTVACV() { vacations::run_report(vacations::kState, "Personal " + vacations::state_title(glo.INF.str())); }
+void RPTVACV() {
+  using namespace vacations;
+  const std::string title = "Personal " + state_title(glo.INF.str());
+  reports::run(report_member(VacationReport::State, title, reports::BreakInput::from_globals()));
+}
 
 }  // namespace renu

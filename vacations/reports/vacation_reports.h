@@ -6,17 +6,19 @@
 // Both read the vacation periods (VAC) of the employees (EMP) through one statement built from the
 // chooser's GLO:FILTRADO and GLO:ORDEN and the user's self-service restriction, test each row
 // against GLO:ANO and the range GLO:F_D..GLO:F_H, group the printed rows by the break key of the
-// chosen classifications (a new page after each group when GLO:SALTO is set) and total the count
-// and the days per group and for the whole report ("Total General"). "Archivo" adds a line of ten
-// comma-ended fields per printed row.
+// chosen classifications, taken from GLO:QCL when the report starts (a new page after each group
+// when GLO:SALTO is set), and total the count and the days per group and for the whole report
+// ("Total General"). "Archivo" adds a line of ten comma-ended fields per printed row.
 //
 //   glo.INF = "Personal en Vacaciones";  glo.FILTRADO = "...";  glo.ORDEN = "EMP.AREA";
 //   renu::RPTVACV();
 #include <string>
 #include <vector>
 
+#include "authorization/reports/break_key.h"
 #include "authorization/reports/chooser.h"
 #include "platform/core/date.h"
+#include "platform/report/engine.h"
 
 namespace renu {
 // The chooser "Seleccion de Campos de Clasificacion" of the vacation reports: the kind (GLO:INF),
@@ -34,6 +36,13 @@ void VacationBreakKey();
 namespace vacations {
 
 enum class VacationReport { Programming, State };
+
+// The member of VacationBreakKey: the break entries' descriptions of the vacation reports;
+// "Empleado" and the three dates excluded.
+reports::BreakMember vacation_break_member();
+// The report of a kind under `title`, its groups breaking on `breaks` whatever the globals hold
+// meanwhile: RENU:RPTVACPRO and RENU:RPTVACV take them from the globals when they start.
+report::Member report_member(VacationReport kind, const std::string& title, const reports::BreakInput& breaks);
 
 // The five kinds of the chooser, in the order of its list ("Personal a Vacaciones" first).
 extern const char* const kReportKinds[5];

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "authorization/reports/break_key.h"
+#include "authorization/reports/report_frame.h"
 #include "data/catalogs.h"
 #include "data/emp.h"
 #include "data/globals.h"
@@ -304,6 +305,37 @@ TEST_F(VacationReportsTest, GroupsTheirFootersAndTheTotalOfTheWholeReport) {
     EXPECT_EQ(std::count_if(l.begin(), l.end(), [](const std::string& x) { return x.rfind("Ref - Renu:RptVacPro|", 0) == 0; }),
               static_cast<long>(r.pages.size()));
   }
+}
+
+// A report breaks its groups on the classifications it was started with: its member run while the
+// globals' queue breaks on another classification groups as its own input asks, for both kinds.
+TEST_F(VacationReportsTest, TheReportsBreakOnTheClassificationsTheyStartedWith) {
+  choose("Area", 1, "001", "002");
+  glo.FILTRADO = vacations::vacation_filter("Programacion", 0, 0);
+  glo.ORDEN = vacations::vacation_order();
+  const reports::BreakInput breaks = reports::BreakInput::from_globals();
+  glo.QCL.free();
+  reports::fill_queue(vacations::vacation_classifications());
+  choose("Oficio", 1, "", "");
+  const struct {
+    VacationReport kind;
+    const char* title;
+  } cases[] = {{VacationReport::Programming, "Programacion de Vacaciones"},
+               {VacationReport::State, "Personal en Vacaciones"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    const report::Member m = vacations::report_member(c.kind, c.title, breaks);
+    const auto l = all_lines(vacations::testing::run_report(user, [m] { reports::run(m); }, "MetaFile", base).pages);
+    EXPECT_NE(std::find(l.begin(), l.end(), c.title), l.end());
+    EXPECT_NE(std::find(l.begin(), l.end(), "Emp:Area|001|Area: 001 Ventas"), l.end()) << ::testing::PrintToString(l);
+    EXPECT_NE(std::find(l.begin(), l.end(), "Emp:Area|002|Area: 002 Compras"), l.end());
+    EXPECT_FALSE(std::any_of(l.begin(), l.end(), [](const std::string& x) { return x.rfind("Emp:Oficio", 0) == 0; }))
+        << "not the globals' queue";
+  }
+  // The globals' queue is what the procedures break on.
+  const auto l = all_lines(vacations::testing::run_report(user, [] { renu::RPTVACPRO(); }, "MetaFile", base).pages);
+  EXPECT_TRUE(std::any_of(l.begin(), l.end(), [](const std::string& x) { return x.rfind("Emp:Oficio|", 0) == 0; }))
+      << ::testing::PrintToString(l);
 }
 
 TEST_F(VacationReportsTest, TheTextFileLines) {

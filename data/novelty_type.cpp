@@ -1,13 +1,13 @@
-#include "novelties/registration/novelty_type.h"
+#include "data/novelty_type.h"
 
 #include <string>
 
 #include "platform/core/text.h"
 
-namespace novelties {
+namespace data {
 
-NoveltyType type_of(std::string_view letter) {
-  const std::string u = core::upper(core::clip(letter));
+namespace {
+NoveltyType of_upper(std::string_view u) {
   if (u.empty()) return NoveltyType::None;
   if (u.size() != 1) return NoveltyType::Other;
   switch (u[0]) {
@@ -16,5 +16,10 @@ NoveltyType type_of(std::string_view letter) {
     default: return NoveltyType::Other;
   }
 }
+}  // namespace
 
-}  // namespace novelties
+NoveltyType type_of(std::string_view letter) { return of_upper(core::upper(core::clip(letter))); }
+
+NoveltyType type_as_typed(std::string_view letter) { return of_upper(core::clip(letter)); }
+
+}  // namespace data
