@@ -19,19 +19,24 @@
 
 namespace frame::testing {
 
+// The module's tables made on the test database, procedure threads opening their sessions on it,
+// and the clerk "ana" of group "CAP" signed in to "KOVI" with no rights yet. Call it under
+// ASSERT_NO_FATAL_FAILURE.
+inline void sign_in_clerk(db::testing::TestDatabase& tdb) {
+  frame::reset_for_tests();
+  ASSERT_TRUE(tdb.session().create_tables(frame::all_tables()));
+  runtime::set_database(tdb.connection());
+  pux28::set_hash_cost(pux28::HashCost::Minimal);
+  ASSERT_TRUE(pux28::create_group("CAP", "Captura", false));
+  ASSERT_TRUE(pux28::create_user("ana", "Ana", "clave-ana", "CAP", "CIA01"));
+  pux.APLICACION = "KOVI";
+  pux.USUARIO = "ana";
+  pux.GRUPO = "CAP";
+}
+
 class ClerkTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    frame::reset_for_tests();
-    ASSERT_TRUE(tdb.session().create_tables(frame::all_tables()));
-    runtime::set_database(tdb.connection());
-    pux28::set_hash_cost(pux28::HashCost::Minimal);
-    ASSERT_TRUE(pux28::create_group("CAP", "Captura", false));
-    ASSERT_TRUE(pux28::create_user("ana", "Ana", "clave-ana", "CAP", "CIA01"));
-    pux.APLICACION = "KOVI";
-    pux.USUARIO = "ana";
-    pux.GRUPO = "CAP";
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(sign_in_clerk(tdb)); }
   void TearDown() override {
     runtime::wait_all_finished(std::chrono::seconds(20));
     pux.USUARIO.clear();

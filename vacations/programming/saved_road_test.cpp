@@ -39,15 +39,7 @@ class SavedRoadTest : public vacations::testing::VacationDb {
   void SetUp() override {
     VacationDb::SetUp();
     if (HasFatalFailure()) return;
-    frame::reset_for_tests();
-    ASSERT_TRUE(tdb.session().create_tables(frame::all_tables()));
-    runtime::set_database(tdb.connection());
-    pux28::set_hash_cost(pux28::HashCost::Minimal);
-    ASSERT_TRUE(pux28::create_group("CAP", "Captura", false));
-    ASSERT_TRUE(pux28::create_user("ana", "Ana", "clave-ana", "CAP", "CIA01"));
-    pux.APLICACION = "KOVI";
-    pux.USUARIO = "ana";
-    pux.GRUPO = "CAP";
+    ASSERT_NO_FATAL_FAILURE(frame::testing::sign_in_clerk(tdb));
     for (const char* n : {"Renu:WinGenMAEST", "Renu:SlcNAXMAES", "Renu:WinMnuAut", "Renu:SlcNAXAutor"})
       ASSERT_TRUE(pux28::grant(pux28::Subject::User, "ana", "KOVI", n, {true, true, true, true, false}));
     glo.MODULO = "KOVI";
