@@ -130,7 +130,7 @@ settled() {
   geometry "$1"
   "$grab" --steady "$work/settled.png" "$gx" "$gy" "$gw" "$gh" 2>/dev/null || fail "window $1 never settled"
 }
-# Part of a window (X Y WIDTH HEIGHT from its top left), once settled, kept in a file, and a wait
+# A region of a window (X Y WIDTH HEIGHT from its top left), once settled, kept in a file, and a wait
 # until that part shows something else and has settled again.
 keep_part() {
   geometry "$1"
