@@ -167,12 +167,6 @@ settled "$novelties"
 click "$novelties" 154 271  # "Empleado :" of the locator
 typing 1002; keys Tab
 shot novelties-browse
-focus "$novelties"
-keys Escape
-gone '^Novedades de Nomina$'
-step "closing the tree"
-focus "$tree"
-keys Escape
-ended
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+escape_from "$novelties" '^Novedades de Nomina$'
+close_the_tree
 echo "programme_session_test: every step passed; screenshots in $out"

@@ -2,7 +2,7 @@
 // screen_grab --drawn X Y WIDTH HEIGHT  ends with 0 when that part of the screen is drawn: not one
 //                                      flat colour (a window mapped but never painted is black)
 // screen_grab --steady FILE.png [X Y WIDTH HEIGHT]
-//                                      waits until the screen (or that part of it) shows the same
+//                                      waits until the screen (or that region of it) shows the same
 //                                      in two grabs a tenth of a second apart, what was being drawn
 //                                      done, and saves it; ends with 1 when it never settles in a
 //                                      minute of grabs
@@ -34,7 +34,7 @@ QRect rect_of(char** at) {
   return QRect(std::atoi(at[0]), std::atoi(at[1]), std::atoi(at[2]), std::atoi(at[3]));
 }
 
-// The screen, or the part of it, once two grabs in a row show the same; a null image when it
+// The screen, or the region of it, once two grabs in a row show the same; a null image when it
 // keeps changing.
 QImage steady(QScreen* screen, const QRect& part) {
   auto grab = [&] {

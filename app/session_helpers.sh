@@ -131,7 +131,7 @@ settled() {
   "$grab" --steady "$work/settled.png" "$gx" "$gy" "$gw" "$gh" 2>/dev/null || fail "window $1 never settled"
 }
 # A region of a window (X Y WIDTH HEIGHT from its top left), once settled, kept in a file, and a wait
-# until that part shows something else and has settled again.
+# until that region shows something else and has settled again.
 keep_part() {
   geometry "$1"
   "$grab" --steady "$2" $((gx + $3)) $((gy + $4)) "$5" "$6" 2>/dev/null || fail "window $1 never settled"
@@ -161,6 +161,16 @@ ended() {
   status=0
   wait "$kovi_pid" || status=$?
   kovi_pid=
+}
+# Closes the window $1 with Escape and waits until no window titled $2 is left.
+escape_from() { focus "$1"; keys Escape; gone "$2"; }
+# Closes the tree (the window in $tree) and waits for the program to end with status 0.
+close_the_tree() {
+  step "closing the tree"
+  focus "$tree"
+  keys Escape
+  ended
+  [ "$status" -eq 0 ] || fail "the program ended with status $status"
 }
 # Watches for a while (tenths of a second: a period the program's own rules name) that no window
 # matching shows.

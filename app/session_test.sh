@@ -129,9 +129,7 @@ typing 1001; keys Tab
 shot structure-form
 keys Escape
 gone '^Registro de Novedades de Nomina$'
-focus "$salaries"
-keys Escape
-gone '^Autorización de Salario y Estructura Administrativa$'
+escape_from "$salaries" '^Autorización de Salario y Estructura Administrativa$'
 
 step "opening the class browse"
 focus "$tree"
@@ -183,9 +181,7 @@ focus "$novelties"
 keys Insert
 form=$(window '^Registro de Novedades de Nomina$')
 opened_over "$form" "$novelties"
-focus "$form"
-keys Escape
-gone '^Registro de Novedades de Nomina$'
+escape_from "$form" '^Registro de Novedades de Nomina$'
 step "saving a class from the class browse beside the novelty browse"
 focus "$tree"
 keys alt+e
@@ -203,9 +199,7 @@ click "$form" 194 156  # Aceptar
 gone '^Registro de Clases de Novedades de Nómina$'
 class_saved() { [ "$(sql "SELECT COUNT(*) FROM CLX WHERE TIPO = 'V' AND CLASE = 'ANTI'")" = 1 ]; }
 await "the class was not saved" class_saved
-focus "$classes_browse"
-keys Escape
-gone '^Clases de Novedades de Nómina$'
+escape_from "$classes_browse" '^Clases de Novedades de Nómina$'
 step "finding 1003's pending loan in the novelty browse"
 focus "$novelties"
 settled "$novelties"
@@ -244,12 +238,8 @@ approved() { [ "$(approval)" = 120260420 ]; }
 within approved || fail "the browse's approval was not stored: $(approval)"
 [ -z "$(matching '^Base de datos ocupada$|^Aprobación de Novedades$')" ] || fail "the approval was refused"
 shot two-windows-approved
-focus "$menu"
-keys Escape
-gone '^Autorización de Novedades$'
-focus "$novelties"
-keys Escape
-gone '^Novedades de Nomina$'
+escape_from "$menu" '^Autorización de Novedades$'
+escape_from "$novelties" '^Novedades de Nomina$'
 
 # ---- 4c. the vacation query and the memo from the tree --------------------------------------------
 # The query between dates lists the periods back from vacation in its browse; the memo's window
@@ -269,9 +259,7 @@ keys Tab space  # "Personal que Salió"
 left=$(window '^Personal que Salió a Vacaciones$')
 opened_over "$left" "$query"
 shot vacation-query-left
-focus "$left"
-keys Escape
-gone '^Personal que Salió a Vacaciones$'
+escape_from "$left" '^Personal que Salió a Vacaciones$'
 has_keyboard "$query"
 keys Escape
 gone '^Consulta de vacaciones entre Fechas$'
@@ -333,9 +321,7 @@ settled "$browse"
 xdotool mousemove --window "$browse" 510 37 mousedown 1 mousemove --window "$browse" 550 37 \
   mousemove --window "$browse" 590 37 mouseup 1 || fail "the column's heading was not dragged"
 shot class-browse-widened
-focus "$browse"
-keys Escape
-gone '^Clases de Novedades de Nómina$'
+escape_from "$browse" '^Clases de Novedades de Nómina$'
 step "opening the class browse again"
 focus "$tree"
 keys alt+e
@@ -346,9 +332,7 @@ opened_over "$browse" "$tree"
 geometry "$browse"
 [ "$gw" -eq 1000 ] && [ "$gh" -eq 460 ] || fail "the class browse came back at ${gw}x$gh, not as it was left (1000x460)"
 shot class-browse-remembered
-focus "$browse"
-keys Escape
-gone '^Clases de Novedades de Nómina$'
+escape_from "$browse" '^Clases de Novedades de Nómina$'
 
 # ---- 4e. the registration form sized to what it shows ---------------------------------------------
 # A new novelty's form, before a type is chosen, is whole on the screen.
@@ -373,18 +357,10 @@ settled "$form"
 whole "$form" "the registration form"
 shot registration-form
 step "closing the registration form and its browse"
-focus "$form"
-keys Escape
-gone '^Registro de Novedades de Nomina$'
-focus "$novelties"
-keys Escape
-gone '^Novedades de Nomina$'
+escape_from "$form" '^Registro de Novedades de Nomina$'
+escape_from "$novelties" '^Novedades de Nomina$'
 
-step "closing the tree"
-focus "$tree"
-keys Escape
-ended
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+close_the_tree
 shot closed
 step "checking the settings file"
 # What the settings file kept: the class browse as it was left (its third column 80 pixels wider

@@ -135,7 +135,7 @@ void put32(std::string& out, std::uint32_t v) {
   put16(out, v >> 16);
 }
 
-// A zip archive of the parts, in order, without compression (1 January 1980 as their time).
+// A zip archive of the members, in order, without compression (1 January 1980 as their time).
 std::string stored_zip(const std::vector<std::pair<std::string, std::string>>& parts) {
   std::string out, directory;
   for (const auto& [name, data] : parts) {
